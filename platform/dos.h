@@ -1,0 +1,122 @@
+#pragma once
+// DOS file services (INT 21h) and the Windows 95 long-name services (INT 21h AX = 71xxh) over
+// the host's file system, with drive letters mapped to host directories.
+//
+// Every call returns a DOS result: 0 for success, otherwise a DOS error code (kErr...). Outputs
+// are cleared on failure. Paths are DOS paths in code page 437 ("C:\WORK\FILE.TXT", "..\X",
+// "FILE.TXT"), resolved from the drive's root without ever leaving it.
+#include <cstdint>
+
+namespace dos {
+
+// DOS error codes the program can meet.
+enum : int {
+  kOk = 0,
+  kErrInvalidFunction = 1,
+  kErrFileNotFound = 2,
+  kErrPathNotFound = 3,
+  kErrTooManyFiles = 4,
+  kErrAccessDenied = 5,
+  kErrInvalidHandle = 6,
+  kErrInvalidDrive = 15,
+  kErrCurrentDirectory = 16,  // attempt to remove the current directory
+  kErrNotSameDevice = 17,
+  kErrNoMoreFiles = 18,
+  kErrWriteProtect = 19,
+  kErrNotReady = 21,
+  kErrWriteFault = 29,
+  kErrReadFault = 30,
+  kErrGeneralFailure = 31,
+  kErrDiskFull = 39,  // reported by writes that could not write every byte (DOS writes short)
+  kErrFileExists = 80,
+};
+
+// Attribute bits.
+enum : uint8_t {
+  kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04, kAttrVolume = 0x08,
+  kAttrDirectory = 0x10, kAttrArchive = 0x20,
+};
+
+// Open modes (AL of 3Dh): access in the low bits.
+enum : int { kOpenRead = 0, kOpenWrite = 1, kOpenReadWrite = 2 };
+// Seek origins (AL of 42h).
+enum : int { kSeekSet = 0, kSeekCurrent = 1, kSeekEnd = 2 };
+
+constexpr int kMaxPath = 260;  // longest DOS path text including its zero
+
+// Find-first/next record (the DTA): the 8.3 name as DOS shows it, 64-bit size.
+struct FindData {
+  uint8_t attribute;
+  uint16_t time;  // DOS time word: hours << 11 | minutes << 5 | seconds / 2
+  uint16_t date;  // DOS date word: (year - 1980) << 9 | month << 5 | day
+  uint64_t size;
+  char name[13];  // "NAME.EXT", zero-terminated
+  uint8_t reserved[64];  // search state of the layer; the program does not read it
+};
+
+// Long-name find record: the long name and the alias.
+struct LfnFindData {
+  uint8_t attribute;
+  uint16_t time;
+  uint16_t date;
+  uint64_t size;
+  char longName[kMaxPath];
+  char shortName[14];
+};
+
+// Handles: 21h 3Dh, 3Ch, 3Fh, 40h, 42h, 3Eh.
+[[nodiscard]] int Open(const char* path, int mode, int* handle);
+[[nodiscard]] int Create(const char* path, uint8_t attribute, int* handle);
+[[nodiscard]] int Read(int handle, void* buffer, int count, int* done);
+[[nodiscard]] int Write(int handle, const void* buffer, int count, int* done);
+[[nodiscard]] int Seek(int handle, int64_t offset, int origin, int64_t* position);
+int Close(int handle);
+
+// Files and directories: 41h, 56h, 43h, 39h, 3Ah, 3Bh, 47h, 57h.
+[[nodiscard]] int Delete(const char* path);
+[[nodiscard]] int Rename(const char* from, const char* to);
+[[nodiscard]] int GetAttributes(const char* path, uint8_t* attribute);
+[[nodiscard]] int SetAttributes(const char* path, uint8_t attribute);
+[[nodiscard]] int MakeDirectory(const char* path);
+[[nodiscard]] int RemoveDirectory(const char* path);
+[[nodiscard]] int ChangeDirectory(const char* path);
+// The current directory of drive (0 = current, 1 = A:, ...) without drive and leading
+// backslash, as 47h gives it ("WORK\SUB", or "" at the root).
+[[nodiscard]] int GetCurrentDirectory(int drive, char* path, int size);
+[[nodiscard]] int GetFileTime(int handle, uint16_t* time, uint16_t* date);
+[[nodiscard]] int SetFileTime(int handle, uint16_t time, uint16_t date);
+
+// Search: 4Eh / 4Fh (and the find-close the layer needs to free its search state).
+[[nodiscard]] int FindFirst(const char* pattern, uint8_t attributes, FindData* data);
+[[nodiscard]] int FindNext(FindData* data);
+void FindClose(FindData* data);
+
+// Disks: 0Eh, 19h, 36h (with the FAT32 7303h figures), 30h.
+// SelectDisk: drive 0 = A:; returns the number of logical drives (LASTDRIVE, 26).
+int SelectDisk(int drive);
+[[nodiscard]] int CurrentDisk();  // 0 = A:
+struct DiskFree {
+  uint32_t sectorsPerCluster;
+  uint32_t bytesPerSector;
+  uint32_t freeClusters;
+  uint32_t totalClusters;
+};
+[[nodiscard]] int GetDiskFree(int drive, DiskFree* free);  // drive 0 = current, 1 = A:
+[[nodiscard]] int DosVersion();  // major version in the low byte, minor in the high byte
+
+// Long names: 7139h, 714Eh, 714Fh, 71A1h, 7156h, 71A0h. With --machine lfn=0 they fail with
+// kErrInvalidFunction as plain DOS does.
+[[nodiscard]] int LfnMakeDirectory(const char* path);
+[[nodiscard]] int LfnFindFirst(const char* pattern, uint16_t allowed, uint16_t required,
+                               LfnFindData* data, int* handle);
+[[nodiscard]] int LfnFindNext(int handle, LfnFindData* data);
+int LfnFindClose(int handle);
+[[nodiscard]] int LfnRename(const char* from, const char* to);
+// 71A0h on a root such as "C:\": file-system name, maximum name and path lengths.
+[[nodiscard]] int LfnVolumeInformation(const char* root, char* fileSystem, int size,
+                                       int* maxName, int* maxPath);
+
+// INT 13h AH = 04h verify of floppy drive 0 (A:) or 1 (B:): 0 ready, 80h time-out.
+[[nodiscard]] int BiosVerify(int drive);
+
+}  // namespace dos

@@ -1,0 +1,20 @@
+#pragma once
+// The host's side of the DOS file services: the drive table and the fault table. Used by the
+// host's main(), the front ends and the tests; the program itself never calls these.
+#include <cstdint>
+
+namespace doshost {
+
+// Parses one --drive L=DIR[,ro][,removable][,label=NAME][,free=BYTES][,notready] value.
+// Returns 0, or -1 with a one-line reason in error.
+[[nodiscard]] int AddDriveOption(const char* value, char* error, int errorSize);
+// The default mapping (C: home, D: /, Z: the program's directory, A: and B: without a disk),
+// then the --drive options on top, the program file registered so that it answers to
+// Z:\<NAME>.EXE, and the starting current drive and directory taken from the host's working
+// directory through the most specific mapping. Returns 0, or -1 with a reason.
+[[nodiscard]] int SetUp(const char* programHostPath, const char* homeDir, const char* workDir,
+                        char* error, int errorSize);
+// Forgets every drive, open handle and search (tests).
+void Reset();
+
+}  // namespace doshost

@@ -1,0 +1,29 @@
+#pragma once
+// The BIOS keyboard buffer (INT 16h) of an enhanced keyboard, and the DOS console view of it.
+#include <cstdint>
+
+namespace kbd {
+
+// Code of a key in the buffer: scan code << 8 | character. The separate cursor block gives E0h
+// as the character (Up = 48E0h), the keypad 00h (Up = 4800h).
+// INT 16h AH = 10h: waits for a key and takes it from the buffer.
+uint16_t BiosRead();
+// INT 16h AH = 11h: the next code without taking it; false when the buffer is empty.
+bool BiosPeek(uint16_t* code);
+// Front end side: a key arrives; dropped (like a full BIOS buffer beeping) past 16 keys.
+void HostPush(uint16_t code);
+// Empties the buffer (start of a run, tests).
+void Clear();
+
+}  // namespace kbd
+
+namespace doscon {
+
+// DOS INT 21h AH = 0Bh: nonzero when a character can be read without waiting.
+[[nodiscard]] int KeyWaiting();
+// DOS INT 21h AH = 07h/08h: one code without echo; an extended key gives 0, then its scan code.
+int ReadKey();
+// Standard output: written to the text screen and echoed to the host's standard output.
+void Write(const char* text);
+
+}  // namespace doscon
