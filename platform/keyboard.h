@@ -10,6 +10,9 @@ namespace kbd {
 uint16_t BiosRead();
 // INT 16h AH = 11h: the next code without taking it; false when the buffer is empty.
 bool BiosPeek(uint16_t* code);
+constexpr int kBufferSlots = 16;
+// Keys waiting in the buffer.
+[[nodiscard]] int Count();
 // Front end side: a key arrives; dropped (like a full BIOS buffer beeping) past 16 keys.
 void HostPush(uint16_t code);
 // Empties the buffer (start of a run, tests).

@@ -21,7 +21,10 @@ void SetMickeyRatio(int horizontal, int vertical);
 void SetSensitivity(int horizontal, int vertical, int threshold);
 void GetSensitivity(int* horizontal, int* vertical, int* threshold);
 
-// Front end side. Seamless mode: the host pointer is at (x, y) of the 640 x 480 picture.
+// Front end side. Captured mode scales raw host motion; seamless (the default) follows the host
+// pointer exactly.
+void SetCaptured(bool captured);
+// Seamless mode: the host pointer is at (x, y) of the 640 x 480 picture.
 void HostPointerAt(int x, int y);
 // Captured mode: the host mouse moved by (dx, dy) raw counts.
 void HostMotion(int dx, int dy);

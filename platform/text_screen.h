@@ -1,6 +1,7 @@
 #pragma once
 // The 80 x 25 text screen of mode 3: what the program prints, shown when graphics are off.
 #include <cstdint>
+#include <string>
 
 namespace textscreen {
 
@@ -25,7 +26,8 @@ void CursorAt(int* column, int* row, bool* visible);
 void SetCursor(int column, int row, bool visible);
 // Bumped on every change, so the front ends know when to present again.
 [[nodiscard]] uint64_t Generation();
-// Code page 437 byte to Unicode.
+// Code page 437 byte to Unicode (control codes below 32 stay themselves).
 [[nodiscard]] uint32_t Cp437ToUnicode(uint8_t byte);
+void AppendUtf8(uint32_t codepoint, std::string* out);
 
 }  // namespace textscreen

@@ -35,3 +35,8 @@ void OutPort(int port, int value);
 // Port input: 3DAh bit 3 is the vertical retrace; 3C9h reads the DAC back.
 int InPort(int port);
 }  // namespace vga
+
+namespace video {
+// Host side: rebuilds video memory and the DAC from machine::Config (start of a run, tests).
+void Reset();
+}  // namespace video

@@ -7,7 +7,8 @@ namespace skin {
 
 constexpr int kMain = 1;
 constexpr int kDialog = 2;
-constexpr int kImageBytes = 640 * 480;
+constexpr int kImageWidth = 640;
+constexpr int kImageBytes = kImageWidth * 480;
 
 // A rectangle of a skin picture (or of the screen): x, y, width, height.
 struct Rect {

@@ -1,0 +1,329 @@
+// The headless front end: no window and a virtual clock. The script is the user: every vertical
+// retrace the program waits for is one frame, and between frames the script's commands apply
+// their input, read the screen and check it. The same script on the same files gives the same
+// pixels.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/frontend.h"
+#include "platform/glyph_reader.h"
+#include "platform/key_codes.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/mouse_driver.h"
+#include "platform/png_write.h"
+#include "platform/text_screen.h"
+
+namespace frontend {
+namespace {
+
+constexpr int kExitScriptError = 2;
+constexpr int kExitExpectation = 3;
+constexpr int kStatusX = 23;
+constexpr int kStatusY = 3;
+constexpr int kStatusCells = (18 + 575 - kStatusX) / 8;
+constexpr int kDefaultWaitFrames = 2000;
+constexpr int kQuitFrameLimit = 100000;
+
+enum class Op { kFrames, kMouse, kPress, kRelease, kKey, kScreenshot, kStatus, kText, kConsole,
+                kExpectStatus, kWaitStatus, kQuit };
+
+struct Command {
+  Op op;
+  int a = 0, b = 0, c = 0;
+  std::string text;
+  int line = 0;
+};
+
+struct Runner {
+  std::vector<Command> commands;
+  size_t next = 0;
+  int framesLeft = 0;
+  bool waitingForStatus = false;
+  int waitFramesLeft = 0;
+  std::vector<uint16_t> pendingKeys;  // typed keys wait here while the BIOS buffer is full
+  size_t pendingAt = 0;
+  int framesAfterQuit = 0;
+};
+
+Runner gRunner;
+
+// UTF-8 text from the script as code points.
+std::vector<uint32_t> DecodeUtf8(const std::string& text) {
+  std::vector<uint32_t> out;
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<uint8_t>(text[i]);
+    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+    uint32_t u = extra == 3 ? (b & 0x07u) : extra == 2 ? (b & 0x0Fu) : extra == 1 ? (b & 0x1Fu) : b;
+    ++i;
+    for (; extra > 0 && i < text.size(); --extra, ++i) u = (u << 6) | (text[i] & 0x3F);
+    out.push_back(u);
+  }
+  return out;
+}
+
+std::string Cp437ToUtf8(const char* text) {
+  std::string out;
+  for (const char* p = text; *p != '\0'; ++p) {
+    textscreen::AppendUtf8(textscreen::Cp437ToUnicode(static_cast<uint8_t>(*p)), &out);
+  }
+  return out;
+}
+
+std::string ReadCells(int x, int y, int n) {
+  if (!display::GraphicsMode() || n <= 0) return std::string();
+  std::vector<char> cells(static_cast<size_t>(n) + 1);
+  glyphread::ReadCells(display::VideoMemory(), x, y, n, cells.data());
+  return Cp437ToUtf8(cells.data());
+}
+
+std::string StatusText() {
+  std::string text = ReadCells(kStatusX, kStatusY, kStatusCells);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+bool ParseInts(std::istringstream& in, int count, int* values) {
+  for (int i = 0; i < count; ++i) {
+    if (!(in >> values[i])) return false;
+  }
+  return true;
+}
+
+// The rest of a line after the command word, without its one separating blank.
+std::string RestOf(const std::string& line, const std::string& word) {
+  const size_t start = line.find(word) + word.size();
+  return start < line.size() ? line.substr(start + 1) : std::string();
+}
+
+int ScriptError(const std::string& file, int line, const std::string& message) {
+  std::fprintf(stderr, "zephanor: %s:%d: %s\n", file.c_str(), line, message.c_str());
+  return -1;
+}
+
+void AddClick(std::vector<Command>* out, int x, int y, int buttons, int line) {
+  out->push_back({Op::kMouse, x, y, 0, "", line});
+  out->push_back({Op::kPress, buttons, 0, 0, "", line});
+  out->push_back({Op::kFrames, 3, 0, 0, "", line});
+  out->push_back({Op::kRelease, 0, 0, 0, "", line});
+  out->push_back({Op::kFrames, 3, 0, 0, "", line});
+}
+
+int ParseScript(const std::string& file, std::vector<Command>* out) {
+  std::ifstream in(file);
+  if (!in) return ScriptError(file, 0, "cannot read the script");
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    line = line.substr(first);
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    int v[3] = {0, 0, 0};
+    if (word == "frames") {
+      if (!ParseInts(words, 1, v) || v[0] < 0) return ScriptError(file, number, "frames needs a count");
+      out->push_back({Op::kFrames, v[0], 0, 0, "", number});
+    } else if (word == "mouse") {
+      if (!ParseInts(words, 2, v)) return ScriptError(file, number, "mouse needs X Y");
+      out->push_back({Op::kMouse, v[0], v[1], 0, "", number});
+    } else if (word == "press") {
+      std::string which;
+      words >> which;
+      const int buttons = which == "left" ? 1 : which == "right" ? 2 : which == "both" ? 3 : 0;
+      if (buttons == 0) return ScriptError(file, number, "press takes left, right or both");
+      out->push_back({Op::kPress, buttons, 0, 0, "", number});
+    } else if (word == "release") {
+      out->push_back({Op::kRelease, 0, 0, 0, "", number});
+    } else if (word == "click" || word == "dblclick") {
+      if (!ParseInts(words, 2, v)) return ScriptError(file, number, word + " needs X Y");
+      std::string which;
+      words >> which;
+      if (!which.empty() && (which != "right" || word == "dblclick")) {
+        return ScriptError(file, number, "unexpected '" + which + "'");
+      }
+      const int buttons = which == "right" ? 2 : 1;
+      AddClick(out, v[0], v[1], buttons, number);
+      if (word == "dblclick") AddClick(out, v[0], v[1], buttons, number);
+    } else if (word == "key") {
+      std::string name;
+      words >> name;
+      uint16_t code = 0;
+      if (!keycodes::ByName(name.c_str(), &code)) return ScriptError(file, number, "unknown key '" + name + "'");
+      out->push_back({Op::kKey, code, 0, 0, "", number});
+    } else if (word == "type") {
+      for (uint32_t u : DecodeUtf8(RestOf(line, word))) {
+        uint16_t code = 0;
+        if (!keycodes::ForCharacter(u, &code)) return ScriptError(file, number, "a character code page 437 lacks");
+        out->push_back({Op::kKey, code, 0, 0, "", number});
+      }
+    } else if (word == "screenshot") {
+      const std::string path = RestOf(line, word);
+      if (path.empty()) return ScriptError(file, number, "screenshot needs a file name");
+      out->push_back({Op::kScreenshot, 0, 0, 0, path, number});
+    } else if (word == "status") {
+      out->push_back({Op::kStatus, 0, 0, 0, "", number});
+    } else if (word == "text") {
+      if (!ParseInts(words, 3, v) || v[2] < 0 || v[2] > 80) return ScriptError(file, number, "text needs X Y N");
+      out->push_back({Op::kText, v[0], v[1], v[2], "", number});
+    } else if (word == "console") {
+      out->push_back({Op::kConsole, 0, 0, 0, "", number});
+    } else if (word == "expect-status") {
+      out->push_back({Op::kExpectStatus, 0, 0, 0, RestOf(line, word), number});
+    } else if (word == "wait-status") {
+      // The text runs to the end of the line; a trailing number is the frame limit.
+      std::string text = RestOf(line, word);
+      int limit = kDefaultWaitFrames;
+      const size_t space = text.find_last_of(' ');
+      if (space != std::string::npos) {
+        const std::string tail = text.substr(space + 1);
+        if (!tail.empty() && tail.find_first_not_of("0123456789") == std::string::npos) {
+          limit = std::atoi(tail.c_str());
+          text = text.substr(0, space);
+        }
+      }
+      out->push_back({Op::kWaitStatus, limit, 0, 0, text, number});
+    } else if (word == "quit") {
+      out->push_back({Op::kQuit, 0, 0, 0, "", number});
+    } else {
+      return ScriptError(file, number, "unknown command '" + word + "'");
+    }
+  }
+  return 0;
+}
+
+[[noreturn]] void EndRun(int status) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
+}
+
+void FailExpectation(const Command& command, const std::string& seen) {
+  std::fprintf(stderr, "zephanor: script line %d: expected status '%s', the status line reads '%s'\n",
+               command.line, command.text.c_str(), seen.c_str());
+  EndRun(kExitExpectation);
+}
+
+void FeedKeys() {
+  while (gRunner.pendingAt < gRunner.pendingKeys.size() && kbd::Count() < kbd::kBufferSlots) {
+    kbd::HostPush(gRunner.pendingKeys[gRunner.pendingAt++]);
+  }
+}
+
+// Runs one command that needs no frame to pass; frame-taking commands set the counters.
+void Execute(const Command& c) {
+  switch (c.op) {
+    case Op::kFrames:
+      gRunner.framesLeft = c.a;
+      break;
+    case Op::kMouse:
+      mousedrv::HostPointerAt(c.a, c.b);
+      break;
+    case Op::kPress:
+      mousedrv::HostButtons(c.a);
+      break;
+    case Op::kRelease:
+      mousedrv::HostButtons(0);
+      break;
+    case Op::kKey:
+      gRunner.pendingKeys.push_back(static_cast<uint16_t>(c.a));
+      FeedKeys();
+      break;
+    case Op::kScreenshot: {
+      std::vector<uint32_t> rgb(static_cast<size_t>(display::kWidth) * display::kHeight);
+      display::Snapshot(rgb.data());
+      if (pngout::Write(c.text.c_str(), rgb.data(), display::kWidth, display::kHeight) != 0) {
+        std::fprintf(stderr, "zephanor: script line %d: cannot write %s\n", c.line, c.text.c_str());
+        EndRun(1);
+      }
+      break;
+    }
+    case Op::kStatus:
+      std::printf("status: %s\n", StatusText().c_str());
+      break;
+    case Op::kText:
+      std::printf("%s\n", ReadCells(c.a, c.b, c.c).c_str());
+      break;
+    case Op::kConsole:
+      for (int row = 0; row < textscreen::kRows; ++row) {
+        std::string text;
+        for (int column = 0; column < textscreen::kColumns; ++column) {
+          textscreen::AppendUtf8(textscreen::At(column, row).codepoint, &text);
+        }
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        std::printf("%s\n", text.c_str());
+      }
+      break;
+    case Op::kExpectStatus: {
+      const std::string seen = StatusText();
+      if (seen != c.text) FailExpectation(c, seen);
+      break;
+    }
+    case Op::kWaitStatus:
+      gRunner.waitingForStatus = true;
+      gRunner.waitFramesLeft = c.a;
+      break;
+    case Op::kQuit:
+      machine::RequestQuit();
+      break;
+  }
+  std::fflush(stdout);
+}
+
+// One vertical retrace: a frame has passed; apply the script up to the next command that wants
+// frames to pass.
+void OnRetrace() {
+  machine::CountFrame();
+  FeedKeys();
+  if (gRunner.framesLeft > 0) --gRunner.framesLeft;
+  if (gRunner.waitingForStatus) {
+    const Command& c = gRunner.commands[gRunner.next - 1];
+    if (StatusText() == c.text) {
+      gRunner.waitingForStatus = false;
+    } else if (--gRunner.waitFramesLeft <= 0) {
+      FailExpectation(c, StatusText());
+    }
+  }
+  while (gRunner.framesLeft == 0 && !gRunner.waitingForStatus) {
+    if (gRunner.next >= gRunner.commands.size()) {
+      // After "quit" the program ends by itself, as after the window's close.
+      if (machine::QuitRequested() && ++gRunner.framesAfterQuit < kQuitFrameLimit) return;
+      if (machine::QuitRequested()) {
+        std::fprintf(stderr, "zephanor: the program did not end after quit\n");
+        EndRun(1);
+      }
+      EndRun(0);
+    }
+    Execute(gRunner.commands[gRunner.next++]);
+  }
+}
+
+}  // namespace
+
+int RunHeadless(const options::HostOptions& options, Program program) {
+  gRunner = Runner{};
+  if (ParseScript(options.script, &gRunner.commands) != 0) return kExitScriptError;
+  machine::InstallRetraceWait(OnRetrace);
+  const int status = program();
+  // The program has ended: what is left of the script can still read the screen.
+  gRunner.waitingForStatus = false;
+  for (; gRunner.next < gRunner.commands.size(); ++gRunner.next) {
+    const Command& c = gRunner.commands[gRunner.next];
+    if (c.op == Op::kScreenshot || c.op == Op::kStatus || c.op == Op::kText ||
+        c.op == Op::kConsole || c.op == Op::kExpectStatus) {
+      Execute(c);
+    }
+  }
+  std::fflush(stdout);
+  return status;
+}
+
+}  // namespace frontend

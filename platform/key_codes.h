@@ -1,0 +1,15 @@
+#pragma once
+// BIOS key codes of an enhanced keyboard, by name (the headless script's key names) and the
+// code page 437 form of typed characters.
+#include <cstdint>
+
+namespace keycodes {
+
+// Esc Enter Backspace Tab Space Up Down Left Right PgUp PgDn Home End Insert Delete F1..F12,
+// KP_Up KP_Down KP_Left KP_Right KP_PgUp KP_PgDn KP_Home KP_End KP_Insert KP_Delete, or one
+// printable character. False for an unknown name.
+[[nodiscard]] bool ByName(const char* name, uint16_t* code);
+// A typed character as a BIOS code (scan code 0 beside it); false when code page 437 lacks it.
+[[nodiscard]] bool ForCharacter(uint32_t codepoint, uint16_t* code);
+
+}  // namespace keycodes

@@ -1,0 +1,100 @@
+// The BIOS keyboard buffer and the DOS console on top of it.
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/text_screen.h"
+
+namespace {
+
+constexpr uint16_t kEscape = 0x011B;
+
+std::deque<uint16_t> gBuffer;
+std::mutex gMutex;
+int gPendingScan = -1;  // the second half of an extended key read through the console
+
+bool Take(uint16_t* code) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  if (gBuffer.empty()) return false;
+  *code = gBuffer.front();
+  gBuffer.pop_front();
+  return true;
+}
+
+}  // namespace
+
+namespace kbd {
+
+uint16_t BiosRead() {
+  uint16_t code = 0;
+  while (!Take(&code)) {
+    // A closed window answers every wait for a key with Esc, so no prompt can hold it open.
+    if (machine::QuitRequested()) return kEscape;
+    machine::WaitRetrace();
+  }
+  return code;
+}
+
+bool BiosPeek(uint16_t* code) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  if (gBuffer.empty()) return false;
+  *code = gBuffer.front();
+  return true;
+}
+
+void HostPush(uint16_t code) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  if (gBuffer.size() < static_cast<size_t>(kbd::kBufferSlots)) gBuffer.push_back(code);
+}
+
+int Count() {
+  std::lock_guard<std::mutex> lock(gMutex);
+  return static_cast<int>(gBuffer.size());
+}
+
+void Clear() {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gBuffer.clear();
+  gPendingScan = -1;
+}
+
+}  // namespace kbd
+
+namespace doscon {
+
+int KeyWaiting() {
+  if (gPendingScan >= 0) return 1;
+  uint16_t code = 0;
+  return kbd::BiosPeek(&code) ? 1 : 0;
+}
+
+int ReadKey() {
+  if (gPendingScan >= 0) {
+    const int scan = gPendingScan;
+    gPendingScan = -1;
+    return scan;
+  }
+  const uint16_t code = kbd::BiosRead();
+  const int character = code & 0xFF;
+  const int scan = code >> 8;
+  // Extended keys carry 00h (keypad, function keys) or E0h (the separate cursor block).
+  if ((character == 0 || character == 0xE0) && scan != 0) {
+    gPendingScan = scan;
+    return 0;
+  }
+  return character;
+}
+
+void Write(const char* text) {
+  const std::string bytes(text);
+  textscreen::WriteCp437(bytes.data(), static_cast<int>(bytes.size()));
+  std::string utf8;
+  for (unsigned char c : bytes) textscreen::AppendUtf8(textscreen::Cp437ToUnicode(c), &utf8);
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace doscon

@@ -1,0 +1,84 @@
+// The host's main(): reads the host options, builds the emulated machine, and hands the DOS
+// program to the window or the headless front end.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/program.h"
+#include "platform/console_font.h"
+#include "platform/dos_host.h"
+#include "platform/frontend.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/mouse_driver.h"
+#include "platform/options.h"
+#include "platform/video.h"
+
+namespace {
+
+constexpr int kExitHostFailure = 1;
+constexpr int kExitUsage = 2;
+
+// The program sees itself as Z:\ZEPHANOR: its directory is the drive the executable lies on.
+int RunProgram() {
+  static char ownPath[] = "Z:\\ZEPHANOR";
+  char* argv[] = {ownPath, nullptr};
+  return program::ProgramMain(1, argv);
+}
+
+std::string ExecutablePath() {
+  char path[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return std::string();
+  path[n] = '\0';
+  return path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  options::HostOptions hostOptions;
+  std::string error;
+  if (options::Parse(argc, argv, &hostOptions, &error) != 0) {
+    std::fprintf(stderr, "zephanor: %s\n", error.c_str());
+    return kExitUsage;
+  }
+  if (hostOptions.help) {
+    std::fputs(options::HelpText(), stdout);
+    return 0;
+  }
+  if (hostOptions.version) {
+    std::puts("Korvale Manager 1.0 (zephanor)");
+    return 0;
+  }
+
+  machine::Configure(hostOptions.machine);
+  video::Reset();
+  kbd::Clear();
+  mousedrv::SetCaptured(hostOptions.captureMouse && !hostOptions.headless);
+
+  char reason[256];
+  for (const std::string& drive : hostOptions.drives) {
+    if (doshost::AddDriveOption(drive.c_str(), reason, sizeof reason) != 0) {
+      std::fprintf(stderr, "zephanor: --drive %s: %s\n", drive.c_str(), reason);
+      return kExitUsage;
+    }
+  }
+  const std::string executable = ExecutablePath();
+  const char* home = std::getenv("HOME");
+  char workDir[PATH_MAX];
+  if (getcwd(workDir, sizeof workDir) == nullptr) workDir[0] = '\0';
+  if (executable.empty() ||
+      doshost::SetUp(executable.c_str(), home != nullptr ? home : "/", workDir, reason,
+                     sizeof reason) != 0) {
+    std::fprintf(stderr, "zephanor: cannot set up the drives: %s\n", reason);
+    return kExitHostFailure;
+  }
+  consolefont::Load();
+
+  return hostOptions.headless ? frontend::RunHeadless(hostOptions, RunProgram)
+                              : frontend::RunWindow(hostOptions, RunProgram);
+}

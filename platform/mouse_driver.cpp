@@ -1,0 +1,157 @@
+// The mouse driver. In seamless mode it hands out exactly the motion that puts the program's
+// pointer under the host pointer; in captured mode it scales raw motion by the sensitivity.
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/machine.h"
+#include "platform/mouse_driver.h"
+
+namespace {
+
+struct Driver {
+  bool captured = false;
+  // Where the host pointer is (seamless) and where the program's pointer should be by now.
+  int hostX = 0, hostY = 0;
+  int shadowX = 0, shadowY = 0;
+  // Captured mode: mickeys waiting to be read, and fractions of a mickey carried over.
+  int pendingX = 0, pendingY = 0;
+  int carryX = 0, carryY = 0;
+  // The driver's own pointer, for function 0003h.
+  int x = 0, y = 0;
+  int buttons = 0;
+  int xMin = 0, xMax = 639, yMin = 0, yMax = 199;
+  int ratioX = 8, ratioY = 16;
+  int sensX = 50, sensY = 50, threshold = 50;
+};
+
+Driver gDriver;
+std::mutex gMutex;
+
+int16_t Clamp16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+
+}  // namespace
+
+namespace mousedrv {
+
+void SetCaptured(bool captured) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gDriver.captured = captured;
+}
+
+int Reset() {
+  if (machine::Config().mouse == 0) return 0;
+  std::lock_guard<std::mutex> lock(gMutex);
+  const bool captured = gDriver.captured;
+  const int hostX = gDriver.hostX, hostY = gDriver.hostY, buttons = gDriver.buttons;
+  gDriver = Driver{};
+  gDriver.captured = captured;
+  gDriver.hostX = hostX;
+  gDriver.hostY = hostY;
+  gDriver.buttons = buttons;
+  return -1;
+}
+
+int Buttons(int* x, int* y) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  if (x != nullptr) *x = gDriver.x;
+  if (y != nullptr) *y = gDriver.y;
+  return gDriver.buttons;
+}
+
+void SetPosition(int x, int y) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gDriver.x = std::clamp(x, gDriver.xMin, gDriver.xMax);
+  gDriver.y = std::clamp(y, gDriver.yMin, gDriver.yMax);
+  gDriver.shadowX = x;
+  gDriver.shadowY = y;
+  gDriver.pendingX = gDriver.pendingY = 0;
+}
+
+void SetHorizontalRange(int min, int max) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gDriver.xMin = std::min(min, max);
+  gDriver.xMax = std::max(min, max);
+  gDriver.x = std::clamp(gDriver.x, gDriver.xMin, gDriver.xMax);
+  gDriver.shadowX = std::clamp(gDriver.shadowX, gDriver.xMin, gDriver.xMax);
+}
+
+void SetVerticalRange(int min, int max) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gDriver.yMin = std::min(min, max);
+  gDriver.yMax = std::max(min, max);
+  gDriver.y = std::clamp(gDriver.y, gDriver.yMin, gDriver.yMax);
+  gDriver.shadowY = std::clamp(gDriver.shadowY, gDriver.yMin, gDriver.yMax);
+}
+
+void ReadMotion(int16_t* cx, int16_t* dx) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  int mx = 0, my = 0;
+  if (gDriver.captured) {
+    mx = gDriver.pendingX;
+    my = gDriver.pendingY;
+    gDriver.pendingX = gDriver.pendingY = 0;
+  } else {
+    // The program adds mickeys / 3 to its pointer: three mickeys a pixel land it exactly.
+    mx = 3 * (gDriver.hostX - gDriver.shadowX);
+    my = 3 * (gDriver.hostY - gDriver.shadowY);
+    gDriver.shadowX = gDriver.hostX;
+    gDriver.shadowY = gDriver.hostY;
+  }
+  gDriver.x = std::clamp(gDriver.x + mx * 8 / std::max(gDriver.ratioX, 1), gDriver.xMin, gDriver.xMax);
+  gDriver.y = std::clamp(gDriver.y + my * 8 / std::max(gDriver.ratioY, 1), gDriver.yMin, gDriver.yMax);
+  *cx = Clamp16(mx);
+  *dx = Clamp16(my);
+}
+
+void SetMickeyRatio(int horizontal, int vertical) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gDriver.ratioX = std::max(horizontal, 1);
+  gDriver.ratioY = std::max(vertical, 1);
+}
+
+void SetSensitivity(int horizontal, int vertical, int threshold) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gDriver.sensX = horizontal;
+  gDriver.sensY = vertical;
+  gDriver.threshold = threshold;
+}
+
+void GetSensitivity(int* horizontal, int* vertical, int* threshold) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  *horizontal = gDriver.sensX;
+  *vertical = gDriver.sensY;
+  *threshold = gDriver.threshold;
+}
+
+void HostPointerAt(int x, int y) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gDriver.hostX = std::clamp(x, 0, 639);
+  gDriver.hostY = std::clamp(y, 0, 479);
+}
+
+void HostMotion(int dx, int dy) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  // Sensitivity 50 is the driver's one-to-one; the fractions carry over to the next motion.
+  const int sx = std::clamp(gDriver.sensX, 0, 255);
+  const int sy = std::clamp(gDriver.sensY, 0, 255);
+  gDriver.carryX += dx * sx;
+  gDriver.carryY += dy * sy;
+  gDriver.pendingX += gDriver.carryX / 50;
+  gDriver.pendingY += gDriver.carryY / 50;
+  gDriver.carryX %= 50;
+  gDriver.carryY %= 50;
+}
+
+void HostButtons(int buttons) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gDriver.buttons = buttons;
+}
+
+Snapshot State() {
+  std::lock_guard<std::mutex> lock(gMutex);
+  return Snapshot{gDriver.sensX, gDriver.sensY, gDriver.ratioX, gDriver.ratioY,
+                  gDriver.xMin, gDriver.xMax, gDriver.yMin, gDriver.yMax};
+}
+
+}  // namespace mousedrv

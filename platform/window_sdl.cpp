@@ -1,0 +1,394 @@
+// The window front end. The main thread owns SDL: it pumps events into the mouse and keyboard
+// and, on a 60 Hz clock, presents the display when it changed. The DOS program runs on a second
+// thread, the way a real machine's display scans memory while its CPU runs the program; its
+// retrace waits sleep until the next tick.
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/frontend.h"
+#include "platform/key_codes.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/mouse_driver.h"
+
+namespace frontend {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kRefresh = std::chrono::microseconds(16667);
+constexpr int kWidth = display::kWidth;
+constexpr int kHeight = display::kHeight;
+
+// The display clock shared with the program thread.
+std::mutex gClockMutex;
+std::condition_variable gClockWake;
+uint64_t gTicks = 0;
+std::atomic<bool> gProgramDone{false};
+Uint32 gProgramDoneEvent = 0;
+
+void WaitForTick() {
+  std::unique_lock<std::mutex> lock(gClockMutex);
+  const uint64_t seen = gTicks;
+  gClockWake.wait(lock, [seen] { return gTicks != seen; });
+  machine::CountFrame();
+}
+
+void Tick() {
+  {
+    std::lock_guard<std::mutex> lock(gClockMutex);
+    ++gTicks;
+  }
+  gClockWake.notify_all();
+}
+
+struct Window {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;  // only on the renderer path
+  SDL_Texture* texture = nullptr;
+  bool useRenderer = false;
+  bool captured = false;       // captured mouse mode asked for
+  bool grabbing = false;       // the capture is in force now
+  int buttons = 0;
+  std::vector<uint32_t> frame = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
+  bool mustPresent = true;
+};
+
+// Where the 640 x 480 picture lies in an output of w x h pixels: integer scale, centred.
+struct Placement {
+  int scale, left, top;
+};
+
+Placement Place(int w, int h) {
+  const int scale = std::max(1, std::min(w / kWidth, h / kHeight));
+  return Placement{scale, (w - kWidth * scale) / 2, (h - kHeight * scale) / 2};
+}
+
+int ChooseScale(int asked) {
+  if (asked > 0) return asked;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  const int fit = std::min((usable.w - 32) / kWidth, (usable.h - 64) / kHeight);
+  return std::clamp(fit, 1, 8);
+}
+
+void PresentSurface(Window* w) {
+  SDL_Surface* surface = SDL_GetWindowSurface(w->window);
+  if (surface == nullptr) return;
+  const Placement p = Place(surface->w, surface->h);
+  if (surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0x00FF0000 ||
+      SDL_MUSTLOCK(surface)) {
+    // An unusual window format: let SDL convert and scale.
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        w->frame.data(), kWidth, kHeight, 32, kWidth * 4, SDL_PIXELFORMAT_XRGB8888);
+    if (source == nullptr) return;
+    SDL_FillRect(surface, nullptr, 0);
+    SDL_Rect target{p.left, p.top, kWidth * p.scale, kHeight * p.scale};
+    SDL_BlitScaled(source, nullptr, surface, &target);
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurface(w->window);
+    return;
+  }
+  if (p.left > 0 || p.top > 0) SDL_FillRect(surface, nullptr, 0);
+  auto* pixels = static_cast<uint8_t*>(surface->pixels);
+  for (int y = 0; y < kHeight; ++y) {
+    auto* line = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(p.top + y * p.scale) * surface->pitch) + p.left;
+    const uint32_t* source = w->frame.data() + static_cast<size_t>(y) * kWidth;
+    if (p.scale == 1) {
+      std::memcpy(line, source, kWidth * 4);
+      continue;
+    }
+    for (int x = 0; x < kWidth; ++x) std::fill_n(line + x * p.scale, p.scale, source[x]);
+    for (int r = 1; r < p.scale; ++r) {
+      std::memcpy(reinterpret_cast<uint8_t*>(line) + static_cast<size_t>(r) * surface->pitch, line,
+                  static_cast<size_t>(kWidth) * p.scale * 4);
+    }
+  }
+  SDL_UpdateWindowSurface(w->window);
+}
+
+void PresentRenderer(Window* w) {
+  SDL_UpdateTexture(w->texture, nullptr, w->frame.data(), kWidth * 4);
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(w->renderer, &ow, &oh);
+  const Placement p = Place(ow, oh);
+  SDL_Rect target{p.left, p.top, kWidth * p.scale, kHeight * p.scale};
+  SDL_SetRenderDrawColor(w->renderer, 0, 0, 0, 255);
+  SDL_RenderClear(w->renderer);
+  SDL_RenderCopy(w->renderer, w->texture, nullptr, &target);
+  SDL_RenderPresent(w->renderer);
+}
+
+void Present(Window* w) {
+  if (!w->mustPresent && !display::Changed()) return;
+  w->mustPresent = false;
+  display::Snapshot(w->frame.data());
+  if (w->useRenderer) {
+    PresentRenderer(w);
+  } else {
+    PresentSurface(w);
+  }
+}
+
+// Window coordinates to the 640 x 480 picture, with HiDPI output and letterbox accounted for.
+void MapPointer(Window* w, int wx, int wy) {
+  int winW = 1, winH = 1, outW = 1, outH = 1;
+  SDL_GetWindowSize(w->window, &winW, &winH);
+  if (w->useRenderer) {
+    SDL_GetRendererOutputSize(w->renderer, &outW, &outH);
+  } else {
+    SDL_GetWindowSizeInPixels(w->window, &outW, &outH);
+  }
+  const Placement p = Place(outW, outH);
+  const double px = static_cast<double>(wx) * outW / std::max(winW, 1);
+  const double py = static_cast<double>(wy) * outH / std::max(winH, 1);
+  const int x = static_cast<int>((px - p.left) / p.scale);
+  const int y = static_cast<int>((py - p.top) / p.scale);
+  mousedrv::HostPointerAt(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1));
+}
+
+void SetGrab(Window* w, bool on) {
+  w->grabbing = on;
+  SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowTitle(w->window, on ? "Korvale Manager - Ctrl+F10 releases the mouse"
+                                   : "Korvale Manager");
+}
+
+const char* KeyName(SDL_Keycode key, bool numLock) {
+  switch (key) {
+    case SDLK_ESCAPE: return "Esc";
+    case SDLK_RETURN: return "Enter";
+    case SDLK_BACKSPACE: return "Backspace";
+    case SDLK_TAB: return "Tab";
+    case SDLK_UP: return "Up";
+    case SDLK_DOWN: return "Down";
+    case SDLK_LEFT: return "Left";
+    case SDLK_RIGHT: return "Right";
+    case SDLK_PAGEUP: return "PgUp";
+    case SDLK_PAGEDOWN: return "PgDn";
+    case SDLK_HOME: return "Home";
+    case SDLK_END: return "End";
+    case SDLK_INSERT: return "Insert";
+    case SDLK_DELETE: return "Delete";
+    case SDLK_KP_ENTER: return "KP_Enter";
+    case SDLK_F1: return "F1";
+    case SDLK_F2: return "F2";
+    case SDLK_F3: return "F3";
+    case SDLK_F4: return "F4";
+    case SDLK_F5: return "F5";
+    case SDLK_F6: return "F6";
+    case SDLK_F7: return "F7";
+    case SDLK_F8: return "F8";
+    case SDLK_F9: return "F9";
+    case SDLK_F10: return "F10";
+    case SDLK_F11: return "F11";
+    case SDLK_F12: return "F12";
+    default: break;
+  }
+  if (numLock) return nullptr;  // the keypad types digits through text input
+  switch (key) {
+    case SDLK_KP_8: return "KP_Up";
+    case SDLK_KP_2: return "KP_Down";
+    case SDLK_KP_4: return "KP_Left";
+    case SDLK_KP_6: return "KP_Right";
+    case SDLK_KP_9: return "KP_PgUp";
+    case SDLK_KP_3: return "KP_PgDn";
+    case SDLK_KP_7: return "KP_Home";
+    case SDLK_KP_1: return "KP_End";
+    case SDLK_KP_0: return "KP_Insert";
+    case SDLK_KP_PERIOD: return "KP_Delete";
+    default: return nullptr;
+  }
+}
+
+void KeyDown(Window* w, const SDL_KeyboardEvent& e) {
+  const SDL_Keymod mods = static_cast<SDL_Keymod>(e.keysym.mod);
+  const SDL_Keycode key = e.keysym.sym;
+  if ((mods & KMOD_ALT) && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
+    const bool full = (SDL_GetWindowFlags(w->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(w->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    w->mustPresent = true;
+    return;
+  }
+  if ((mods & KMOD_CTRL) && key == SDLK_F10) {
+    if (w->captured) SetGrab(w, false);
+    return;
+  }
+  uint16_t code = 0;
+  if (const char* name = KeyName(key, (mods & KMOD_NUM) != 0)) {
+    if (keycodes::ByName(name, &code)) kbd::HostPush(code);
+    return;
+  }
+  // Ctrl with a letter gives the control character; the text event carries no such character.
+  if ((mods & KMOD_CTRL) && key >= SDLK_a && key <= SDLK_z) {
+    kbd::HostPush(static_cast<uint16_t>(key - SDLK_a + 1));
+  }
+}
+
+void TextInput(const SDL_TextInputEvent& e) {
+  const SDL_Keymod mods = SDL_GetModState();
+  if (mods & (KMOD_CTRL | KMOD_ALT)) return;
+  const auto* p = reinterpret_cast<const uint8_t*>(e.text);
+  while (*p != 0) {
+    uint32_t u = *p;
+    int extra = u >= 0xF0 ? 3 : u >= 0xE0 ? 2 : u >= 0xC0 ? 1 : 0;
+    u = extra == 3 ? (u & 0x07u) : extra == 2 ? (u & 0x0Fu) : extra == 1 ? (u & 0x1Fu) : u;
+    ++p;
+    for (; extra > 0 && *p != 0; --extra, ++p) u = (u << 6) | (*p & 0x3Fu);
+    uint16_t code = 0;
+    if (keycodes::ForCharacter(u, &code)) kbd::HostPush(code);
+  }
+}
+
+int ButtonBit(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+  }
+}
+
+void Handle(Window* w, const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      machine::RequestQuit();
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) machine::RequestQuit();
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        w->mustPresent = true;
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (w->captured) {
+        if (w->grabbing) mousedrv::HostMotion(e.motion.xrel, e.motion.yrel);
+      } else {
+        MapPointer(w, e.motion.x, e.motion.y);
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (w->captured && !w->grabbing) {
+        SetGrab(w, true);  // the click that takes the mouse back is not passed on
+        break;
+      }
+      w->buttons |= ButtonBit(e.button.button);
+      mousedrv::HostButtons(w->buttons);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      w->buttons &= ~ButtonBit(e.button.button);
+      mousedrv::HostButtons(w->buttons);
+      break;
+    case SDL_KEYDOWN:
+      KeyDown(w, e.key);
+      break;
+    case SDL_TEXTINPUT:
+      TextInput(e.text);
+      break;
+    default:
+      break;
+  }
+}
+
+bool Open(Window* w, const options::HostOptions& options) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "zephanor: cannot open a window: %s\n", SDL_GetError());
+    return false;
+  }
+  const int scale = ChooseScale(options.scale);
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  w->window = SDL_CreateWindow("Korvale Manager", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kWidth * scale, kHeight * scale, flags);
+  if (w->window == nullptr) {
+    std::fprintf(stderr, "zephanor: cannot open a window: %s\n", SDL_GetError());
+    return false;
+  }
+  // The window surface is cheapest without a GPU; ZEPHANOR_PRESENT=renderer uses the GPU path.
+  const char* present = SDL_getenv("ZEPHANOR_PRESENT");
+  w->useRenderer = present != nullptr && std::strcmp(present, "renderer") == 0;
+  if (w->useRenderer) {
+    w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_ACCELERATED);
+    w->texture = w->renderer != nullptr
+                     ? SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_XRGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight)
+                     : nullptr;
+    if (w->texture == nullptr) {
+      if (w->renderer != nullptr) SDL_DestroyRenderer(w->renderer);
+      w->renderer = nullptr;
+      w->useRenderer = false;
+    }
+  }
+  w->captured = options.captureMouse;
+  if (w->captured) {
+    SetGrab(w, true);
+  } else {
+    SDL_ShowCursor(SDL_DISABLE);  // the program draws its own pointer over the window
+  }
+  SDL_StartTextInput();
+  gProgramDoneEvent = SDL_RegisterEvents(1);
+  return true;
+}
+
+void Close(Window* w) {
+  if (w->texture != nullptr) SDL_DestroyTexture(w->texture);
+  if (w->renderer != nullptr) SDL_DestroyRenderer(w->renderer);
+  if (w->window != nullptr) SDL_DestroyWindow(w->window);
+  SDL_Quit();
+}
+
+}  // namespace
+
+int RunWindow(const options::HostOptions& options, Program program) {
+  Window w;
+  if (!Open(&w, options)) {
+    Close(&w);
+    return 1;
+  }
+  machine::InstallRetraceWait(WaitForTick);
+  int status = 0;
+  std::thread dos([&] {
+    status = program();
+    gProgramDone = true;
+    SDL_Event done{};
+    done.type = gProgramDoneEvent;
+    SDL_PushEvent(&done);
+    Tick();
+  });
+  auto next = Clock::now() + kRefresh;
+  while (!gProgramDone) {
+    // Events until the next tick; then the tick, then the picture if it changed.
+    for (;;) {
+      const auto now = Clock::now();
+      if (now >= next) break;
+      const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<long long>(wait, 1))) != 0) Handle(&w, e);
+      if (gProgramDone) break;
+    }
+    if (gProgramDone) break;
+    Tick();
+    Present(&w);
+    next += kRefresh;
+    const auto now = Clock::now();
+    if (now > next + 4 * kRefresh) next = now + kRefresh;  // missed ticks are skipped, not caught up
+  }
+  // The program thread may wait for one more tick on its way out.
+  Tick();
+  dos.join();
+  Close(&w);
+  return status;
+}
+
+}  // namespace frontend

@@ -1,0 +1,39 @@
+#pragma once
+// The mouse as the program sees it: its own pointer position computed from the driver's motion
+// counters, the software pointer drawn over a saved background, and the keyboard calls.
+#include <cstdint>
+
+namespace mouse {
+
+// The shared input state every loop reads and writes.
+struct Input {
+  int32_t x, y;        // pointer position, 0..639 and 0..479
+  int32_t buttons;     // 1 left, 2 right, 3 both, 0 none
+};
+[[nodiscard]] Input& State();
+
+// The 400-byte cursor save area, allocated once at start-up.
+[[nodiscard]] bool AllocateCursorSave();
+void ReleaseCursorSave();
+
+// Start-up: the driver's sensitivity as it was, kept to give back at the end and around
+// external programs.
+void KeepDriverSensitivity(int horizontal, int vertical);
+// Start-up and full redraw: the pointer's background is taken again at (0, 0) and the next
+// UpdateCursor restores nothing.
+void ResetCursor();
+
+void PollMouse(int32_t* x, int32_t* y, int32_t* buttons);
+void PollMouse();  // on the shared state
+void SetupMouse(int32_t xspeed, int32_t yspeed);
+void RestoreMouse();
+void HideCursor();
+void UpdateCursor();
+void WaitRelease();
+void LeaveGraphics();
+void ReturnToGraphics();
+
+[[nodiscard]] int KeyWaiting();
+int ReadKey();
+
+}  // namespace mouse
