@@ -1,0 +1,595 @@
+// The configuration file and the Settings record.
+//
+// Sections: the key tables; reading the file's lines (text mode, 299 characters at a time, two
+// passes); the line rules (helpers, type tables, numbers); ReadConfig and the defaults; the
+// small tests the rest of the program shares (MatchPrefix, IntValue, FileExists).
+#include "core/config.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+
+namespace config {
+
+namespace {
+
+constexpr Settings kBeforeReading = {
+    .PKUNZIP = nullptr, .PKZIP = nullptr, .P_ARJ = nullptr, .P_RAR = nullptr, .P_LHA = nullptr,
+    .TEXT_EDIT = nullptr, .HEX_EDIT = nullptr, .RELABEL = nullptr, .FORMAT = nullptr,
+    .SHELL = nullptr,
+    .FILETYPES = nullptr, .SHOW = nullptr, .PLAY = nullptr,
+    .date_bchar = '/',
+    .max_DIR_size = 3000, .Double_click_time = 16, .ask_delete = 1, .ask_overwrite = 1,
+    .status_delay = 220, .show_copy_progress = 1, .check_shape = 1, .tab_size = 8, .quick = 0,
+    .system = 0, .unconditional = 1, .check_bad_clusters = 0, .win_long_names = 1,
+    .smooth_scroll = 1, .xspeed = 102, .yspeed = 102,
+};
+
+// ---- Key tables ----
+
+struct HelperKey {
+  const char* key;
+  const char* Settings::*field;
+  const char* undefined;  // printed when the key's line holds no double quote
+  const char* notFound;   // printed when the program file is not there
+  const char* defaultText;
+};
+
+// In the order the definitions are looked up.
+constexpr HelperKey kHelpers[] = {
+    {"PKUNZIP=", &Settings::PKUNZIP, "'PKUNZIP=' definition not found!\n",
+     "Pkunzip-helper not found!\n", "pkunzip"},
+    {"PKZIP=", &Settings::PKZIP, "'PKZIP=' definition not found!\n",
+     "Pkzip-helper not found!\n", "pkzip"},
+    {"P_ARJ=", &Settings::P_ARJ, "'P_ARJ=' definition not found!\n",
+     "ARJ-helper not found!\n", "arj"},
+    {"P_RAR=", &Settings::P_RAR, "'P_RAR=' definition not found!\n",
+     "RAR-helper not found!\n", "rar"},
+    {"P_LHA=", &Settings::P_LHA, "'P_LHA=' definition not found!\n",
+     "LHA-helper not found!\n", "lha"},
+    {"HEX_EDIT=", &Settings::HEX_EDIT, "HEX_EDIT not defined!\n", "Hex editor not found!\n",
+     "hex"},
+    {"TEXT_EDIT=", &Settings::TEXT_EDIT, "TEXT_EDIT not defined!\n", "Text editor not found!\n",
+     "edit"},
+    {"RELABEL=", &Settings::RELABEL, "RELABEL not defined!\n", "Relabel command not found!\n",
+     "label"},
+    {"FORMAT=", &Settings::FORMAT, "FORMAT not defined!\n", "Format program not found!\n",
+     "format"},
+    {"SHELL=", &Settings::SHELL, "SHELL not defined!\n", "Dos interpreter not found!\n",
+     "command.com"},
+};
+constexpr int kHelperCount = sizeof kHelpers / sizeof kHelpers[0];
+// The order in which the program files are checked (indexes into kHelpers).
+constexpr int kCheckOrder[kHelperCount] = {6, 5, 8, 7, 9, 1, 0, 2, 3, 4};
+constexpr int kDefaultBlock = 20;  // each default helper text has a block of this size
+
+struct NumberKey {
+  const char* key;
+  int32_t Settings::*field;
+  bool hasDefault;  // smooth_scroll and the mouse speeds keep their values under SetDefaults
+  int32_t defaultValue;
+};
+
+constexpr const char* kDateKey = "date_bchar='";  // compared before the numbers
+constexpr char kDefaultDateChar = '/';
+
+constexpr NumberKey kNumbers[] = {
+    {"max_DIR_size=", &Settings::max_DIR_size, true, 3000},
+    {"Double_click_time=", &Settings::Double_click_time, true, 16},
+    {"ask_delete=", &Settings::ask_delete, true, 1},
+    {"ask_overwrite=", &Settings::ask_overwrite, true, 1},
+    {"status_delay=", &Settings::status_delay, true, 220},
+    {"show_copy_progress=", &Settings::show_copy_progress, true, 1},
+    {"check_shape=", &Settings::check_shape, true, 1},
+    {"tab_size=", &Settings::tab_size, true, 4},
+    {"quick=", &Settings::quick, true, 0},
+    {"system=", &Settings::system, true, 0},
+    {"unconditional=", &Settings::unconditional, true, 1},
+    {"check_bad_clusters=", &Settings::check_bad_clusters, true, 0},
+    {"win_long_names=", &Settings::win_long_names, true, 1},
+    {"smooth_scroll=", &Settings::smooth_scroll, false, 0},
+    {"xspeed=", &Settings::xspeed, false, 0},
+    {"yspeed=", &Settings::yspeed, false, 0},
+};
+
+constexpr const char* kFileTypesHeader = "FILETYPES:";
+constexpr const char* kShowHeader = "SHOW:";
+constexpr const char* kPlayHeader = "PLAY:";
+
+constexpr const char* kFileName = "zephanor.cfg";
+
+// ---- State ----
+
+// The one block holding the helper texts and tables of the configuration in force.
+char* gStorage = nullptr;
+int32_t gDirCapacity = 0;
+
+int Length(const char* text) { return static_cast<int>(std::strlen(text)); }
+
+void Print(const char* text) { doscon::Write(text); }
+
+// One key without echo; an extended key is taken whole (its 0 and its scan code).
+int WaitKey() {
+  const int key = doscon::ReadKey();
+  if (key == 0) (void)doscon::ReadKey();
+  return key;
+}
+
+// Replaces the configuration's storage by a new block (or none).
+void ReplaceStorage(char* block) {
+  delete[] gStorage;
+  gStorage = block;
+}
+
+// ---- Reading lines ----
+
+constexpr int kLineChars = 299;                  // characters taken from the file per line
+constexpr int64_t kMaxTextBytes = 4 * 1024 * 1024;  // a larger file is refused as no memory
+
+// Where the bytes come from: an open DOS file, or a text in memory.
+struct Source {
+  int handle;  // -1 for the memory text
+  const char* text;
+  int length;
+  int position;
+  char chunk[512];
+  int chunkLength;
+  int chunkPosition;
+  int pending;  // the byte read after a lone CR, or -1
+  bool ended;
+};
+
+void StartSource(Source* source, int handle, const char* text, int length) {
+  source->handle = handle;
+  source->text = text;
+  source->length = length;
+  source->position = 0;
+  source->chunkLength = 0;
+  source->chunkPosition = 0;
+  source->pending = -1;
+  source->ended = false;
+}
+
+int RawByte(Source* source) {
+  if (source->handle < 0) {
+    if (source->position >= source->length) return -1;
+    return static_cast<uint8_t>(source->text[source->position++]);
+  }
+  if (source->chunkPosition >= source->chunkLength) {
+    int done = 0;
+    if (dos::Read(source->handle, source->chunk, static_cast<int>(sizeof source->chunk), &done) !=
+            dos::kOk ||
+        done <= 0) {
+      return -1;
+    }
+    source->chunkLength = done;
+    source->chunkPosition = 0;
+  }
+  return static_cast<uint8_t>(source->chunk[source->chunkPosition++]);
+}
+
+// Text mode as DOS C libraries read it: CR LF gives LF, Ctrl-Z ends the file.
+int TextByte(Source* source) {
+  if (source->ended) return -1;
+  int c;
+  if (source->pending >= 0) {
+    c = source->pending;
+    source->pending = -1;
+  } else {
+    c = RawByte(source);
+  }
+  if (c == '\r') {
+    const int next = RawByte(source);
+    if (next == '\n') {
+      c = '\n';
+    } else {
+      source->pending = next;
+    }
+  }
+  if (c < 0 || c == 0x1A) {
+    source->ended = true;
+    return -1;
+  }
+  return c;
+}
+
+// The next line as fgets gives it: at most kLineChars characters, up to and including the line
+// break. Its length as a C text (a zero byte ends it), or -1 at the end of the file.
+int ReadLine(Source* source, char (&line)[kLineChars + 1]) {
+  int n = 0;
+  while (n < kLineChars) {
+    const int c = TextByte(source);
+    if (c < 0) break;
+    line[n++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  if (n == 0) return -1;
+  line[n] = 0;
+  return Length(line);
+}
+
+[[nodiscard]] bool Rewind(Source* source) {
+  if (source->handle >= 0) {
+    int64_t position = 0;
+    if (dos::Seek(source->handle, 0, dos::kSeekSet, &position) != dos::kOk) return false;
+  }
+  StartSource(source, source->handle, source->text, source->length);
+  return true;
+}
+
+// The file's lines one after another, each without its last character (the line break) and
+// ended by a zero byte.
+struct Lines {
+  char* text;
+  int count;
+};
+
+// Two passes: add up the line lengths, then read the lines again into one block of that size.
+// The second pass never stores more than the first measured, should the file change between.
+[[nodiscard]] int LoadLines(Source* source, Lines* lines) {
+  char line[kLineChars + 1];
+  int64_t total = 0;
+  for (int length = ReadLine(source, line); length >= 0; length = ReadLine(source, line)) {
+    total += length + 1;
+    if (total > kMaxTextBytes) return kNoMemory;
+  }
+  char* block = new (std::nothrow) char[static_cast<size_t>(total) + 1];
+  if (block == nullptr) return kNoMemory;
+  if (!Rewind(source)) {
+    delete[] block;
+    return kCannotOpen;
+  }
+  int used = 0;
+  int count = 0;
+  for (int length = ReadLine(source, line); length >= 0; length = ReadLine(source, line)) {
+    const int kept = length > 0 ? length - 1 : 0;
+    if (used + kept + 1 > total) break;
+    std::memcpy(block + used, line, static_cast<size_t>(kept));
+    block[used + kept] = 0;
+    used += kept + 1;
+    ++count;
+  }
+  lines->text = block;
+  lines->count = count;
+  return kRead;
+}
+
+// ---- The line rules ----
+
+const char* NextLine(const char* line) { return line + std::strlen(line) + 1; }
+
+// The first line that begins with key, or nullptr.
+const char* FindLine(const Lines& lines, const char* key) {
+  const char* line = lines.text;
+  for (int i = 0; i < lines.count; ++i, line = NextLine(line)) {
+    if (MatchPrefix(line, key, Length(key)) == 0) return line;
+  }
+  return nullptr;
+}
+
+// A helper's value: from after the line's first double quote to the next one or the line's end.
+// False when the line holds no double quote.
+bool HelperValue(const char* line, const char** value, int* length) {
+  const char* open = std::strchr(line, '"');
+  if (open == nullptr) return false;
+  const char* start = open + 1;
+  const char* close = std::strchr(start, '"');
+  *value = start;
+  *length = close != nullptr ? static_cast<int>(close - start) : Length(start);
+  return true;
+}
+
+// Calls visit for every entry line of every section that header opens: the lines after the
+// header up to the first line beginning with "#" or the end of the file.
+template <typename Visit>
+void ForEachEntry(const Lines& lines, const char* header, Visit visit) {
+  bool inside = false;
+  const char* line = lines.text;
+  for (int i = 0; i < lines.count; ++i, line = NextLine(line)) {
+    if (inside) {
+      if (line[0] == '#') {
+        inside = false;
+      } else {
+        visit(line);
+      }
+    } else if (MatchPrefix(line, header, Length(header)) == 0) {
+      inside = true;
+    }
+  }
+}
+
+struct FileType {
+  const char* extension;
+  int extensionLength;
+  const char* action;
+  int actionLength;
+};
+
+// A FILETYPES entry: the extension before the first "=", the action after it (between double
+// quotes when one follows the "=", otherwise up to the first blank). False without "=".
+bool SplitFileType(const char* line, FileType* type) {
+  const char* equals = std::strchr(line, '=');
+  if (equals == nullptr) return false;
+  type->extension = line;
+  type->extensionLength = static_cast<int>(equals - line);
+  const char* start = equals + 1;
+  const char* end;
+  if (*start == '"') {
+    ++start;
+    end = std::strchr(start, '"');
+    if (end == nullptr) end = start + std::strlen(start);
+  } else {
+    end = start;
+    while (*end != 0 && *end != ' ') ++end;
+  }
+  type->action = start;
+  type->actionLength = static_cast<int>(end - start);
+  return true;
+}
+
+// A SHOW or PLAY entry is stored only when it is an extension of one to three characters.
+bool IsTypeExtension(const char* line) {
+  const int length = Length(line);
+  return length >= 1 && length <= kMaxTypeExtension;
+}
+
+// Appends a text and its zero byte to a table being filled.
+void Put(uint8_t** at, const char* text, int length) {
+  std::memcpy(*at, text, static_cast<size_t>(length));
+  (*at)[length] = 0;
+  *at += length + 1;
+}
+
+// The room the helper texts and tables of these lines take in one block.
+int64_t StorageSize(const Lines& lines) {
+  int64_t size = 0;
+  for (const HelperKey& helper : kHelpers) {
+    const char* line = FindLine(lines, helper.key);
+    const char* value = nullptr;
+    int length = 0;
+    if (line != nullptr && HelperValue(line, &value, &length)) size += length + 5;
+  }
+  size += 10;
+  ForEachEntry(lines, kFileTypesHeader, [&size](const char* line) { size += Length(line) + 3; });
+  const char* const typeLists[] = {kShowHeader, kPlayHeader};
+  for (const char* header : typeLists) {
+    size += 10;
+    ForEachEntry(lines, header, [&size](const char*) { size += 5; });
+  }
+  return size;
+}
+
+// Fills a SHOW or PLAY table at *at and returns how many extensions it holds.
+int FillTypeList(const Lines& lines, const char* header, uint8_t** at) {
+  int count = 0;
+  *(*at)++ = 0;
+  ForEachEntry(lines, header, [&](const char* line) {
+    if (!IsTypeExtension(line)) return;
+    Put(at, line, Length(line));
+    ++count;
+  });
+  *(*at)++ = kTableEnd;
+  return count;
+}
+
+void PrintCount(int count, const char* what) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%d %s\n", count, what);
+  Print(text);
+}
+
+// The numbers and the date character: every line against every key, so the last line wins.
+void ApplyNumbers(const Lines& lines) {
+  const char* line = lines.text;
+  for (int i = 0; i < lines.count; ++i, line = NextLine(line)) {
+    const int dateKeyLength = Length(kDateKey);
+    // A separator of zero would end the date text of every row, so such a line is passed over.
+    if (MatchPrefix(line, kDateKey, dateKeyLength) == 0 && line[dateKeyLength] != 0) {
+      settings.date_bchar = line[dateKeyLength];
+    }
+    for (const NumberKey& number : kNumbers) {
+      if (MatchPrefix(line, number.key, Length(number.key)) == 0) {
+        settings.*number.field = IntValue(line);
+      }
+    }
+  }
+  if (settings.max_DIR_size < kMinDirSize) settings.max_DIR_size = kMinDirSize;
+  if (settings.max_DIR_size > kMaxDirSize) settings.max_DIR_size = kMaxDirSize;
+}
+
+// Steps after the lines are in memory: messages, helpers, tables, numbers, checks, the wait.
+// The new texts and tables go into one block made before anything is printed or replaced, so
+// a lack of memory leaves the configuration as it was.
+[[nodiscard]] int ApplyLines(const Lines& lines) {
+  const int64_t size = StorageSize(lines);
+  char* block = new (std::nothrow) char[static_cast<size_t>(size)];
+  if (block == nullptr) return kNoMemory;
+  char* at = block;
+
+  Print("Reading configuration file:\n");
+
+  for (const HelperKey& helper : kHelpers) {
+    settings.*helper.field = nullptr;
+    const char* line = FindLine(lines, helper.key);
+    if (line == nullptr) continue;
+    const char* value = nullptr;
+    int length = 0;
+    if (!HelperValue(line, &value, &length)) {
+      Print(helper.undefined);
+      continue;
+    }
+    std::memcpy(at, value, static_cast<size_t>(length));
+    at[length] = 0;
+    settings.*helper.field = at;
+    at += length + 5;
+  }
+
+  uint8_t* table = reinterpret_cast<uint8_t*>(at);
+  settings.FILETYPES = table;
+  int fileTypes = 0;
+  *table++ = 0;
+  ForEachEntry(lines, kFileTypesHeader, [&](const char* line) {
+    FileType type;
+    if (!SplitFileType(line, &type)) return;  // an entry without "=" names nothing
+    Put(&table, type.extension, type.extensionLength);
+    Put(&table, type.action, type.actionLength);
+    ++fileTypes;
+  });
+  *table++ = kTableEnd;
+  PrintCount(fileTypes, "FILETYPES");
+
+  settings.SHOW = table;
+  PrintCount(FillTypeList(lines, kShowHeader, &table), "SHOW types");
+  settings.PLAY = table;
+  PrintCount(FillTypeList(lines, kPlayHeader, &table), "PLAY types");
+  ReplaceStorage(block);
+
+  ApplyNumbers(lines);
+
+  bool missing = false;
+  for (const int index : kCheckOrder) {
+    const HelperKey& helper = kHelpers[index];
+    if (FileExists(settings.*helper.field) == 0) {
+      Print(helper.notFound);
+      missing = true;
+    }
+  }
+  if (missing) {
+    Print("Edit options and change helpers path definitions.\n");
+    Print("Press any key to continue...\n");
+    (void)WaitKey();
+  }
+  return kRead;
+}
+
+[[nodiscard]] int ReadFrom(Source* source) {
+  Lines lines{};
+  const int loaded = LoadLines(source, &lines);
+  if (source->handle >= 0) dos::Close(source->handle);
+  if (loaded != kRead) return loaded;
+  const int result = ApplyLines(lines);
+  delete[] lines.text;
+  return result;
+}
+
+}  // namespace
+
+Settings settings = kBeforeReading;
+
+// ---- ReadConfig and the defaults ----
+
+int ReadConfig(const char* programDir) {
+  char path[dos::kMaxPath];
+  const int dirLength = Length(programDir);
+  if (dirLength + Length(kFileName) + 1 > dos::kMaxPath) return kCannotOpen;
+  std::memcpy(path, programDir, static_cast<size_t>(dirLength));
+  std::memcpy(path + dirLength, kFileName, std::strlen(kFileName) + 1);
+
+  int handle = -1;
+  if (dos::Open(path, dos::kOpenRead, &handle) != dos::kOk) return kCannotOpen;
+  Source source;
+  StartSource(&source, handle, nullptr, 0);
+  return ReadFrom(&source);
+}
+
+int ReadConfigText(const char* text, int length) {
+  Source source;
+  StartSource(&source, -1, text, length);
+  return ReadFrom(&source);
+}
+
+int SetDefaults() {
+  constexpr int kEmptyTable = 2;
+  char* block = new (std::nothrow) char[kHelperCount * kDefaultBlock + 3 * kEmptyTable];
+  if (block == nullptr) return kNoMemory;
+  char* at = block;
+  for (const HelperKey& helper : kHelpers) {
+    std::snprintf(at, kDefaultBlock, "%s", helper.defaultText);
+    settings.*helper.field = at;
+    at += kDefaultBlock;
+  }
+  const uint8_t** tables[] = {&settings.FILETYPES, &settings.SHOW, &settings.PLAY};
+  for (const uint8_t** table : tables) {
+    uint8_t* empty = reinterpret_cast<uint8_t*>(at);
+    empty[0] = 0;
+    empty[1] = kTableEnd;
+    *table = empty;
+    at += kEmptyTable;
+  }
+  ReplaceStorage(block);
+  settings.date_bchar = kDefaultDateChar;
+  for (const NumberKey& number : kNumbers) {
+    if (number.hasDefault) settings.*number.field = number.defaultValue;
+  }
+  return kRead;
+}
+
+int AskForDefaults() {
+  Print("\nCan't open ZEPHANOR.CFG file!\n");
+  Print("Configuration file must be in same directory with exe.\n");
+  Print("Use default (Y/N)?\n");
+  const int key = WaitKey();
+  if (key != 'y' && key != 'Y') return 0;
+  return SetDefaults() == kRead ? 1 : 0;
+}
+
+void ResetSettings() {
+  ReplaceStorage(nullptr);
+  settings = kBeforeReading;
+  gDirCapacity = 0;
+}
+
+// ---- Shared tests ----
+
+int MatchPrefix(const char* text, const char* key, int n) {
+  for (int i = 0; i < n; ++i) {
+    char a = text[i];
+    char b = key[i];
+    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
+    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
+    if (a != b) return 1;
+    if (a == 0) return 0;  // both end here: nothing further to compare
+  }
+  return 0;
+}
+
+int32_t IntValue(const char* line) {
+  const char* p = std::strchr(line, '=');
+  if (p == nullptr) return 0;
+  ++p;
+  while (*p == ' ' || *p == '\t') ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  // Held within 32 bits: an endless row of digits gives the nearest 32-bit value.
+  constexpr int64_t kLimit = int64_t{1} << 31;
+  int64_t value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > kLimit) value = kLimit;
+  }
+  if (negative) return static_cast<int32_t>(-value);
+  return static_cast<int32_t>(value >= kLimit ? kLimit - 1 : value);
+}
+
+int FileExists(const char* path) {
+  if (path == nullptr || path[0] == 0) return 0;
+  int handle = -1;
+  if (dos::Open(path, dos::kOpenRead, &handle) != dos::kOk) return 0;
+  dos::Close(handle);
+  return 1;
+}
+
+// ---- Directory capacity ----
+
+void SetDirCapacity(int32_t rows) { gDirCapacity = rows > 0 ? rows : 0; }
+
+int32_t DirCapacity() { return gDirCapacity; }
+
+int32_t MaxDirEntries() {
+  return settings.max_DIR_size < gDirCapacity ? settings.max_DIR_size : gDirCapacity;
+}
+
+}  // namespace config
