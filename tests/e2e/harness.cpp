@@ -1,0 +1,106 @@
+// Running the executable and reading its results for the end-to-end tests.
+#include "harness.h"
+
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "screen/skin.h"
+
+namespace e2e {
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Quote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir() {
+  char pattern[] = "/tmp/zephanor-e2e-XXXXXX";
+  path_ = mkdtemp(pattern);
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void ScratchDir::Write(const std::string& name, const std::string& content) const {
+  std::ofstream(path_ + "/" + name, std::ios::binary) << content;
+}
+
+std::string Executable() { return ZEPHANOR_EXECUTABLE; }
+std::string MainSkinPcx() { return ZEPHANOR_MAIN_PCX; }
+std::string DialogSkinPcx() { return ZEPHANOR_DIALOG_PCX; }
+
+Run RunScript(const ScratchDir& dir, const std::string& script, const std::string& args,
+              const std::string& executable) {
+  dir.Write("script.txt", script);
+  const std::string out = dir.path() + "/stdout.txt";
+  const std::string err = dir.path() + "/stderr.txt";
+  const std::string command = "cd " + Quote(dir.path()) + " && HOME=" + Quote(dir.path()) + " " +
+                              Quote(executable) + " " + args + " --headless --script script.txt >" +
+                              Quote(out) + " 2>" + Quote(err) + " </dev/null";
+  const int raw = std::system(command.c_str());
+  Run run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = Slurp(out);
+  run.err = Slurp(err);
+  return run;
+}
+
+std::vector<uint32_t> ReadPng(const std::string& path, int* width, int* height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return {};
+  *width = static_cast<int>(image.width);
+  *height = static_cast<int>(image.height);
+  std::vector<uint32_t> rgb(static_cast<size_t>(*width) * *height);
+  for (size_t i = 0; i < rgb.size(); ++i) {
+    rgb[i] = static_cast<uint32_t>(bytes[i * 3] << 16 | bytes[i * 3 + 1] << 8 | bytes[i * 3 + 2]);
+  }
+  return rgb;
+}
+
+std::vector<uint32_t> MainSkinOnScreen() {
+  const std::string main = Slurp(MainSkinPcx());
+  const std::string dialog = Slurp(DialogSkinPcx());
+  if (main.size() < 128 + 769 || dialog.size() < 769) return {};
+  std::vector<uint8_t> pixels(skin::kImageBytes);
+  skin::DecodePcxRle(reinterpret_cast<const uint8_t*>(main.data()) + 128,
+                     static_cast<int32_t>(main.size() - 128), pixels.data());
+  // Both pictures show through one palette: the dialog skin's, the last 768 bytes.
+  const auto* palette = reinterpret_cast<const uint8_t*>(dialog.data()) + dialog.size() - 768;
+  uint32_t colours[256];
+  for (int i = 0; i < 256; ++i) {
+    uint32_t rgb = 0;
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t v = palette[i * 3 + c] >> 2;
+      rgb = rgb << 8 | (v << 2 | v >> 4);
+    }
+    colours[i] = rgb;
+  }
+  std::vector<uint32_t> out(pixels.size());
+  for (size_t i = 0; i < pixels.size(); ++i) out[i] = colours[pixels[i]];
+  return out;
+}
+
+}  // namespace e2e

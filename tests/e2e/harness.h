@@ -1,0 +1,45 @@
+#pragma once
+// Runs the real zephanor executable headless with a script, in a scratch directory, and reads
+// back what it wrote: exit status, standard output and error, PNG screenshots.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Run {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// A scratch directory removed again when the object goes.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  [[nodiscard]] const std::string& path() const { return path_; }
+  void Write(const std::string& name, const std::string& content) const;
+
+ private:
+  std::string path_;
+};
+
+// The built executable (with its skins) and the generated skin pictures.
+std::string Executable();
+std::string MainSkinPcx();
+std::string DialogSkinPcx();
+
+// Runs `executable args --headless --script <script>` with the scratch dir as working directory.
+Run RunScript(const ScratchDir& dir, const std::string& script, const std::string& args = "",
+              const std::string& executable = Executable());
+
+// Reads an RGB PNG into 0xRRGGBB pixels; empty on failure.
+std::vector<uint32_t> ReadPng(const std::string& path, int* width, int* height);
+
+// The main skin as the screen shows it (through the shared palette), 640 x 480 0xRRGGBB.
+std::vector<uint32_t> MainSkinOnScreen();
+
+}  // namespace e2e

@@ -1,0 +1,177 @@
+// Start-up, the fatal errors and shutdown, through the real executable.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "harness.h"
+#include "screen/atlas.h"
+#include "screen/colours.h"
+
+namespace {
+
+constexpr char kFarewell[] = "Thank You for using Korvale Manager.\n";
+
+struct FatalCase {
+  const char* machine;
+  int code;
+  const char* lines;
+};
+
+class FatalCodes : public ::testing::TestWithParam<FatalCase> {};
+
+TEST_P(FatalCodes, PrintTheirLinesOnAClearedScreenAndEnd) {
+  const FatalCase c = GetParam();
+  e2e::ScratchDir dir;
+  const e2e::Run run = e2e::RunScript(dir, "frames 5\nconsole\n", std::string("--machine ") + c.machine);
+  EXPECT_EQ(run.status, 1) << run.err;
+  // The lines come on the host's output after "Initializing...", and the text screen shows only
+  // them: loading the skins cleared it.
+  EXPECT_NE(run.out.find(std::string("Initializing...\n") + c.lines), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find(kFarewell), std::string::npos);
+  const std::string screen = run.out.substr(run.out.find(c.lines) + std::strlen(c.lines));
+  EXPECT_EQ(screen.rfind(c.lines, 0), 0u) << screen;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, FatalCodes,
+    ::testing::Values(
+        FatalCase{"vbe=0", 4,
+                  "VESA v1.2 compatible SVGA card required. (Min. 512KB video memory) \n"
+                  "If you have some older VGA card you may have VESA drivers in disk?\n"
+                  "If so, run them and try again...\n"},
+        FatalCase{"vram=256", 4,
+                  "VESA v1.2 compatible SVGA card required. (Min. 512KB video memory) \n"
+                  "If you have some older VGA card you may have VESA drivers in disk?\n"
+                  "If so, run them and try again...\n"},
+        FatalCase{"mode101=0", 6, "VESA mode 640x480 with 256 colors not supported.\n"},
+        FatalCase{"mouse=0", 5,
+                  "Mouse required! If your mouse is connected, run it's mouse drivers.\n"}));
+
+TEST(Startup, HalfAMegabyteOfVideoMemoryIsEnough) {
+  e2e::ScratchDir dir;
+  const e2e::Run run = e2e::RunScript(dir, "frames 3\nquit\n", "--machine vram=512");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find(kFarewell), std::string::npos) << run.out;
+}
+
+TEST(Startup, ExecutableUnderAnotherNameCannotFindItsSkins) {
+  e2e::ScratchDir dir;
+  const std::string renamed = dir.path() + "/zeph2";
+  std::filesystem::copy_file(e2e::Executable(), renamed);
+  std::filesystem::permissions(renamed, std::filesystem::perms::owner_all);
+  const e2e::Run run = e2e::RunScript(dir, "frames 3\n", "", renamed);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.out.find("Required data file not found!\n"
+                         "All data files should be in the same directory with EXE.\n"),
+            std::string::npos)
+      << run.out;
+}
+
+TEST(Startup, ShowsTheMainSkinWithTheHiddenAreasCovered) {
+  e2e::ScratchDir dir;
+  // The pointer sits in a corner of the status line, away from everything compared below.
+  const e2e::Run run = e2e::RunScript(dir, "mouse 560 2\nframes 3\nscreenshot start.png\nquit\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  int w = 0, h = 0;
+  const std::vector<uint32_t> shot = e2e::ReadPng(dir.path() + "/start.png", &w, &h);
+  ASSERT_EQ(w, 640);
+  ASSERT_EQ(h, 480);
+  std::vector<uint32_t> expected = e2e::MainSkinOnScreen();
+  ASSERT_EQ(expected.size(), shot.size());
+  // What start-up paints over the hidden pictures: the colours of two known pixels.
+  const uint32_t status = shot[atlas::kInfoLeft.y * 640 + atlas::kInfoLeft.x];
+  const uint32_t panel = shot[atlas::kLeftList.y * 640 + atlas::kLeftList.x];
+  auto cover = [&](skin::Rect r, uint32_t colour) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      for (int x = r.x; x < r.x + r.w; ++x) expected[y * 640 + x] = colour;
+    }
+  };
+  cover(atlas::kInfoLeft, status);
+  cover(atlas::kInfoRight, status);
+  cover(atlas::kLeftList, panel);
+  cover(atlas::kRightList, panel);
+  int differing = 0;
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const bool pointer = x >= 560 && x < 576 && y >= 2 && y < 18;
+      if (!pointer && shot[y * 640 + x] != expected[y * 640 + x]) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_NE(status, panel);
+}
+
+TEST(Shutdown, CloseBoxStaysPressedUntilReleaseThenSaysFarewell) {
+  e2e::ScratchDir dir;
+  const e2e::Run run = e2e::RunScript(dir,
+                                      "mouse 8 8\nframes 2\npress left\nframes 10\n"
+                                      "screenshot held.png\nrelease\nframes 3\nconsole\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find(kFarewell), std::string::npos) << run.out;
+  // After the end the text screen holds the farewell line at its top.
+  EXPECT_NE(run.out.find(std::string(kFarewell) + std::string(kFarewell)), std::string::npos) << run.out;
+  int w = 0, h = 0;
+  const std::vector<uint32_t> held = e2e::ReadPng(dir.path() + "/held.png", &w, &h);
+  const std::vector<uint32_t> skinPixels = e2e::MainSkinOnScreen();
+  ASSERT_EQ(held.size(), skinPixels.size());
+  // The pressed face (outside the pointer, which covers from (8, 8)).
+  const skin::Rect pressed = atlas::kClosePressed;
+  int differing = 0;
+  for (int y = 0; y < pressed.h; ++y) {
+    for (int x = 0; x < pressed.w; ++x) {
+      if (x >= 8 && y >= 8) continue;
+      differing += held[y * 640 + x] != skinPixels[(pressed.y + y) * 640 + pressed.x + x];
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+TEST(Shutdown, RightClickOnTheCloseBoxDoesNothing) {
+  e2e::ScratchDir dir;
+  const e2e::Run run = e2e::RunScript(dir, "click 8 8 right\nframes 5\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.find(kFarewell), std::string::npos) << run.out;
+}
+
+TEST(Shutdown, QuitEndsLikeClosingTheWindow) {
+  e2e::ScratchDir dir;
+  const e2e::Run run = e2e::RunScript(dir, "frames 5\nquit\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find(kFarewell), std::string::npos) << run.out;
+}
+
+struct UsageCase {
+  const char* args;
+  const char* script;
+  const char* message;
+};
+
+class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrors, GiveOneLineAndExitTwo) {
+  e2e::ScratchDir dir;
+  const UsageCase c = GetParam();
+  const e2e::Run run = e2e::RunScript(dir, c.script, c.args);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, UsageErrors,
+    ::testing::Values(UsageCase{"--colour", "frames 1\n", "unknown option '--colour'"},
+                      UsageCase{"--machine vram=x", "frames 1\n", "vram takes a number"},
+                      UsageCase{"--machine speed=9", "frames 1\n", "unknown --machine key 'speed'"},
+                      UsageCase{"", "frames 1\njump 3\n", "script.txt:2: unknown command 'jump'"},
+                      UsageCase{"", "key Hyper\n", "unknown key 'Hyper'"},
+                      UsageCase{"", "mouse 1\n", "mouse needs X Y"}));
+
+TEST(Script, FailedExpectationStopsWithThree) {
+  e2e::ScratchDir dir;
+  const e2e::Run run = e2e::RunScript(dir, "frames 2\nexpect-status Something else\n");
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.err.find("expected status 'Something else'"), std::string::npos) << run.err;
+}
+
+}  // namespace
