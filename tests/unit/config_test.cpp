@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -428,6 +429,51 @@ TEST_F(ConfigTest, MaxDirSizeIsKeptInRangeAndReadingsNeverExceedTheArrays) {
   EXPECT_EQ(config::MaxDirEntries(), 3000);
   (void)Read("max_DIR_size=200;\n");
   EXPECT_EQ(config::MaxDirEntries(), 200);
+}
+
+TEST_F(ConfigTest, ShippedFileReadsCleanlyWithTheDefaultNumbers) {
+  const std::filesystem::path shipped =
+      std::filesystem::path(__FILE__).parent_path() / "../../dist/zephanor.cfg";
+  std::ifstream in(shipped, std::ios::binary);
+  ASSERT_TRUE(in) << shipped;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The shipped file names its helpers on Z:, the program's drive; here Z: holds them.
+  char error[200] = "";
+  const std::string drive = "Z=" + dir_;
+  ASSERT_EQ(doshost::AddDriveOption(drive.c_str(), error, sizeof error), 0) << error;
+  const std::string program = dir_ + "/zephanor";
+  ASSERT_EQ(doshost::SetUp(program.c_str(), dir_.c_str(), dir_.c_str(), error, sizeof error), 0)
+      << error;
+  const std::string out = Read(text);
+  EXPECT_EQ(out, "Reading configuration file:\n" + Counts(34, 5, 6));
+  EXPECT_FALSE(keyTaken_);
+  // Every SHOW and PLAY extension has a program among the file types.
+  const std::vector<std::string> types = Texts(config::settings.FILETYPES);
+  for (const uint8_t* list : {config::settings.SHOW, config::settings.PLAY}) {
+    for (const std::string& extension : Texts(list)) {
+      bool viewer = false;
+      for (size_t i = 0; i + 1 < types.size(); i += 2) {
+        if (types[i] == extension) viewer = types[i + 1].rfind("Z:\\HELPERS\\", 0) == 0;
+      }
+      EXPECT_TRUE(viewer) << extension;
+    }
+  }
+
+  const config::Settings read = config::settings;
+  ASSERT_EQ(config::SetDefaults(), 0);
+  const config::Settings& defaults = config::settings;
+  EXPECT_EQ(read.date_bchar, defaults.date_bchar);
+  const int32_t config::Settings::*numbers[] = {
+      &config::Settings::max_DIR_size,  &config::Settings::Double_click_time,
+      &config::Settings::ask_delete,    &config::Settings::ask_overwrite,
+      &config::Settings::status_delay,  &config::Settings::show_copy_progress,
+      &config::Settings::check_shape,   &config::Settings::tab_size,
+      &config::Settings::quick,         &config::Settings::system,
+      &config::Settings::unconditional, &config::Settings::check_bad_clusters,
+      &config::Settings::win_long_names, &config::Settings::smooth_scroll,
+      &config::Settings::xspeed,        &config::Settings::yspeed,
+  };
+  for (const auto number : numbers) EXPECT_EQ(read.*number, defaults.*number);
 }
 
 TEST(ConfigRules, MatchPrefix) {
