@@ -1,0 +1,35 @@
+#pragma once
+// Text on the graphics screen: one fixed-width 8 x 12 font whose glyphs are the glyph sheet of the
+// main skin. A line is rendered into the off-screen text-line buffer and copied in one block.
+#include <cstdint>
+
+#include "screen/skin.h"
+
+namespace font {
+
+constexpr int32_t kCellWidth = 8;
+constexpr int32_t kCellHeight = 12;
+constexpr int32_t kMaxCells = 79;               // a line never renders more cells
+constexpr int32_t kTabCells = 4;                // a tab becomes this many blanks
+constexpr int32_t kLineStride = 640;            // bytes a line, of the text-line buffer and of pages
+constexpr int32_t kLineBufferBytes = 30720;     // 640 x 48
+constexpr uint8_t kPaper = 21;                  // background pixels of the glyph sheet
+constexpr uint8_t kCaret = 128;                 // the caret bar of input fields
+constexpr skin::Rect kGlyphSheet{24, 266, 240, 60};  // in the main skin
+
+// The text-line buffer, allocated once at start-up; false when memory is short.
+[[nodiscard]] bool AllocateLineBuffer();
+void ReleaseLineBuffer();
+
+// Draws text (code page 437 bytes, zero-terminated, at most 79 cells) at (x, y): paper pixels in
+// background, ink in textColour. Draws nothing for an empty text, negative coordinates or before
+// the line buffer and the main skin exist.
+void DrawText(int32_t x, int32_t y, const char* text, uint8_t textColour, uint8_t background);
+// The same with the glyph sheet's own colours (panel rows: paper is the panel background).
+void DrawPanelLine(int32_t x, int32_t y, const char* text);
+// Renders text as text line n (pixel rows 12n to 12n + 11) of page, an image of 640 bytes a line
+// and pageBytes in all, with the sheet's colours; nothing reaches the screen. A line that does
+// not lie wholly inside the page is not rendered.
+void RenderViewerLine(int32_t n, const char* text, uint8_t* page, int32_t pageBytes);
+
+}  // namespace font
