@@ -83,12 +83,7 @@ class ConfigTest : public ::testing::Test {
     }
     std::ofstream(dir_ + "/zephanor") << "program\n";
     doshost::Reset();
-    char error[200] = "";
-    const std::string drive = "Y=" + dir_;
-    ASSERT_EQ(doshost::AddDriveOption(drive.c_str(), error, sizeof error), 0) << error;
-    const std::string program = dir_ + "/zephanor";
-    ASSERT_EQ(doshost::SetUp(program.c_str(), dir_.c_str(), dir_.c_str(), error, sizeof error), 0)
-        << error;
+    MapDrive('Y');
     config::ResetSettings();
     kbd::Clear();
   }
@@ -98,6 +93,16 @@ class ConfigTest : public ::testing::Test {
     kbd::Clear();
     doshost::Reset();
     std::filesystem::remove_all(dir_);
+  }
+
+  // Maps the test's directory as a drive, on top of the drives mapped before.
+  void MapDrive(char letter) {
+    char error[200] = "";
+    const std::string drive = std::string(1, letter) + "=" + dir_;
+    ASSERT_EQ(doshost::AddDriveOption(drive.c_str(), error, sizeof error), 0) << error;
+    const std::string program = dir_ + "/zephanor";
+    ASSERT_EQ(doshost::SetUp(program.c_str(), dir_.c_str(), dir_.c_str(), error, sizeof error), 0)
+        << error;
   }
 
   void WriteConfig(const std::string& text) {
@@ -438,12 +443,7 @@ TEST_F(ConfigTest, ShippedFileReadsCleanlyWithTheDefaultNumbers) {
   ASSERT_TRUE(in) << shipped;
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // The shipped file names its helpers on Z:, the program's drive; here Z: holds them.
-  char error[200] = "";
-  const std::string drive = "Z=" + dir_;
-  ASSERT_EQ(doshost::AddDriveOption(drive.c_str(), error, sizeof error), 0) << error;
-  const std::string program = dir_ + "/zephanor";
-  ASSERT_EQ(doshost::SetUp(program.c_str(), dir_.c_str(), dir_.c_str(), error, sizeof error), 0)
-      << error;
+  MapDrive('Z');
   const std::string out = Read(text);
   EXPECT_EQ(out, "Reading configuration file:\n" + Counts(34, 5, 6));
   EXPECT_FALSE(keyTaken_);
