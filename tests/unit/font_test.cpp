@@ -183,6 +183,24 @@ TEST_F(FontTest, RendersViewerLinesIntoThePageOnly) {
   EXPECT_NE(page, before);
 }
 
+// What the status line shows reads back exactly: every printable character, in the status
+// colours, and the Latin-1 umlauts as their code page 437 letters.
+TEST_F(FontTest, StatusLineReadsBackExactly) {
+  std::string all;
+  for (int c = 32; c <= 126; ++c) all += static_cast<char>(c);
+  const std::string lines[] = {all.substr(0, 70), all.substr(70),
+                               "Copying 'R\xC4" "DME.TXT'  45%  \xE4\xF6\xD6"};
+  const std::string expected[] = {lines[0], lines[1],
+                                  "Copying 'R\x8E" "DME.TXT'  45%  \x84\x94\x99"};
+  for (int i = 0; i < 3; ++i) {
+    vesa::FillRect(18, 1, 575, 15, 32);
+    font::DrawText(23, 3, lines[i].c_str(), 47, 32);
+    std::string read = Cells(23, 3, 71);
+    while (!read.empty() && read.back() == ' ') read.pop_back();
+    EXPECT_EQ(read, expected[i]);
+  }
+}
+
 TEST_F(FontTest, DrawsNothingWithoutTheLineBuffer) {
   font::ReleaseLineBuffer();
   font::DrawText(0, 0, "gone", 47, 32);
