@@ -4,14 +4,19 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/config.h"
 #include "core/fatal.h"
 #include "core/main_loop.h"
+#include "core/status_line.h"
+#include "panels/long_names.h"
+#include "panels/panel.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "platform/video.h"
 #include "screen/atlas.h"
 #include "screen/colours.h"
+#include "screen/font.h"
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"
@@ -23,13 +28,15 @@ constexpr int kPathBytes = 1000;
 constexpr int kExitNormal = 0;
 constexpr int kExitFailed = 1;
 constexpr char kExecutableName[] = "zephanor.exe";
-// The configured mouse speeds until the configuration reader is in place.
-constexpr int32_t kDefaultSpeed = 102;
+constexpr char kWelcomeWin95[] =
+    "Welcome to Korvale Manager v1.0!                       Run mode: Win95";
+constexpr char kWelcomeDos[] =
+    "Welcome to Korvale Manager v1.0!                      Run mode: MS-Dos";
+static_assert(sizeof kWelcomeWin95 == 71 && sizeof kWelcomeDos == 71, "both lines end in one column");
 
 struct StartState {
   char programDir[kPathBytes];
-  char leftPath[kPathBytes];
-  char rightPath[kPathBytes];
+  char startDrive;  // the drive the program was started from
 };
 
 StartState gStart;
@@ -71,20 +78,29 @@ void BuildProgramDir(const char* ownPath) {
 void ReleaseBuffers() {
   skin::ReleaseImage(skin::kMain);
   vesa::ReleaseSaveBuffer();
+  panel::ReleaseEntries();
 }
 
 bool AllocateBuffers() {
-  return skin::AllocateImage(skin::kDialog) && skin::AllocateImage(skin::kMain) &&
-         vesa::AllocateSaveBuffer() && mouse::AllocateCursorSave();
-  // The panels' entry arrays and the text-line buffer join this list with their subsystems.
+  const int32_t rows = config::settings.max_DIR_size;
+  if (!skin::AllocateImage(skin::kDialog) || !skin::AllocateImage(skin::kMain) ||
+      !vesa::AllocateSaveBuffer() || !mouse::AllocateCursorSave() ||
+      !panel::AllocateEntries(rows) || !font::AllocateLineBuffer()) {
+    return false;
+  }
+  // A new reading of the configuration never lets a listing outgrow these arrays.
+  config::SetDirCapacity(rows);
+  return true;
 }
 
 // Ends start-up with a fatal code: the lines on a cleared text screen, the buffers released.
 int Fatal(fatal::Code code) {
-  fatal::ReportFatal(code, gStart.leftPath[0]);
+  fatal::ReportFatal(code, gStart.startDrive);
   if (code != fatal::Code::kMemory) ReleaseBuffers();
   return kExitFailed;
 }
+
+}  // namespace
 
 void CoverHiddenAreas() {
   for (const skin::Rect& r : {atlas::kInfoLeft, atlas::kInfoRight}) {
@@ -94,6 +110,8 @@ void CoverHiddenAreas() {
     vesa::FillRect(r.x, r.y, r.w, r.h, colour::kPanel);
   }
 }
+
+namespace {
 
 void Shutdown() {
   mouse::HideCursor();
@@ -116,13 +134,23 @@ const char* ProgramDir() { return gStart.programDir; }
 
 int ProgramMain(int argc, char** argv) {
   // 1. Both panels start in the current directory.
-  CurrentPath(gStart.leftPath, kPathBytes);
-  CurrentPath(gStart.rightPath, kPathBytes);
+  CurrentPath(panel::Get(1).path, panel::kPathBytes);
+  CurrentPath(panel::Get(2).path, panel::kPathBytes);
+  gStart.startDrive = panel::Get(1).path[0];
 
   // 2. The program's directory from its own path.
   BuildProgramDir(argc > 0 ? argv[0] : "");
 
-  // 3, 4. Reading the configuration and the long-name check come with their subsystems.
+  // 3. The configuration, or the defaults if the user wants them.
+  if (config::ReadConfig(gStart.programDir) != config::kRead && config::AskForDefaults() == 0) {
+    return kExitFailed;
+  }
+
+  // 4. Long names only where the system offers them.
+  if (longnames::LongNameSupport() != 0) config::settings.win_long_names = 0;
+  doscon::Write(config::settings.win_long_names == 1 ? "Long filenames supported.\n"
+                                                      : "No support for long filenames.\n");
+
   // 5. No critical-error handler is needed: the host's file services never stop to ask.
   // 6.
   doscon::Write("Initializing...\n");
@@ -148,7 +176,7 @@ int ProgramMain(int argc, char** argv) {
   int sensitivityX = 0, sensitivityY = 0, threshold = 0;
   mousedrv::GetSensitivity(&sensitivityX, &sensitivityY, &threshold);
   mouse::KeepDriverSensitivity(sensitivityX, sensitivityY);
-  mouse::SetupMouse(kDefaultSpeed, kDefaultSpeed);
+  mouse::SetupMouse(config::settings.xspeed, config::settings.yspeed);
 
   // 11. VESA with enough memory, and mode 101h.
   if (vesa::VesaMemoryKB() < 512) return Fatal(fatal::Code::kVesa);
@@ -165,7 +193,12 @@ int ProgramMain(int argc, char** argv) {
   // 14. The pointer's first background; the first UpdateCursor restores nothing.
   mouse::ResetCursor();
 
-  // 15, 16. The panels and the welcome line come with their subsystems.
+  // 15. Reading and showing both panels comes with the panel display.
+  panel::SetActive(1);
+
+  // 16. The welcome line names the run mode; any other win_long_names value shows none.
+  if (config::settings.win_long_names == 1) statusline::PutStatusText(statusline::kMessageX, kWelcomeWin95);
+  if (config::settings.win_long_names == 0) statusline::PutStatusText(statusline::kMessageX, kWelcomeDos);
 
   // 17.
   mainloop::Run();

@@ -11,4 +11,8 @@ int ProgramMain(int argc, char** argv);
 // The executable's directory ending in a backslash ("Z:\"), or "" for the current directory.
 [[nodiscard]] const char* ProgramDir();
 
+// Paints over the hidden pictures of the main skin on the screen: the two panel lists and the
+// two info areas (start-up and the full redraw).
+void CoverHiddenAreas();
+
 }  // namespace program

@@ -14,5 +14,11 @@ constexpr skin::Rect kInfoRight{204, 357, 99, 24};
 // Main skin, hidden regions.
 constexpr skin::Rect kPointer{105, 72, 16, 16};         // masked; hot spot top-left
 constexpr skin::Rect kClosePressed{6, 56, 17, 17};      // drawn at (0, 0)
+constexpr skin::Rect kPressed{7, 96, 127, 18};          // masked overlay, 127-wide grid buttons
+constexpr skin::Rect kPressedWide{7, 116, 128, 18};     // masked overlay, 128-wide grid buttons
+constexpr skin::Rect kAboutPressed{6, 77, 46, 17};      // drawn at (594, 0)
+
+// Dialog skin.
+constexpr skin::Rect kAboutPicture{392, 0, 248, 180};   // drawn at (196, 142)
 
 }  // namespace atlas

@@ -48,8 +48,25 @@ std::string Executable() { return ZEPHANOR_EXECUTABLE; }
 std::string MainSkinPcx() { return ZEPHANOR_MAIN_PCX; }
 std::string DialogSkinPcx() { return ZEPHANOR_DIALOG_PCX; }
 
+const char kQuietConfig[] =
+    "PKUNZIP=\"Z:\\ZEPHANOR.CFG\"\nPKZIP=\"Z:\\ZEPHANOR.CFG\"\nP_ARJ=\"Z:\\ZEPHANOR.CFG\"\n"
+    "P_RAR=\"Z:\\ZEPHANOR.CFG\"\nP_LHA=\"Z:\\ZEPHANOR.CFG\"\nTEXT_EDIT=\"Z:\\ZEPHANOR.CFG\"\n"
+    "HEX_EDIT=\"Z:\\ZEPHANOR.CFG\"\nRELABEL=\"Z:\\ZEPHANOR.CFG\"\nFORMAT=\"Z:\\ZEPHANOR.CFG\"\n"
+    "SHELL=\"Z:\\ZEPHANOR.CFG\"\nstatus_delay=220;\n";
+
+std::string InstallProgram(const ScratchDir& dir, const std::string& config,
+                           const std::string& name) {
+  const std::string target = dir.path() + "/" + name;
+  std::filesystem::copy_file(Executable(), target,
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::permissions(target, std::filesystem::perms::owner_all);
+  if (!config.empty()) dir.Write("zephanor.cfg", config);
+  return target;
+}
+
 Run RunScript(const ScratchDir& dir, const std::string& script, const std::string& args,
-              const std::string& executable) {
+              const std::string& given) {
+  const std::string executable = given.empty() ? InstallProgram(dir) : given;
   dir.Write("script.txt", script);
   const std::string out = dir.path() + "/stdout.txt";
   const std::string err = dir.path() + "/stderr.txt";

@@ -32,9 +32,19 @@ std::string Executable();
 std::string MainSkinPcx();
 std::string DialogSkinPcx();
 
-// Runs `executable args --headless --script <script>` with the scratch dir as working directory.
+// A configuration whose helpers all exist (they name the configuration file itself), so start-up
+// does not stop to report missing helpers.
+extern const char kQuietConfig[];
+
+// Puts a copy of the executable named `name` and the configuration text (none when empty) in
+// the scratch dir, which thereby is the program's directory (drive Z:). Returns the copy's path.
+std::string InstallProgram(const ScratchDir& dir, const std::string& config = kQuietConfig,
+                           const std::string& name = "zephanor");
+
+// Runs `executable args --headless --script <script>` with the scratch dir as working directory
+// and home. Without an executable, the program is installed in the scratch dir first.
 Run RunScript(const ScratchDir& dir, const std::string& script, const std::string& args = "",
-              const std::string& executable = Executable());
+              const std::string& executable = "");
 
 // Reads an RGB PNG into 0xRRGGBB pixels; empty on failure.
 std::vector<uint32_t> ReadPng(const std::string& path, int* width, int* height);

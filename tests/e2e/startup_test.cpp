@@ -1,6 +1,8 @@
 // Start-up, the fatal errors and shutdown, through the real executable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "harness.h"
@@ -56,9 +58,7 @@ TEST(Startup, HalfAMegabyteOfVideoMemoryIsEnough) {
 
 TEST(Startup, ExecutableUnderAnotherNameCannotFindItsSkins) {
   e2e::ScratchDir dir;
-  const std::string renamed = dir.path() + "/zeph2";
-  std::filesystem::copy_file(e2e::Executable(), renamed);
-  std::filesystem::permissions(renamed, std::filesystem::perms::owner_all);
+  const std::string renamed = e2e::InstallProgram(dir, e2e::kQuietConfig, "zeph2");
   const e2e::Run run = e2e::RunScript(dir, "frames 3\n", "", renamed);
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.out.find("Required data file not found!\n"

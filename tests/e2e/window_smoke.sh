@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# A real window under Xvfb: start, click the close box, expect the farewell line and status 0.
+# Usage: window_smoke.sh PATH/TO/zephanor
+set -u
+exe=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+inner() {
+  cd "$scratch" || exit 1
+  HOME=$scratch "$exe" --scale 2 >"$scratch/out.txt" 2>"$scratch/err.txt" &
+  local pid=$!
+  local wid=""
+  for _ in $(seq 1 100); do
+    wid=$(xdotool search --name '^Korvale Manager$' 2>/dev/null | head -n 1)
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  if [ -z "$wid" ]; then
+    echo "no window appeared"; kill "$pid" 2>/dev/null; cat "$scratch/err.txt"; return 1
+  fi
+  sleep 0.5
+  # The close box is the 17 x 17 square at the top left of the 640 x 480 picture (scale 2).
+  xdotool mousemove --window "$wid" 12 12
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.3
+  xdotool mouseup 1
+  for _ in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "the program did not end after the close box"; kill "$pid"; return 1
+  fi
+  wait "$pid"
+  local status=$?
+  [ "$status" -eq 0 ] || { echo "exit status $status"; cat "$scratch/err.txt"; return 1; }
+  grep -qx 'Thank You for using Korvale Manager.' "$scratch/out.txt" ||
+    { echo "no farewell line:"; cat "$scratch/out.txt"; return 1; }
+  echo "window smoke test passed"
+}
+export -f inner
+export exe scratch
+xvfb-run -a -s '-screen 0 1400x1000x24' bash -c inner
