@@ -61,6 +61,9 @@ struct Window {
   int buttons = 0;
   std::vector<uint32_t> frame = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
   bool mustPresent = true;
+  // Presentation cost, reported at the end when ZEPHANOR_STATS is set (the bench script).
+  uint64_t presented = 0;
+  std::chrono::nanoseconds presentTime{0};
 };
 
 // Where the 640 x 480 picture lies in an output of w x h pixels: integer scale, centred.
@@ -131,12 +134,15 @@ void PresentRenderer(Window* w) {
 void Present(Window* w) {
   if (!w->mustPresent && !display::Changed()) return;
   w->mustPresent = false;
+  const auto start = Clock::now();
   display::Snapshot(w->frame.data());
   if (w->useRenderer) {
     PresentRenderer(w);
   } else {
     PresentSurface(w);
   }
+  w->presentTime += Clock::now() - start;
+  ++w->presented;
 }
 
 // Window coordinates to the 640 x 480 picture, with HiDPI output and letterbox accounted for.
@@ -387,6 +393,12 @@ int RunWindow(const options::HostOptions& options, Program program) {
   // The program thread may wait for one more tick on its way out.
   Tick();
   dos.join();
+  if (SDL_getenv("ZEPHANOR_STATS") != nullptr && w.presented > 0) {
+    std::fprintf(stderr, "present: %llu frames, %.3f ms each (%s)\n",
+                 static_cast<unsigned long long>(w.presented),
+                 static_cast<double>(w.presentTime.count()) / 1e6 / static_cast<double>(w.presented),
+                 w.useRenderer ? "renderer" : "window surface");
+  }
   Close(&w);
   return status;
 }

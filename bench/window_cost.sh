@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The window's costs under Xvfb: CPU of an idle running window, and the CPU time of one presented
+# frame while the pointer moves (every frame changes). Prints one table.
+# Usage: bench/window_cost.sh PATH/TO/zephanor [SECONDS]
+set -u
+exe=$1
+seconds=${2:-10}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+inner() {
+  cd "$scratch" || exit 1
+  local tick; tick=$(getconf CLK_TCK)
+  cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+  HOME=$scratch ZEPHANOR_STATS=1 "$exe" --scale 2 >/dev/null 2>"$scratch/err.txt" &
+  local pid=$! wid=""
+  for _ in $(seq 1 100); do
+    wid=$(xdotool search --name '^Korvale Manager$' 2>/dev/null | head -n 1)
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || { echo "no window"; kill "$pid"; return 1; }
+  sleep 1
+  local before after
+  before=$(cpu_of "$pid"); sleep "$seconds"; after=$(cpu_of "$pid")
+  local idle
+  idle=$(awk -v a="$before" -v b="$after" -v t="$tick" -v s="$seconds" 'BEGIN{printf "%.2f", 100*(b-a)/t/s}')
+  # Move the pointer for a while: each move redraws the pointer, so frames are presented.
+  for i in $(seq 1 300); do
+    xdotool mousemove --window "$wid" $((100 + (i % 200) * 3)) $((100 + (i % 50) * 4))
+    sleep 0.016
+  done
+  xdotool mousemove --window "$wid" 12 12; sleep 0.2; xdotool mousedown 1; sleep 0.2; xdotool mouseup 1
+  wait "$pid"
+  local present
+  present=$(grep -o 'present: .*' "$scratch/err.txt")
+  printf '%-34s %12s %10s\n' "case" "figure" "target"
+  printf '%-34s %11s%% %9s%%\n' "idle window, CPU of one core" "$idle" "1.0"
+  printf '%-34s %12s %10s\n' "presented frame (2x)" "$(echo "$present" | sed 's/.*, \([0-9.]*\) ms.*/\1 ms/')" "0.5 ms"
+  echo "$present"
+}
+export -f inner
+export exe scratch seconds
+xvfb-run -a -s '-screen 0 1400x1000x24' bash -c inner
