@@ -26,4 +26,4 @@ add_custom_command(
   DEPENDS zephanor_image ${ZEPH_MAIN_PCX} ${ZEPH_DIALOG_PCX}
   COMMENT "Appending the skins to zephanor"
   VERBATIM)
-add_custom_target(zephanor ALL DEPENDS ${CMAKE_BINARY_DIR}/zephanor)
+add_custom_target(zephanor_program ALL DEPENDS ${CMAKE_BINARY_DIR}/zephanor)

@@ -67,10 +67,14 @@ std::vector<uint32_t> DecodeUtf8(const std::string& text) {
   return out;
 }
 
+// Text read back from the screen. The skin font's cell 128 is the caret of input fields, not a
+// letter: it reads as '_'.
 std::string Cp437ToUtf8(const char* text) {
+  constexpr uint8_t kCaret = 128;
   std::string out;
   for (const char* p = text; *p != '\0'; ++p) {
-    textscreen::AppendUtf8(textscreen::Cp437ToUnicode(static_cast<uint8_t>(*p)), &out);
+    const auto byte = static_cast<uint8_t>(*p);
+    textscreen::AppendUtf8(byte == kCaret ? '_' : textscreen::Cp437ToUnicode(byte), &out);
   }
   return out;
 }
