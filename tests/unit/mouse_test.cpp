@@ -1,0 +1,147 @@
+// The program's pointer: position from the driver's mickeys, and the saved-background pointer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/display.h"
+#include "platform/machine.h"
+#include "platform/mouse_driver.h"
+#include "platform/video.h"
+#include "screen/atlas.h"
+#include "screen/mouse.h"
+#include "screen/skin.h"
+#include "screen/vesa.h"
+
+namespace {
+
+class MouseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    machine::Configure(machine::Settings{});
+    video::Reset();
+    ASSERT_EQ(mousedrv::Reset(), -1);
+    mouse::State() = mouse::Input{0, 0, 0};
+  }
+  void TearDown() override { mousedrv::SetCaptured(false); }
+};
+
+TEST_F(MouseTest, TwoMickeysAPollNeverMoveThePointer) {
+  mousedrv::SetCaptured(true);
+  mousedrv::SetSensitivity(50, 50, 50);  // one mickey a count
+  for (int i = 0; i < 20; ++i) {
+    mousedrv::HostMotion(2, -2);
+    mouse::PollMouse();
+  }
+  EXPECT_EQ(mouse::State().x, 0);
+  EXPECT_EQ(mouse::State().y, 0);
+  mouse::State() = mouse::Input{100, 100, 0};
+  mousedrv::HostMotion(7, -7);  // 7 / 3 = 2 and -7 / 3 = -2: truncated toward zero
+  mouse::PollMouse();
+  EXPECT_EQ(mouse::State().x, 102);
+  EXPECT_EQ(mouse::State().y, 98);
+}
+
+TEST_F(MouseTest, PositionIsClampedToTheScreen) {
+  mousedrv::SetCaptured(true);
+  mousedrv::SetSensitivity(50, 50, 50);
+  mouse::State() = mouse::Input{630, 470, 0};
+  mousedrv::HostMotion(300, 300);
+  mouse::PollMouse();
+  EXPECT_EQ(mouse::State().x, 639);
+  EXPECT_EQ(mouse::State().y, 479);
+  mousedrv::HostMotion(-3000, -3000);
+  mouse::PollMouse();
+  EXPECT_EQ(mouse::State().x, 0);
+  EXPECT_EQ(mouse::State().y, 0);
+}
+
+TEST_F(MouseTest, SeamlessModeLandsExactlyUnderTheHostPointer) {
+  for (const auto& [x, y] : {std::pair{17, 401}, {639, 0}, {0, 479}, {320, 240}, {1, 1}}) {
+    mousedrv::HostPointerAt(x, y);
+    mouse::PollMouse();
+    EXPECT_EQ(mouse::State().x, x);
+    EXPECT_EQ(mouse::State().y, y);
+  }
+}
+
+TEST_F(MouseTest, ButtonsAreTheDriversWord) {
+  mousedrv::HostButtons(3);
+  mouse::PollMouse();
+  EXPECT_EQ(mouse::State().buttons, 3);
+  mousedrv::HostButtons(0);
+  mouse::PollMouse();
+  EXPECT_EQ(mouse::State().buttons, 0);
+}
+
+TEST_F(MouseTest, SetupAndRestoreGiveTheDriverItsSettings) {
+  mouse::KeepDriverSensitivity(40, 45);
+  mouse::SetupMouse(102, 90);
+  mousedrv::Snapshot s = mousedrv::State();
+  EXPECT_EQ(s.sensHorizontal, 102);
+  EXPECT_EQ(s.sensVertical, 90);
+  EXPECT_EQ(s.ratioHorizontal, 16);
+  EXPECT_EQ(s.xMax, 639);
+  EXPECT_EQ(s.yMax, 479);
+  mouse::RestoreMouse();
+  s = mousedrv::State();
+  EXPECT_EQ(s.sensHorizontal, 40);
+  EXPECT_EQ(s.sensVertical, 45);
+  EXPECT_EQ(s.ratioHorizontal, 8);
+  EXPECT_EQ(s.ratioVertical, 16);
+}
+
+// The pointer picture and a patterned screen, to see what is drawn and what comes back.
+class CursorTest : public MouseTest {
+ protected:
+  void SetUp() override {
+    MouseTest::SetUp();
+    ASSERT_TRUE(skin::AllocateImage(skin::kMain));
+    ASSERT_TRUE(mouse::AllocateCursorSave());
+    uint8_t* image = skin::Image(skin::kMain);
+    std::memset(image, 0, skin::kImageBytes);
+    const skin::Rect p = atlas::kPointer;
+    for (int y = 0; y < p.h; ++y) {
+      for (int x = 0; x <= y && x < p.w; ++x) image[(p.y + y) * 640 + p.x + x] = 200;  // a triangle
+    }
+    ASSERT_EQ(vesa::QueryVesaMode(), 0);
+    vesa::SetVesaMode(0x101);
+    for (int y = 0; y < 480; ++y) vesa::FillRect(0, y, 640, 1, static_cast<uint8_t>(y % 100 + 1));
+    mouse::ResetCursor();
+  }
+  void TearDown() override {
+    mouse::ReleaseCursorSave();
+    skin::ReleaseImage(skin::kMain);
+    MouseTest::TearDown();
+  }
+  static uint8_t At(int x, int y) { return display::VideoMemory()[y * 640 + x]; }
+};
+
+TEST_F(CursorTest, PointerInTheCornerIsClippedAndItsBackgroundComesBack) {
+  mouse::State().x = 630;
+  mouse::State().y = 470;
+  mouse::UpdateCursor();
+  EXPECT_EQ(At(630, 470), 200);  // the tip
+  EXPECT_EQ(At(639, 479), 200);  // the diagonal, clipped at the corner
+  EXPECT_EQ(At(639, 470), 471 % 100);  // transparent part: the screen shows through
+  mouse::State().x = 100;
+  mouse::State().y = 100;
+  mouse::UpdateCursor();
+  for (int y = 470; y < 480; ++y) {
+    for (int x = 630; x < 640; ++x) ASSERT_EQ(At(x, y), y % 100 + 1) << x << "," << y;
+  }
+  EXPECT_EQ(At(100, 100), 200);
+}
+
+TEST_F(CursorTest, HidingTwiceRestoresOnlyOnce) {
+  mouse::State().x = 50;
+  mouse::State().y = 60;
+  mouse::UpdateCursor();
+  mouse::HideCursor();
+  EXPECT_EQ(At(50, 60), 61);
+  vesa::FillRect(40, 50, 40, 40, 222);  // drawn while the pointer is off
+  mouse::HideCursor();
+  EXPECT_EQ(At(50, 60), 222);
+  EXPECT_EQ(At(55, 70), 222);
+}
+
+}  // namespace
