@@ -2,12 +2,14 @@
 #include "art/skin/canvas.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace skinart {
 namespace {
 
 const fontsource::Font* gFont = nullptr;
+int gMisfits = 0;
 
 // The five-pixel caps face: one entry per character, rows top first, '#' ink. Widths vary.
 struct SmallGlyph {
@@ -90,6 +92,55 @@ void InkSpan(const fontsource::Glyph& g, int* first, int* last) {
 
 const fontsource::Glyph& GlyphOf(char ch) { return ScreenFont().glyphs[static_cast<uint8_t>(ch)]; }
 
+// A glyph of the condensed face: the ink columns of the screen glyph, glyphs of six or more
+// columns with the pair of middle columns that differ least merged into one. Returns the width.
+int Condense(char ch, uint8_t rows[fontsource::kGlyphHeight]) {
+  const fontsource::Glyph& g = GlyphOf(ch);
+  int first = 0;
+  int last = 0;
+  InkSpan(g, &first, &last);
+  if (first < 0) {
+    for (int r = 0; r < fontsource::kGlyphHeight; ++r) rows[r] = 0;
+    return 3;
+  }
+  auto bit = [&](int row, int col) { return (g.rows[row] >> (7 - col)) & 1; };
+  int merge = -1;  // columns merge and merge - 1 become one
+  if (last - first + 1 >= 6) {
+    int best = 99;
+    const int centre = (first + last + 1) / 2;
+    for (int col = first + 2; col <= last - 1; ++col) {
+      int cost = 0;
+      for (int r = 0; r < fontsource::kGlyphHeight; ++r) cost += bit(r, col) != bit(r, col - 1);
+      cost = cost * 4 + (col > centre ? col - centre : centre - col);
+      if (cost < best) {
+        best = cost;
+        merge = col;
+      }
+    }
+  }
+  int width = 0;
+  for (int r = 0; r < fontsource::kGlyphHeight; ++r) {
+    int out = 0;
+    int at = 0;
+    for (int col = first; col <= last; ++col) {
+      if (col == merge) {
+        if (bit(r, col)) out |= 0x80 >> (at - 1);
+        continue;
+      }
+      if (bit(r, col)) out |= 0x80 >> at;
+      ++at;
+    }
+    rows[r] = static_cast<uint8_t>(out);
+    width = at;
+  }
+  return width;
+}
+
+int CondensedWidth(char ch) {
+  uint8_t rows[fontsource::kGlyphHeight];
+  return Condense(ch, rows);
+}
+
 // Width a character takes in the proportional face, before the one-pixel gap.
 int ProportionalWidth(char ch) {
   int first = 0;
@@ -167,10 +218,11 @@ int TextWidth(Face face, std::string_view text) {
     switch (face) {
       case Face::kScreen: width += 8; break;
       case Face::kProportional: width += ProportionalWidth(ch) + 1; break;
+      case Face::kCondensed: width += CondensedWidth(ch) + 1; break;
       case Face::kSmall: width += SmallWidth(ch) + 1; break;
     }
   }
-  return face == Face::kScreen ? width - 1 : width - 1;
+  return width - 1;
 }
 
 int CapHeight(Face face) { return face == Face::kSmall ? 5 : 8; }
@@ -184,6 +236,17 @@ void DrawString(Canvas& c, int x, int y, std::string_view text, uint8_t colour, 
       for (int row = 0; row < 5; ++row) {
         for (int col = 0; col < w; ++col) {
           if (g->rows[row][col] == '#') c.Set(x + col, y + row, colour);
+        }
+      }
+      x += w + 1;
+      continue;
+    }
+    if (face == Face::kCondensed) {
+      uint8_t rows[fontsource::kGlyphHeight];
+      const int w = Condense(ch, rows);
+      for (int row = 0; row < fontsource::kGlyphHeight; ++row) {
+        for (int col = 0; col < w; ++col) {
+          if ((rows[row] & (0x80 >> col)) != 0) c.Set(x + col, y + row - 1, colour);
         }
       }
       x += w + 1;
@@ -206,6 +269,7 @@ void DrawString(Canvas& c, int x, int y, std::string_view text, uint8_t colour, 
 
 void DrawCentred(Canvas& c, Rect r, std::string_view text, uint8_t colour, Face face, int dx,
                  int dy) {
+  NoteFit(r, TextWidth(face, text), text);
   const int x = r.x + (r.w - TextWidth(face, text) + 1) / 2 + dx;
   const int y = r.y + (r.h - CapHeight(face) + 1) / 2 + dy;
   DrawString(c, x, y, text, colour, face);
@@ -222,6 +286,15 @@ void DrawCells(Canvas& c, int x, int y, std::string_view text, uint8_t colour, u
     x += 8;
   }
 }
+
+void NoteFit(Rect r, int textWidth, std::string_view what) {
+  if (textWidth <= r.w) return;
+  std::fprintf(stderr, "skin_gen: '%.*s' is %d pixels wide, its place at (%d, %d) only %d\n",
+               static_cast<int>(what.size()), what.data(), textWidth, r.x, r.y, r.w);
+  ++gMisfits;
+}
+
+int Misfits() { return gMisfits; }
 
 void Arrow(Canvas& c, int x, int y, int size, Direction d, uint8_t colour) {
   for (int i = 0; i < size; ++i) {

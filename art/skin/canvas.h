@@ -70,8 +70,9 @@ void PressedOverlay(Canvas& c, Rect r);
 
 // Text. kScreen is the screen font at its fixed 8-pixel cells (exactly as the program draws);
 // kProportional is the same glyphs packed by their ink for labels; kSmall is the five-pixel caps
-// face for the tight labels of the chrome.
-enum class Face { kScreen, kProportional, kSmall };
+// face for the tight labels of the chrome; kCondensed packs the screen font's glyphs one column
+// narrower (two middle columns merged) for the dialogs' small text pictures.
+enum class Face { kScreen, kProportional, kCondensed, kSmall };
 
 void UseFont(const fontsource::Font* font);
 [[nodiscard]] const fontsource::Font& ScreenFont();
@@ -86,6 +87,10 @@ void DrawCentred(Canvas& c, Rect r, std::string_view text, uint8_t colour, Face 
 // Text in the screen font as the program's DrawText renders it: cells of 8 x 12 at (x, y),
 // paper pixels in background, ink in colour.
 void DrawCells(Canvas& c, int x, int y, std::string_view text, uint8_t colour, uint8_t background);
+
+// Notes a text that does not fit the width it was given; the generator fails when any did.
+void NoteFit(Rect r, int textWidth, std::string_view what);
+[[nodiscard]] int Misfits();
 
 // A small solid triangle pointing up, down, left or right, its tip at (x, y), size rows long.
 enum class Direction { kUp, kDown, kLeft, kRight };

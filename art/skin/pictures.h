@@ -29,6 +29,11 @@ void DrawGlyphSheet(Canvas& c);
 void DrawDialogFrame(Canvas& c, Rect r);
 void DrawDialogButton(Canvas& c, Rect r, const char* label, bool pressed);
 void DrawCheckBox(Canvas& c, int x, int y);
+void DrawArrowButton(Canvas& c, Rect r, bool up, bool pressed);
+// The viewer's page (three arrows) and first/last page (four arrows and a bar) buttons.
+void DrawMultiArrowButton(Canvas& c, Rect r, int count, bool up, bool pressed);
+// A check box's mark: the black box with a cross, or with a check mark.
+void DrawTick(Canvas& c, int x, int y, bool check);
 
 // The dialog skin.
 void DrawDialogSkin(Canvas& c);

@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
   skinart::Canvas dialogSkin;
   skinart::DrawDialogSkin(dialogSkin);
 
+  if (skinart::Misfits() > 0) return Fail("labels do not fit their places");
+
   const auto mainPcx = skinart::EncodePcx(mainSkin, palette);
   const auto dialogPcx = skinart::EncodePcx(dialogSkin, palette);
   if (!skinart::WriteFile(outDir + "/main.pcx", mainPcx)) return Fail("cannot write main.pcx");
