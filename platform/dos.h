@@ -37,8 +37,9 @@ enum : uint8_t {
   kAttrDirectory = 0x10, kAttrArchive = 0x20,
 };
 
-// Open modes (AL of 3Dh): access in the low bits.
-enum : int { kOpenRead = 0, kOpenWrite = 1, kOpenReadWrite = 2 };
+// Open modes (AL of 3Dh): access in the low bits. kOpenText added to the mode opens in text
+// mode (CR LF read as LF, LF written as CR LF, as DOS C libraries do); binary otherwise.
+enum : int { kOpenRead = 0, kOpenWrite = 1, kOpenReadWrite = 2, kOpenText = 0x1000 };
 // Seek origins (AL of 42h).
 enum : int { kSeekSet = 0, kSeekCurrent = 1, kSeekEnd = 2 };
 
@@ -51,6 +52,9 @@ struct FindData {
   uint16_t date;  // DOS date word: (year - 1980) << 9 | month << 5 | day
   uint64_t size;
   char name[13];  // "NAME.EXT", zero-terminated
+  // A directory that is a link or another file system's mount point: it can be entered and
+  // listed, but a walk that copies, moves or deletes must not descend into it.
+  bool link;
   uint8_t reserved[64];  // search state of the layer; the program does not read it
 };
 
@@ -64,10 +68,16 @@ struct LfnFindData {
   char shortName[14];
 };
 
-// Handles: 21h 3Dh, 3Ch, 3Fh, 40h, 42h, 3Eh.
+// Handles: 21h 3Dh, 3Ch, 3Fh, 40h, 42h, 3Eh. Handles are small numbers from 5 up (40 of
+// them). Create makes a new name as an 8.3 name (cut to 8 + 3 as DOS does) or truncates an
+// existing file; its handle is binary (SetTextMode switches any handle).
 [[nodiscard]] int Open(const char* path, int mode, int* handle);
 [[nodiscard]] int Create(const char* path, uint8_t attribute, int* handle);
+[[nodiscard]] int SetTextMode(int handle, bool text);
 [[nodiscard]] int Read(int handle, void* buffer, int count, int* done);
+// Write sets *done to the bytes written even when it fails: a full disk gives kErrDiskFull with
+// *done < count (DOS's short write, so code that only compares done with count still sees
+// it); an I/O error gives kErrWriteFault; a write-protected drive kErrWriteProtect.
 [[nodiscard]] int Write(int handle, const void* buffer, int count, int* done);
 [[nodiscard]] int Seek(int handle, int64_t offset, int origin, int64_t* position);
 int Close(int handle);

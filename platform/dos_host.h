@@ -5,8 +5,9 @@
 
 namespace doshost {
 
-// Parses one --drive L=DIR[,ro][,removable][,label=NAME][,free=BYTES][,notready] value.
-// Returns 0, or -1 with a one-line reason in error.
+// Parses one --drive L=DIR[,ro][,removable][,label=NAME][,free=BYTES][,notready] value; an
+// empty DIR ("D=") takes the letter's mapping away. The options gather until Reset and are
+// applied by SetUp. Returns 0, or -1 with a one-line reason in error.
 [[nodiscard]] int AddDriveOption(const char* value, char* error, int errorSize);
 // The default mapping (C: home, D: /, Z: the program's directory, A: and B: without a disk),
 // then the --drive options on top, the program file registered so that it answers to
@@ -16,5 +17,7 @@ namespace doshost {
                         char* error, int errorSize);
 // Forgets every drive, open handle and search (tests).
 void Reset();
+// BIOS verify calls made since the last Reset (tests count the floppy retries).
+[[nodiscard]] int BiosVerifyCount();
 
 }  // namespace doshost

@@ -1,0 +1,66 @@
+#pragma once
+// Directory tables: one directory's names, aliases and stat data, built with one pass of
+// getdents and stat and kept while the directory is unchanged, so a walk that re-opens a parent
+// and skips the entries it has consumed does not read the directory again.
+// Internal to platform/dos*.cpp.
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/dos_names.h"
+
+namespace dosdir {
+
+// Entry flags.
+enum : uint8_t {
+  kLink = 0x01,      // a symbolic link (shown as its target)
+  kMount = 0x02,     // a directory on another file system than its parent
+  kBroken = 0x04,    // a link that leads out of the drive, nowhere, or round in a loop
+  kProgram = 0x08,   // the program file under its DOS name (Z:\ZEPHANOR.EXE)
+  kSpecial = 0x10,   // neither a regular file nor a directory (device, pipe, socket)
+};
+
+struct Entry {
+  std::string host;      // the name in the host directory
+  std::string longName;  // the long name in code page 437
+  dosnames::Alias alias;
+  uint8_t attribute = 0;
+  uint8_t flags = 0;
+  uint16_t date = 0;
+  uint16_t time = 0;
+  uint64_t size = 0;
+};
+
+struct Table {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  int drive = 0;
+  std::vector<Entry> entries;  // in host-name order: stable whatever order getdents gives
+
+  // The entry a DOS name component names: alias, then exact long name, then long name
+  // ignoring case. -1 when none.
+  [[nodiscard]] int Find(std::string_view dosName) const;
+
+ private:
+  mutable bool indexed_ = false;
+  mutable std::unordered_map<std::string, int> byAlias_;
+  mutable std::unordered_map<std::string, int> byLong_;
+  mutable std::unordered_map<std::string, int> byUpperLong_;
+  void Index() const;
+};
+using TablePtr = std::shared_ptr<const Table>;
+
+// The table of the directory dirFd (O_PATH), whose host path is dirHost, on drive. From the
+// cache when the directory is unchanged. Returns 0 or an errno.
+[[nodiscard]] int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table);
+// Forgets the table of a directory (after a change made through this layer).
+void Invalidate(dev_t dev, ino_t ino);
+void InvalidateDir(int dirFd);
+void InvalidateAll();
+
+}  // namespace dosdir

@@ -1,0 +1,448 @@
+// The drive table, the host's set-up of it, and the DOS disk services: select and get the
+// current disk, current directories, free space, version, the long-name volume information
+// and the BIOS verify of the floppy drives.
+#include "platform/dos_drive.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/dos_attr.h"
+#include "platform/dos_dirtable.h"
+#include "platform/dos_host.h"
+#include "platform/dos_names.h"
+#include "platform/dos_path.h"
+#include "platform/dos_state.h"
+#include "platform/dos_sys.h"
+#include "platform/machine.h"
+
+namespace dosdrive {
+namespace {
+
+constexpr int kDriveC = 2;
+constexpr int kDriveD = 3;
+constexpr int kDriveZ = 25;
+constexpr int kLastDrive = 26;
+constexpr uint32_t kBytesPerSector = 512;
+constexpr int kVerifyTimeOut = 0x80;
+constexpr size_t kLabelLength = 11;
+
+struct Pending {
+  int drive = 0;
+  bool remove = false;  // "L=" takes the mapping away
+  Drive settings;
+};
+
+struct ProgramFile {
+  bool registered = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::string host;     // "zephanor"
+  std::string dosName;  // "ZEPHANOR.EXE"
+};
+
+Drive gDrives[kDrives];
+int gCurrent = kDriveC;
+std::vector<Pending> gPending;
+ProgramFile gProgram;
+int gVerifies = 0;
+
+void SetError(char* error, int size, const char* text, std::string_view detail = {}) {
+  if (error != nullptr && size > 0) {
+    std::snprintf(error, static_cast<size_t>(size), "%s%.*s", text, static_cast<int>(detail.size()),
+                  detail.data());
+  }
+}
+
+// An absolute host path without "." and ".." and trailing "/"; relative ones from the working
+// directory.
+std::string Normalize(std::string_view path) {
+  std::string full(path);
+  if (full.empty() || full[0] != '/') {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd) == nullptr) return std::string();
+    full = std::string(cwd) + "/" + full;
+  }
+  std::vector<std::string> parts;
+  size_t at = 0;
+  while (at <= full.size()) {
+    size_t end = full.find('/', at);
+    if (end == std::string::npos) end = full.size();
+    std::string part = full.substr(at, end - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(std::move(part));
+    }
+    at = end + 1;
+  }
+  std::string out;
+  for (const std::string& part : parts) out += "/" + part;
+  return out.empty() ? "/" : out;
+}
+
+// realpath of a directory; false when it is not one.
+bool RealDirectory(const std::string& path, std::string* real) {
+  char buffer[PATH_MAX];
+  if (realpath(path.c_str(), buffer) == nullptr) return false;
+  struct stat st {};
+  if (stat(buffer, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  *real = buffer;
+  return true;
+}
+
+// Components of path below root ("/a/b" below "/a" gives {"b"}); false when outside.
+bool ComponentsBelow(const std::string& path, const std::string& root, std::vector<std::string>* out) {
+  out->clear();
+  std::string rest;
+  if (root == "/") {
+    rest = path;
+  } else if (path == root) {
+    return true;
+  } else if (path.compare(0, root.size(), root) == 0 && path.size() > root.size() &&
+             path[root.size()] == '/') {
+    rest = path.substr(root.size());
+  } else {
+    return false;
+  }
+  size_t at = 0;
+  while (at <= rest.size()) {
+    size_t end = rest.find('/', at);
+    if (end == std::string::npos) end = rest.size();
+    if (end > at) out->push_back(rest.substr(at, end - at));
+    at = end + 1;
+  }
+  return true;
+}
+
+std::string LabelText(std::string_view text) {
+  std::string label;
+  for (const char ch : dosnames::Upper(dosnames::HostToDos(text))) {
+    if (ch != '.' && label.size() < kLabelLength) label.push_back(ch);
+  }
+  while (!label.empty() && label.back() == ' ') label.pop_back();
+  return label;
+}
+
+// Parses one option of --drive into settings; false for an unknown one.
+bool ParseOption(std::string_view option, Drive* settings, std::string* problem) {
+  if (option == "ro") {
+    settings->readOnly = true;
+  } else if (option == "removable") {
+    settings->removable = true;
+  } else if (option == "notready") {
+    settings->notReady = true;
+  } else if (option.substr(0, 6) == "label=") {
+    const std::string_view name = option.substr(6);
+    if (name.empty() || name.size() > kLabelLength) {
+      *problem = "a label has 1 to 11 characters";
+      return false;
+    }
+    settings->hasLabel = true;
+    settings->label = LabelText(name);
+  } else if (option.substr(0, 5) == "free=") {
+    const std::string_view number = option.substr(5);
+    uint64_t bytes = 0;
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), bytes);
+    if (number.empty() || ec != std::errc() || end != number.data() + number.size()) {
+      *problem = "free= takes a number of bytes";
+      return false;
+    }
+    settings->hasFree = true;
+    settings->freeBytes = bytes;
+  } else {
+    *problem = "unknown drive option: " + std::string(option);
+    return false;
+  }
+  return true;
+}
+
+// The BIOS disk verify: the floppy drive answers when it is mapped, ready and there.
+int Verify(int drive) {
+  ++gVerifies;
+  dossys::Fd root;
+  return dospath::OpenRoot(drive, &root) == dos::kOk ? 0 : kVerifyTimeOut;
+}
+
+// Drive number of the DOS calls (0 = current, 1 = A:) to a table index; -1 when invalid.
+int DriveIndex(int drive) {
+  const int index = drive == 0 ? gCurrent : drive - 1;
+  return index >= 0 && index < kDrives && Exists(index) ? index : -1;
+}
+
+}  // namespace
+
+Drive* Get(int drive) {
+  return drive >= 0 && drive < kDrives && gDrives[drive].mapped ? &gDrives[drive] : nullptr;
+}
+
+int Current() { return gCurrent; }
+
+bool Exists(int drive) { return drive == 0 || drive == 1 || Get(drive) != nullptr; }
+
+bool ProgramIn(dev_t dev, ino_t ino, std::string* host, std::string* dosName) {
+  if (!gProgram.registered || gProgram.dev != dev || gProgram.ino != ino) return false;
+  *host = gProgram.host;
+  *dosName = gProgram.dosName;
+  return true;
+}
+
+bool VolumeLabel(int drive, std::string* label) {
+  label->clear();
+  const Drive* d = Get(drive);
+  if (d == nullptr) return false;
+  if (d->hasLabel) {
+    *label = d->label;
+  } else {
+    char value[64];
+    const ssize_t n = dossys::Getxattr(d->realRoot.c_str(), "user.DOSLABEL", value, sizeof value);
+    if (n > 0) *label = LabelText(std::string_view(value, strnlen(value, static_cast<size_t>(n))));
+  }
+  return !label->empty();
+}
+
+}  // namespace dosdrive
+
+namespace doshost {
+
+using dosdrive::gDrives;
+
+int AddDriveOption(const char* value, char* error, int errorSize) {
+  const std::string_view text(value);
+  if (text.size() < 2 || text[1] != '=') {
+    dosdrive::SetError(error, errorSize, "expected L=DIR[,ro][,removable][,label=NAME][,free=BYTES][,notready]");
+    return -1;
+  }
+  const uint8_t letter = dosnames::Upper(static_cast<uint8_t>(text[0]));
+  if (letter < 'A' || letter > 'Z') {
+    dosdrive::SetError(error, errorSize, "a drive letter is A to Z");
+    return -1;
+  }
+  dosdrive::Pending pending;
+  pending.drive = letter - 'A';
+  std::string_view rest = text.substr(2);
+  const size_t comma = rest.find(',');
+  const std::string_view dir = rest.substr(0, comma);
+  rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  if (dir.empty()) {
+    if (!rest.empty()) {
+      dosdrive::SetError(error, errorSize, "a drive taken away (L=) has no options");
+      return -1;
+    }
+    pending.remove = true;
+  } else {
+    pending.settings.mapped = true;
+    pending.settings.root = dosdrive::Normalize(dir);
+    if (pending.settings.root.empty()) {
+      dosdrive::SetError(error, errorSize, "cannot make the directory absolute");
+      return -1;
+    }
+  }
+  while (!rest.empty()) {
+    const size_t next = rest.find(',');
+    std::string problem;
+    if (!dosdrive::ParseOption(rest.substr(0, next), &pending.settings, &problem)) {
+      dosdrive::SetError(error, errorSize, problem.c_str());
+      return -1;
+    }
+    rest = next == std::string_view::npos ? std::string_view() : rest.substr(next + 1);
+  }
+  if (pending.drive <= 1) pending.settings.removable = true;
+  dosdrive::gPending.push_back(std::move(pending));
+  return 0;
+}
+
+int SetUp(const char* programHostPath, const char* homeDir, const char* workDir, char* error,
+          int errorSize) {
+  using namespace dosdrive;
+  for (Drive& d : gDrives) d = Drive();
+  dosdir::InvalidateAll();
+  gProgram = ProgramFile();
+  const std::string program = Normalize(programHostPath);
+  const size_t slash = program.rfind('/');
+  const std::string programDir = slash == 0 ? "/" : program.substr(0, slash);
+
+  const auto map = [](int drive, const std::string& dir) {
+    gDrives[drive] = Drive();
+    gDrives[drive].mapped = true;
+    gDrives[drive].root = Normalize(dir);
+  };
+  map(kDriveC, homeDir != nullptr && homeDir[0] != '\0' ? homeDir : "/");
+  map(kDriveD, "/");
+  map(kDriveZ, programDir);
+  for (const Pending& p : gPending) {
+    gDrives[p.drive] = p.remove ? Drive() : p.settings;
+  }
+  for (int i = 0; i < kDrives; ++i) {
+    Drive& d = gDrives[i];
+    if (i <= 1) d.removable = true;
+    if (!d.mapped) continue;
+    if (!RealDirectory(d.root, &d.realRoot)) {
+      bool given = false;
+      for (const Pending& p : gPending) given = given || (p.drive == i && !p.remove);
+      if (given && !d.notReady) {
+        SetError(error, errorSize, "not a directory: ", d.root);
+        return -1;
+      }
+      d.realRoot = d.root;
+      d.notReady = true;
+    }
+  }
+
+  // The program file answers to "<NAME>.EXE" in its directory.
+  const std::string base = program.substr(slash + 1);
+  const std::string upper = dosnames::Upper(dosnames::HostToDos(base));
+  struct stat st {};
+  if (upper.find('.') == std::string::npos && dosnames::IsValidShort(upper) &&
+      stat(programDir.c_str(), &st) == 0) {
+    gProgram = ProgramFile{true, st.st_dev, st.st_ino, base, upper + ".EXE"};
+  }
+
+  // The starting drive and directory: the most specific mapping of the working directory.
+  gCurrent = kDriveC;
+  std::string realWork;
+  int best = -1;
+  size_t bestLength = 0;
+  std::vector<std::string> below;
+  if (workDir != nullptr && workDir[0] != '\0' && RealDirectory(workDir, &realWork)) {
+    for (int i = 0; i < kDrives; ++i) {
+      const Drive& d = gDrives[i];
+      std::vector<std::string> parts;
+      if (!d.mapped || d.notReady || !ComponentsBelow(realWork, d.realRoot, &parts)) continue;
+      const size_t length = d.realRoot == "/" ? 1 : d.realRoot.size() + 1;
+      if (best < 0 || length > bestLength) {
+        best = i;
+        bestLength = length;
+        below = parts;
+      }
+    }
+  }
+  if (best >= 0) {
+    gCurrent = best;
+    (void)dospath::HostToDos(best, below, &gDrives[best].current);
+  }
+  return 0;
+}
+
+void Reset() {
+  using namespace dosdrive;
+  dosstate::CloseAllHandles();
+  dosstate::ForgetSearches();
+  for (Drive& d : gDrives) d = Drive();
+  gPending.clear();
+  gProgram = ProgramFile();
+  gCurrent = kDriveC;
+  gVerifies = 0;
+  dosdir::InvalidateAll();
+  dosattr::ForgetMemory();
+}
+
+int BiosVerifyCount() { return dosdrive::gVerifies; }
+
+}  // namespace doshost
+
+namespace dos {
+
+using dosdrive::gDrives;
+
+int SelectDisk(int drive) {
+  if (drive >= 0 && drive < dosdrive::kDrives && dosdrive::Exists(drive)) dosdrive::gCurrent = drive;
+  return dosdrive::kLastDrive;
+}
+
+int CurrentDisk() { return dosdrive::gCurrent; }
+
+int GetCurrentDirectory(int drive, char* path, int size) {
+  if (size > 0) path[0] = '\0';
+  const int index = dosdrive::DriveIndex(drive);
+  if (index < 0) return kErrInvalidDrive;
+  const dosdrive::Drive* d = dosdrive::Get(index);
+  const std::string current = d != nullptr ? d->current : std::string();
+  if (current.size() + 1 > static_cast<size_t>(size)) return kErrPathNotFound;
+  std::memcpy(path, current.c_str(), current.size() + 1);
+  return kOk;
+}
+
+int ChangeDirectory(const char* path) {
+  dospath::Resolved r;
+  if (const int error = dospath::Resolve(path, false, &r); error != kOk) {
+    return error == kErrFileNotFound ? kErrPathNotFound : error;
+  }
+  std::string current;
+  for (const std::string& part : r.dosDir) current += (current.empty() ? "" : "\\") + part;
+  if (!r.last.empty()) {
+    const dosdir::Entry* entry = r.Found();
+    if (entry == nullptr) return kErrPathNotFound;
+    dossys::Fd fd;
+    std::string host;
+    if (const int error = dospath::EnterEntry(r, *entry, &fd, &host); error != kOk) return error;
+    current += (current.empty() ? "" : "\\") + std::string(entry->alias.data());
+  }
+  if (current.size() + 4 > static_cast<size_t>(kMaxPath)) return kErrPathNotFound;
+  gDrives[r.drive].current = current;
+  return kOk;
+}
+
+int DosVersion() { return machine::Config().dos & 0xFF; }
+
+int GetDiskFree(int drive, DiskFree* free) {
+  *free = DiskFree{};
+  const int index = dosdrive::DriveIndex(drive);
+  if (index < 0) return kErrInvalidDrive;
+  dossys::Fd root;
+  if (const int error = dospath::OpenRoot(index, &root); error != kOk) return error;
+  struct statvfs vfs {};
+  if (dossys::Statvfs(root.Get(), &vfs) != 0) return kErrNotReady;
+  const dosdrive::Drive& d = gDrives[index];
+  const uint64_t unit = vfs.f_frsize != 0 ? vfs.f_frsize : vfs.f_bsize;
+  uint64_t total = static_cast<uint64_t>(vfs.f_blocks) * unit;
+  uint64_t available = static_cast<uint64_t>(vfs.f_bavail) * unit;
+  if (d.hasFree) {
+    available = d.freeBytes;
+    if (total < available) total = available;
+  }
+  // Clusters of the file system's block size, larger where the counts would not fit 32 bits.
+  uint64_t sectorsPerCluster = unit >= dosdrive::kBytesPerSector ? unit / dosdrive::kBytesPerSector : 1;
+  while (total / (sectorsPerCluster * dosdrive::kBytesPerSector) > 0xFFFFFFFFull) sectorsPerCluster *= 2;
+  const uint64_t cluster = sectorsPerCluster * dosdrive::kBytesPerSector;
+  free->bytesPerSector = dosdrive::kBytesPerSector;
+  free->sectorsPerCluster = static_cast<uint32_t>(sectorsPerCluster);
+  free->freeClusters = static_cast<uint32_t>(available / cluster);
+  free->totalClusters = static_cast<uint32_t>(total / cluster);
+  return kOk;
+}
+
+int BiosVerify(int drive) {
+  if (drive != 0 && drive != 1) return dosdrive::kVerifyTimeOut;
+  return dosdrive::Verify(drive);
+}
+
+int LfnVolumeInformation(const char* root, char* fileSystem, int size, int* maxName, int* maxPath) {
+  if (size > 0) fileSystem[0] = '\0';
+  *maxName = 0;
+  *maxPath = 0;
+  if (machine::Config().lfn == 0) return kErrInvalidFunction;
+  int drive = dosdrive::gCurrent;
+  if (root != nullptr && root[0] != '\0' && root[1] == ':') {
+    drive = dosnames::Upper(static_cast<uint8_t>(root[0])) - 'A';
+  }
+  if (drive < 0 || drive >= dosdrive::kDrives || !dosdrive::Exists(drive)) return kErrInvalidDrive;
+  static constexpr char kName[] = "FAT";
+  if (size < static_cast<int>(sizeof kName)) return kErrInvalidFunction;
+  std::memcpy(fileSystem, kName, sizeof kName);
+  *maxName = 255;
+  *maxPath = kMaxPath;
+  return kOk;
+}
+
+}  // namespace dos

@@ -1,0 +1,334 @@
+// File handles: open, create, read, write, seek, close, file times, in binary or text mode.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos.h"
+#include "platform/dos_attr.h"
+#include "platform/dos_dirtable.h"
+#include "platform/dos_drive.h"
+#include "platform/dos_names.h"
+#include "platform/dos_path.h"
+#include "platform/dos_state.h"
+#include "platform/dos_sys.h"
+
+namespace dos {
+namespace {
+
+constexpr int kFirstHandle = 5;  // 0 to 4 are DOS's standard devices
+constexpr int kHandles = 40;
+constexpr size_t kTextChunk = 4096;
+
+struct Handle {
+  int fd = -1;
+  int drive = 0;
+  bool text = false;
+  bool pendingCR = false;  // text mode: a CR read last, not yet known to precede an LF
+  bool canWrite = false;
+  bool wrote = false;
+  dev_t dirDev = 0;  // the directory holding the file, whose table a change makes stale
+  ino_t dirIno = 0;
+};
+std::array<Handle, kHandles> gHandles;
+
+Handle* Find(int handle) {
+  const int i = handle - kFirstHandle;
+  if (i < 0 || i >= kHandles || gHandles[static_cast<size_t>(i)].fd < 0) return nullptr;
+  return &gHandles[static_cast<size_t>(i)];
+}
+
+int FreeSlot() {
+  for (int i = 0; i < kHandles; ++i) {
+    if (gHandles[static_cast<size_t>(i)].fd < 0) return i;
+  }
+  return -1;
+}
+
+// Takes an open descriptor into a free slot.
+int Install(dossys::Fd fd, const dospath::Resolved& r, bool canWrite, bool text, int* handle) {
+  const int slot = FreeSlot();
+  if (slot < 0) return kErrTooManyFiles;
+  struct stat dir {};
+  if (dossys::Fstat(r.dir.Get(), &dir) != 0) return dospath::FromErrno(errno, dospath::Doing::kPath);
+  Handle& h = gHandles[static_cast<size_t>(slot)];
+  h = Handle{fd.Release(), r.drive, text, false, canWrite, false, dir.st_dev, dir.st_ino};
+  *handle = slot + kFirstHandle;
+  return kOk;
+}
+
+// Writes all of count bytes; the bytes written go to *done even when it fails.
+int WriteAll(int fd, const char* data, size_t count, size_t* done) {
+  *done = 0;
+  while (*done < count) {
+    const ssize_t n = dossys::Write(fd, data + *done, count - *done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return dospath::FromErrno(errno, dospath::Doing::kWrite);
+    }
+    if (n == 0) return kErrDiskFull;
+    *done += static_cast<size_t>(n);
+  }
+  return kOk;
+}
+
+int ReadSome(int fd, char* buffer, size_t count, size_t* got) {
+  *got = 0;
+  for (;;) {
+    const ssize_t n = dossys::Read(fd, buffer, count);
+    if (n >= 0) {
+      *got = static_cast<size_t>(n);
+      return kOk;
+    }
+    if (errno != EINTR) return dospath::FromErrno(errno, dospath::Doing::kRead);
+  }
+}
+
+// Puts back bytes read ahead that did not fit the caller's buffer.
+int GiveBack(Handle* h, size_t bytes) {
+  if (dossys::Lseek(h->fd, -static_cast<off_t>(bytes), SEEK_CUR) < 0) {
+    return dospath::FromErrno(errno, dospath::Doing::kRead);
+  }
+  return kOk;
+}
+
+// Text mode read: CR LF comes out as LF.
+int ReadText(Handle* h, char* out, size_t count, size_t* done) {
+  *done = 0;
+  char chunk[kTextChunk];
+  while (*done < count) {
+    size_t got = 0;
+    const size_t want = count - *done < sizeof chunk ? count - *done : sizeof chunk;
+    if (const int error = ReadSome(h->fd, chunk, want, &got); error != kOk) return error;
+    if (got == 0) {
+      if (h->pendingCR && *done < count) {
+        out[(*done)++] = '\r';
+        h->pendingCR = false;
+      }
+      return kOk;
+    }
+    for (size_t i = 0; i < got; ++i) {
+      const char c = chunk[i];
+      if (*done >= count) return GiveBack(h, got - i);
+      if (h->pendingCR) {
+        h->pendingCR = false;
+        if (c != '\n') {
+          out[(*done)++] = '\r';
+          if (*done >= count) return GiveBack(h, got - i);
+        }
+      }
+      if (c == '\r') {
+        h->pendingCR = true;
+        continue;
+      }
+      out[(*done)++] = c;
+    }
+  }
+  return kOk;
+}
+
+// Text mode write: LF goes out as CR LF; done counts the caller's bytes.
+int WriteText(Handle* h, const char* data, size_t count, size_t* done) {
+  *done = 0;
+  char chunk[kTextChunk];
+  size_t at = 0;
+  while (at < count) {
+    size_t n = 0;
+    size_t taken = 0;
+    while (at + taken < count && n + 2 <= sizeof chunk) {
+      const char c = data[at + taken++];
+      if (c == '\n') chunk[n++] = '\r';
+      chunk[n++] = c;
+    }
+    size_t written = 0;
+    const int error = WriteAll(h->fd, chunk, n, &written);
+    if (error != kOk) {
+      // Count the caller's bytes that made it out whole.
+      size_t out = 0;
+      for (size_t i = 0; i < taken && out < written; ++i) {
+        out += data[at + i] == '\n' ? 2 : 1;
+        if (out <= written) ++*done;
+      }
+      return error;
+    }
+    at += taken;
+    *done = at;
+  }
+  return kOk;
+}
+
+// Opens an existing regular file for open or create-over; fails on directories, devices and
+// files that cannot be written when writing.
+int OpenExisting(const dospath::Resolved& r, const dosdir::Entry& e, int flags, dossys::Fd* fd) {
+  if ((e.attribute & kAttrDirectory) || (e.flags & (dosdir::kSpecial | dosdir::kBroken))) {
+    return kErrAccessDenied;
+  }
+  const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+  if (writing) {
+    if (const int error = dospath::CheckChange(r); error != kOk) return error;
+    if (e.flags & (dosdir::kLink | dosdir::kProgram)) return kErrAccessDenied;
+    if (e.attribute & kAttrReadOnly) return kErrAccessDenied;
+  }
+  if (e.flags & dosdir::kLink) {
+    dospath::Target t;
+    if (const int error = dospath::FollowLink(r.drive, r.dir.Get(), r.dirHost, e.host, &t); error != 0) {
+      return dospath::FromErrno(error, dospath::Doing::kFile);
+    }
+    fd->Reset(dossys::Openat(t.dir.Get(), t.name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK));
+  } else {
+    fd->Reset(dossys::Openat(r.dir.Get(), e.host.c_str(), flags | O_NOFOLLOW | O_NONBLOCK));
+  }
+  if (!fd->Valid()) return dospath::FromErrno(errno, dospath::Doing::kFile);
+  struct stat st {};
+  if (dossys::Fstat(fd->Get(), &st) != 0) return dospath::FromErrno(errno, dospath::Doing::kFile);
+  if (!S_ISREG(st.st_mode)) return kErrAccessDenied;
+  const int status = fcntl(fd->Get(), F_GETFL);
+  if (status >= 0) (void)fcntl(fd->Get(), F_SETFL, status & ~O_NONBLOCK);
+  return kOk;
+}
+
+}  // namespace
+
+int Open(const char* path, int mode, int* handle) {
+  *handle = -1;
+  dospath::Resolved r;
+  if (const int error = dospath::Resolve(path, false, &r); error != kOk) return error;
+  const dosdir::Entry* e = r.Found();
+  if (e == nullptr) return r.last.empty() ? kErrAccessDenied : kErrFileNotFound;
+  const int access = mode & 3;
+  const int flags = access == kOpenRead ? O_RDONLY : access == kOpenWrite ? O_WRONLY : O_RDWR;
+  if (access == 3) return kErrInvalidFunction;
+  dossys::Fd fd;
+  if (const int error = OpenExisting(r, *e, flags, &fd); error != kOk) return error;
+  return Install(std::move(fd), r, access != kOpenRead, (mode & kOpenText) != 0, handle);
+}
+
+int Create(const char* path, uint8_t attribute, int* handle) {
+  *handle = -1;
+  dospath::Resolved r;
+  if (const int error = dospath::Resolve(path, false, &r); error != kOk) return error;
+  if (r.last.empty()) return kErrAccessDenied;
+  if (const int error = dospath::CheckChange(r); error != kOk) return error;
+  dossys::Fd fd;
+  std::string host;
+  if (const dosdir::Entry* e = r.Found(); e != nullptr) {
+    if (const int error = OpenExisting(r, *e, O_RDWR | O_TRUNC, &fd); error != kOk) return error;
+    host = e->host;
+  } else {
+    if (!dosnames::ShortCreateName(r.last, &host)) return kErrPathNotFound;
+    fd.Reset(dossys::Openat(r.dir.Get(), host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666));
+    if (!fd.Valid()) return dospath::FromErrno(errno, dospath::Doing::kFile);
+  }
+  dosdir::InvalidateDir(r.dir.Get());
+  struct stat st {};
+  if (dossys::Fstat(fd.Get(), &st) != 0) return dospath::FromErrno(errno, dospath::Doing::kFile);
+  const uint8_t stored = attribute & (kAttrHidden | kAttrSystem | kAttrArchive);
+  if (stored != kAttrArchive) {
+    if (const int error = dosattr::WriteStored(r.dir.Get(), host.c_str(), st, stored); error != 0) {
+      return dospath::FromErrno(error, dospath::Doing::kFile);
+    }
+  }
+  if ((attribute & kAttrReadOnly) && dossys::Fchmod(fd.Get(), st.st_mode & 07555) != 0) {
+    return dospath::FromErrno(errno, dospath::Doing::kFile);
+  }
+  const int error = Install(std::move(fd), r, true, false, handle);
+  if (error == kOk) Find(*handle)->wrote = true;
+  return error;
+}
+
+int SetTextMode(int handle, bool text) {
+  Handle* h = Find(handle);
+  if (h == nullptr) return kErrInvalidHandle;
+  h->text = text;
+  h->pendingCR = false;
+  return kOk;
+}
+
+int Read(int handle, void* buffer, int count, int* done) {
+  *done = 0;
+  Handle* h = Find(handle);
+  if (h == nullptr) return kErrInvalidHandle;
+  if (count <= 0) return kOk;
+  size_t got = 0;
+  const int error = h->text ? ReadText(h, static_cast<char*>(buffer), static_cast<size_t>(count), &got)
+                            : ReadSome(h->fd, static_cast<char*>(buffer), static_cast<size_t>(count), &got);
+  if (error != kOk) return error;
+  *done = static_cast<int>(got);
+  return kOk;
+}
+
+int Write(int handle, const void* buffer, int count, int* done) {
+  *done = 0;
+  Handle* h = Find(handle);
+  if (h == nullptr) return kErrInvalidHandle;
+  if (!h->canWrite) return kErrAccessDenied;
+  if (dosdrive::Get(h->drive) == nullptr || dosdrive::Get(h->drive)->readOnly) return kErrWriteProtect;
+  if (count <= 0) return kOk;
+  h->wrote = true;
+  dosdir::Invalidate(h->dirDev, h->dirIno);
+  size_t written = 0;
+  const auto* data = static_cast<const char*>(buffer);
+  const int error = h->text ? WriteText(h, data, static_cast<size_t>(count), &written)
+                            : WriteAll(h->fd, data, static_cast<size_t>(count), &written);
+  *done = static_cast<int>(written);
+  return error;
+}
+
+int Seek(int handle, int64_t offset, int origin, int64_t* position) {
+  *position = 0;
+  Handle* h = Find(handle);
+  if (h == nullptr) return kErrInvalidHandle;
+  const int whence = origin == kSeekSet ? SEEK_SET : origin == kSeekCurrent ? SEEK_CUR
+                     : origin == kSeekEnd ? SEEK_END : -1;
+  if (whence < 0) return kErrInvalidFunction;
+  const off_t at = dossys::Lseek(h->fd, static_cast<off_t>(offset), whence);
+  if (at < 0) return errno == EINVAL ? kErrAccessDenied : dospath::FromErrno(errno, dospath::Doing::kRead);
+  h->pendingCR = false;
+  *position = at;
+  return kOk;
+}
+
+int Close(int handle) {
+  Handle* h = Find(handle);
+  if (h == nullptr) return kErrInvalidHandle;
+  if (h->wrote) dosdir::Invalidate(h->dirDev, h->dirIno);
+  const int result = dossys::Close(h->fd) == 0 ? kOk : dospath::FromErrno(errno, dospath::Doing::kWrite);
+  *h = Handle();
+  return result;
+}
+
+int GetFileTime(int handle, uint16_t* time, uint16_t* date) {
+  *time = 0;
+  *date = 0;
+  Handle* h = Find(handle);
+  if (h == nullptr) return kErrInvalidHandle;
+  struct stat st {};
+  if (dossys::Fstat(h->fd, &st) != 0) return dospath::FromErrno(errno, dospath::Doing::kRead);
+  dosattr::ToDos(st.st_mtime, date, time);
+  return kOk;
+}
+
+int SetFileTime(int handle, uint16_t time, uint16_t date) {
+  Handle* h = Find(handle);
+  if (h == nullptr) return kErrInvalidHandle;
+  if (dosdrive::Get(h->drive) == nullptr || dosdrive::Get(h->drive)->readOnly) return kErrWriteProtect;
+  const time_t when = dosattr::FromDos(date, time);
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
+  if (dossys::Futimens(h->fd, times) != 0) return dospath::FromErrno(errno, dospath::Doing::kWrite);
+  dosdir::Invalidate(h->dirDev, h->dirIno);
+  return kOk;
+}
+
+}  // namespace dos
+
+namespace dosstate {
+
+void CloseAllHandles() {
+  for (int i = 0; i < dos::kHandles; ++i) {
+    if (dos::gHandles[static_cast<size_t>(i)].fd >= 0) (void)dos::Close(i + dos::kFirstHandle);
+  }
+}
+
+}  // namespace dosstate

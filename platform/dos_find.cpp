@@ -1,0 +1,319 @@
+// Find-first/next/close, 8.3 and long-name, over the directory tables. A search holds its
+// directory's table, so re-opening a directory and skipping what was consumed costs no
+// directory read while the directory is unchanged.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos.h"
+#include "platform/dos_attr.h"
+#include "platform/dos_dirtable.h"
+#include "platform/dos_drive.h"
+#include "platform/dos_names.h"
+#include "platform/dos_path.h"
+#include "platform/dos_state.h"
+#include "platform/dos_sys.h"
+#include "platform/machine.h"
+
+namespace dos {
+namespace {
+
+constexpr int kShortSearches = 64;
+constexpr int kLongSearches = 16;
+constexpr uint8_t kShownOnlyIfAsked = kAttrHidden | kAttrSystem | kAttrDirectory;
+
+struct Search {
+  bool used = false;
+  uint32_t serial = 0;
+  uint64_t lastUse = 0;
+  dosdir::TablePtr table;
+  int stage = 0;  // 0: ".", 1: "..", 2: the entries, 3: done
+  size_t position = 0;
+  bool longNames = false;
+  bool exact = false;  // no wildcards: only the entry at index
+  int index = -1;
+  std::array<char, 11> form{};
+  std::string pattern;
+  uint8_t attributes = 0;
+  uint16_t allowed = 0;
+  uint16_t required = 0;
+  uint16_t dotDate = 0;
+  uint16_t dotTime = 0;
+};
+
+std::array<Search, kShortSearches> gShort;
+std::array<Search, kLongSearches> gLong;
+uint32_t gSerial = 0;
+uint64_t gClock = 0;
+
+// A free slot, or the one used least recently: searches left open are recycled.
+template <size_t N>
+int TakeSlot(std::array<Search, N>* slots) {
+  size_t pick = 0;
+  for (size_t i = 0; i < N; ++i) {
+    if (!(*slots)[i].used) {
+      pick = i;
+      break;
+    }
+    if ((*slots)[i].lastUse < (*slots)[pick].lastUse) pick = i;
+  }
+  (*slots)[pick] = Search();
+  (*slots)[pick].used = true;
+  (*slots)[pick].serial = ++gSerial;
+  (*slots)[pick].lastUse = ++gClock;
+  return static_cast<int>(pick);
+}
+
+// The shared part of both find-firsts: the directory, its table, the pattern.
+int Begin(const char* pattern, Search* s, bool* root) {
+  dospath::Resolved r;
+  if (const int error = dospath::Resolve(pattern, true, &r); error != kOk) return error;
+  *root = r.dosDir.empty();
+  s->table = r.table;
+  std::string last = r.last.empty() ? std::string("*.*") : r.last;
+  if (!dosnames::HasWildcards(last)) {
+    if (r.index < 0) return kErrFileNotFound;
+    s->exact = true;
+    s->index = r.index;
+  }
+  s->pattern = last;
+  if (!s->longNames && !s->exact && !dosnames::ToSearchForm(last, &s->form)) return kErrFileNotFound;
+  struct stat st {};
+  if (dossys::Fstat(r.dir.Get(), &st) != 0) return dospath::FromErrno(errno, dospath::Doing::kPath);
+  dosattr::ToDos(st.st_mtime, &s->dotDate, &s->dotTime);
+  s->stage = *root || s->exact ? 2 : 0;
+  return kOk;
+}
+
+bool ShortWanted(const Search& s, const char* name, uint8_t attribute) {
+  if (attribute & kShownOnlyIfAsked & ~s.attributes) return false;
+  return s.exact || dosnames::MatchShort(s.form, name);
+}
+
+bool LongWanted(const Search& s, const dosdir::Entry& e) {
+  const uint8_t attribute = e.attribute;
+  if (attribute & ~s.allowed & kShownOnlyIfAsked) return false;
+  if ((attribute & s.required) != s.required) return false;
+  return s.exact || dosnames::MatchLong(s.pattern, e.longName) ||
+         dosnames::MatchLong(s.pattern, e.alias.data());
+}
+
+// The next entry of a search; false when there is none. name is "." or ".." for those.
+bool Next(Search* s, bool longNames, const dosdir::Entry** entry, const char** dots) {
+  *entry = nullptr;
+  *dots = nullptr;
+  s->lastUse = ++gClock;
+  while (s->stage < 2) {
+    const char* name = s->stage == 0 ? "." : "..";
+    ++s->stage;
+    const bool wanted = longNames
+        ? (kAttrDirectory & ~s->allowed) == 0 && (kAttrDirectory & s->required) == s->required &&
+              dosnames::MatchLong(s->pattern, name)
+        : ShortWanted(*s, name, kAttrDirectory);
+    if (wanted) {
+      *dots = name;
+      return true;
+    }
+  }
+  if (s->stage > 2) return false;
+  const auto& entries = s->table->entries;
+  if (s->exact) {
+    s->stage = 3;
+    const dosdir::Entry& e = entries[static_cast<size_t>(s->index)];
+    if (longNames ? LongWanted(*s, e) : ShortWanted(*s, e.alias.data(), e.attribute)) {
+      *entry = &e;
+      return true;
+    }
+    return false;
+  }
+  while (s->position < entries.size()) {
+    const dosdir::Entry& e = entries[s->position++];
+    if (longNames ? LongWanted(*s, e) : ShortWanted(*s, e.alias.data(), e.attribute)) {
+      *entry = &e;
+      return true;
+    }
+  }
+  s->stage = 3;
+  return false;
+}
+
+void FillShort(const Search& s, const dosdir::Entry* e, const char* dots, FindData* data) {
+  if (e != nullptr) {
+    data->attribute = e->attribute;
+    data->time = e->time;
+    data->date = e->date;
+    data->size = e->size;
+    std::memcpy(data->name, e->alias.data(), sizeof data->name);
+    data->link = (e->flags & (dosdir::kLink | dosdir::kMount)) != 0;
+  } else {
+    data->attribute = kAttrDirectory;
+    data->time = s.dotTime;
+    data->date = s.dotDate;
+    data->size = 0;
+    std::snprintf(data->name, sizeof data->name, "%s", dots);
+    data->link = false;
+  }
+}
+
+void FillLong(const Search& s, const dosdir::Entry* e, const char* dots, LfnFindData* data) {
+  if (e != nullptr) {
+    data->attribute = e->attribute;
+    data->time = e->time;
+    data->date = e->date;
+    data->size = e->size;
+    std::snprintf(data->longName, sizeof data->longName, "%s", e->longName.c_str());
+    std::memcpy(data->shortName, e->alias.data(), sizeof e->alias);
+  } else {
+    data->attribute = kAttrDirectory;
+    data->time = s.dotTime;
+    data->date = s.dotDate;
+    data->size = 0;
+    std::snprintf(data->longName, sizeof data->longName, "%s", dots);
+    std::snprintf(data->shortName, sizeof data->shortName, "%s", dots);
+  }
+}
+
+void Stamp(int slot, uint32_t serial, FindData* data) {
+  const uint16_t index = static_cast<uint16_t>(slot + 1);
+  std::memcpy(data->reserved, &index, sizeof index);
+  std::memcpy(data->reserved + sizeof index, &serial, sizeof serial);
+}
+
+Search* FromStamp(const FindData* data) {
+  uint16_t index = 0;
+  uint32_t serial = 0;
+  std::memcpy(&index, data->reserved, sizeof index);
+  std::memcpy(&serial, data->reserved + sizeof index, sizeof serial);
+  if (index == 0 || index > kShortSearches) return nullptr;
+  Search* s = &gShort[index - 1u];
+  return s->used && s->serial == serial ? s : nullptr;
+}
+
+// The volume label as find-first shows it: "LONGLABE.L1X".
+bool FindLabel(const char* pattern, FindData* data) {
+  const int drive = pattern[0] != '\0' && pattern[1] == ':'
+                        ? dosnames::Upper(static_cast<uint8_t>(pattern[0])) - 'A'
+                        : dosdrive::Current();
+  std::string label;
+  if (!dosdrive::VolumeLabel(drive, &label)) return false;
+  std::string name = label.substr(0, 8);
+  if (label.size() > 8) name += "." + label.substr(8);
+  std::snprintf(data->name, sizeof data->name, "%s", name.c_str());
+  data->attribute = kAttrVolume;
+  dossys::Fd root;
+  struct stat st {};
+  if (dospath::OpenRoot(drive, &root) == kOk && dossys::Fstat(root.Get(), &st) == 0) {
+    dosattr::ToDos(st.st_mtime, &data->date, &data->time);
+  }
+  return true;
+}
+
+}  // namespace
+
+int FindFirst(const char* pattern, uint8_t attributes, FindData* data) {
+  *data = FindData{};
+  const int slot = TakeSlot(&gShort);
+  Search& s = gShort[static_cast<size_t>(slot)];
+  s.attributes = attributes;
+  bool root = false;
+  if (const int error = Begin(pattern, &s, &root); error != kOk) {
+    s = Search();
+    return error;
+  }
+  if (attributes == kAttrVolume) {
+    s = Search();
+    return root && FindLabel(pattern, data) ? kOk : kErrNoMoreFiles;
+  }
+  const dosdir::Entry* e = nullptr;
+  const char* dots = nullptr;
+  if (!Next(&s, false, &e, &dots)) {
+    const bool exact = s.exact;
+    s = Search();
+    return exact ? kErrFileNotFound : kErrNoMoreFiles;
+  }
+  FillShort(s, e, dots, data);
+  Stamp(slot, s.serial, data);
+  return kOk;
+}
+
+int FindNext(FindData* data) {
+  Search* s = FromStamp(data);
+  FindData keep = *data;
+  *data = FindData{};
+  std::memcpy(data->reserved, keep.reserved, sizeof data->reserved);
+  if (s == nullptr) return kErrNoMoreFiles;
+  const dosdir::Entry* e = nullptr;
+  const char* dots = nullptr;
+  if (!Next(s, false, &e, &dots)) return kErrNoMoreFiles;
+  FillShort(*s, e, dots, data);
+  return kOk;
+}
+
+void FindClose(FindData* data) {
+  if (Search* s = FromStamp(data); s != nullptr) *s = Search();
+  std::memset(data->reserved, 0, sizeof data->reserved);
+}
+
+int LfnFindFirst(const char* pattern, uint16_t allowed, uint16_t required, LfnFindData* data,
+                 int* handle) {
+  *data = LfnFindData{};
+  *handle = -1;
+  if (machine::Config().lfn == 0) return kErrInvalidFunction;
+  const int slot = TakeSlot(&gLong);
+  Search& s = gLong[static_cast<size_t>(slot)];
+  s.longNames = true;
+  s.allowed = allowed;
+  s.required = required;
+  bool root = false;
+  if (const int error = Begin(pattern, &s, &root); error != kOk) {
+    s = Search();
+    return error;
+  }
+  const dosdir::Entry* e = nullptr;
+  const char* dots = nullptr;
+  if (!Next(&s, true, &e, &dots)) {
+    const bool exact = s.exact;
+    s = Search();
+    return exact ? kErrFileNotFound : kErrNoMoreFiles;
+  }
+  FillLong(s, e, dots, data);
+  *handle = slot + 1;
+  return kOk;
+}
+
+int LfnFindNext(int handle, LfnFindData* data) {
+  *data = LfnFindData{};
+  if (machine::Config().lfn == 0) return kErrInvalidFunction;
+  if (handle < 1 || handle > kLongSearches || !gLong[static_cast<size_t>(handle - 1)].used) {
+    return kErrInvalidHandle;
+  }
+  Search& s = gLong[static_cast<size_t>(handle - 1)];
+  const dosdir::Entry* e = nullptr;
+  const char* dots = nullptr;
+  if (!Next(&s, true, &e, &dots)) return kErrNoMoreFiles;
+  FillLong(s, e, dots, data);
+  return kOk;
+}
+
+int LfnFindClose(int handle) {
+  if (machine::Config().lfn == 0) return kErrInvalidFunction;
+  if (handle < 1 || handle > kLongSearches || !gLong[static_cast<size_t>(handle - 1)].used) {
+    return kErrInvalidHandle;
+  }
+  gLong[static_cast<size_t>(handle - 1)] = Search();
+  return kOk;
+}
+
+}  // namespace dos
+
+namespace dosstate {
+
+void ForgetSearches() {
+  dos::gShort.fill(dos::Search());
+  dos::gLong.fill(dos::Search());
+}
+
+}  // namespace dosstate

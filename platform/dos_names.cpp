@@ -1,0 +1,336 @@
+// Code page 437 names, the Windows 95 alias rule and wildcard matching.
+#include "platform/dos_names.h"
+
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/text_screen.h"
+
+namespace dosnames {
+namespace {
+
+constexpr int kMaxTail = 999999;
+constexpr size_t kMaxHostName = 255;
+
+// Upper case of the high half of code page 437 (DOS's US country table): the letters with an
+// upper-case form in the code page take it, the other accented vowels lose their accent.
+uint8_t UpperHigh(uint8_t c) {
+  switch (c) {
+    case 0x81: return 0x9A;
+    case 0x82: return 0x90;
+    case 0x84: return 0x8E;
+    case 0x86: return 0x8F;
+    case 0x87: return 0x80;
+    case 0x91: return 0x92;
+    case 0x94: return 0x99;
+    case 0xA4: return 0xA5;
+    case 0x83: case 0x85: case 0xA0: return 'A';
+    case 0x88: case 0x89: case 0x8A: return 'E';
+    case 0x8B: case 0x8C: case 0x8D: case 0xA1: return 'I';
+    case 0x93: case 0x95: case 0xA2: return 'O';
+    case 0x96: case 0x97: case 0xA3: return 'U';
+    case 0x98: return 'Y';
+    default: return c;
+  }
+}
+
+// Characters a DOS path cannot hold in a name at all.
+bool IsPathSpecial(uint8_t c) {
+  return c < 0x20 || c == 0x7F || std::strchr("\\/:*?\"<>|", c) != nullptr;
+}
+
+// Characters allowed in an 8.3 name besides letters, digits and the high half.
+bool IsShortChar(uint8_t c) {
+  if (c >= 0x80) return true;
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  return c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+}
+
+// The code page 437 byte of a Unicode character, or 0 when the code page lacks it.
+uint8_t FromUnicode(uint32_t codepoint) {
+  static const std::unordered_map<uint32_t, uint8_t> table = [] {
+    std::unordered_map<uint32_t, uint8_t> t;
+    for (int b = 0x80; b <= 0xFF; ++b) {
+      t.emplace(textscreen::Cp437ToUnicode(static_cast<uint8_t>(b)), static_cast<uint8_t>(b));
+    }
+    return t;
+  }();
+  if (codepoint < 0x80) return static_cast<uint8_t>(codepoint);
+  const auto it = table.find(codepoint);
+  return it == table.end() ? 0 : it->second;
+}
+
+// Decodes one UTF-8 character at text[*at]; 0xFFFFFFFF for a byte that starts none.
+uint32_t NextUtf8(std::string_view text, size_t* at) {
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+  const uint8_t lead = byte(*at);
+  int extra = 0;
+  uint32_t value = 0;
+  if (lead < 0x80) {
+    ++*at;
+    return lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    extra = 1, value = lead & 0x1Fu;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, value = lead & 0x0Fu;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, value = lead & 0x07u;
+  } else {
+    ++*at;
+    return 0xFFFFFFFFu;
+  }
+  if (*at + static_cast<size_t>(extra) >= text.size()) {
+    ++*at;
+    return 0xFFFFFFFFu;
+  }
+  for (int i = 1; i <= extra; ++i) {
+    const uint8_t next = byte(*at + static_cast<size_t>(i));
+    if ((next & 0xC0) != 0x80) {
+      ++*at;
+      return 0xFFFFFFFFu;
+    }
+    value = value << 6 | (next & 0x3Fu);
+  }
+  *at += static_cast<size_t>(extra) + 1;
+  return value;
+}
+
+// The basis character for one code page 437 byte of a name.
+char BasisChar(uint8_t c) {
+  const uint8_t upper = Upper(c);
+  return static_cast<char>(IsShortChar(upper) ? upper : '_');
+}
+
+}  // namespace
+
+std::string HostToDos(std::string_view host) {
+  std::string out;
+  out.reserve(host.size());
+  size_t at = 0;
+  while (at < host.size()) {
+    const uint32_t codepoint = NextUtf8(host, &at);
+    const uint8_t b = codepoint == 0xFFFFFFFFu ? 0 : FromUnicode(codepoint);
+    out.push_back(static_cast<char>(b == 0 || IsPathSpecial(b) ? '_' : b));
+  }
+  return out;
+}
+
+std::string DosToHost(std::string_view dos) {
+  std::string out;
+  out.reserve(dos.size());
+  for (const char ch : dos) {
+    textscreen::AppendUtf8(textscreen::Cp437ToUnicode(static_cast<uint8_t>(ch)), &out);
+  }
+  return out;
+}
+
+uint8_t Upper(uint8_t c) {
+  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 'a' + 'A');
+  return c >= 0x80 ? UpperHigh(c) : c;
+}
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) ch = static_cast<char>(Upper(static_cast<uint8_t>(ch)));
+  return out;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Upper(static_cast<uint8_t>(a[i])) != Upper(static_cast<uint8_t>(b[i]))) return false;
+  }
+  return true;
+}
+
+bool IsValidShort(std::string_view dos) {
+  const size_t dot = dos.find('.');
+  const std::string_view name = dos.substr(0, dot);
+  const std::string_view ext = dot == std::string_view::npos ? std::string_view() : dos.substr(dot + 1);
+  if (name.empty() || name.size() > 8 || ext.size() > 3) return false;
+  if (dot != std::string_view::npos && ext.empty()) return false;
+  for (const char ch : name) {
+    if (!IsShortChar(static_cast<uint8_t>(ch))) return false;
+  }
+  for (const char ch : ext) {
+    if (!IsShortChar(static_cast<uint8_t>(ch))) return false;
+  }
+  return true;
+}
+
+void BasisName(std::string_view dos, std::string* name, std::string* ext) {
+  name->clear();
+  ext->clear();
+  size_t start = 0;
+  while (start < dos.size() && dos[start] == '.') ++start;
+  const std::string_view rest = dos.substr(start);
+  const size_t dot = rest.rfind('.');
+  const std::string_view base = rest.substr(0, dot);
+  for (const char ch : base) {
+    if (ch == ' ' || ch == '.') continue;
+    if (name->size() < 8) name->push_back(BasisChar(static_cast<uint8_t>(ch)));
+  }
+  if (dot != std::string_view::npos) {
+    for (const char ch : rest.substr(dot + 1)) {
+      if (ch == ' ') continue;
+      if (ext->size() < 3) ext->push_back(BasisChar(static_cast<uint8_t>(ch)));
+    }
+  }
+  if (name->empty()) *name = "_";
+}
+
+std::string WithTail(const std::string& name, const std::string& ext, int tail) {
+  const std::string suffix = "~" + std::to_string(tail);
+  std::string out = name.substr(0, 8 - suffix.size()) + suffix;
+  if (!ext.empty()) out += "." + ext;
+  return out;
+}
+
+void AssignAliases(const std::vector<std::string_view>& names, std::vector<Alias>* aliases) {
+  aliases->assign(names.size(), Alias{});
+  std::unordered_set<std::string> taken;
+  taken.reserve(names.size() * 2);
+  std::vector<size_t> tailed;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (IsValidShort(names[i])) {
+      const std::string upper = Upper(names[i]);
+      if (taken.insert(upper).second) {
+        std::memcpy((*aliases)[i].data(), upper.c_str(), upper.size() + 1);
+        continue;
+      }
+    }
+    tailed.push_back(i);
+  }
+  std::unordered_map<std::string, int> nextTail;
+  for (const size_t i : tailed) {
+    std::string name;
+    std::string ext;
+    BasisName(names[i], &name, &ext);
+    int& tail = nextTail.try_emplace(name + "." + ext, 1).first->second;
+    for (; tail <= kMaxTail; ++tail) {
+      std::string alias = WithTail(name, ext, tail);
+      if (taken.insert(alias).second) {
+        std::memcpy((*aliases)[i].data(), alias.c_str(), alias.size() + 1);
+        ++tail;
+        break;
+      }
+    }
+  }
+}
+
+bool HasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+
+bool ToSearchForm(std::string_view pattern, std::array<char, 11>* form) {
+  form->fill(' ');
+  const size_t dot = pattern.find('.');
+  const std::string_view name = pattern.substr(0, dot);
+  const std::string_view ext = dot == std::string_view::npos ? std::string_view() : pattern.substr(dot + 1);
+  if (ext.find('.') != std::string_view::npos) return false;
+  const auto fill = [&](std::string_view part, size_t offset, size_t width) {
+    size_t at = 0;
+    for (const char ch : part) {
+      if (at >= width) break;
+      if (ch == '*') {
+        while (at < width) (*form)[offset + at++] = '?';
+        break;
+      }
+      (*form)[offset + at++] = static_cast<char>(Upper(static_cast<uint8_t>(ch)));
+    }
+  };
+  fill(name, 0, 8);
+  fill(ext, 8, 3);
+  return !name.empty() || dot != std::string_view::npos;
+}
+
+bool MatchShort(const std::array<char, 11>& form, const char* alias) {
+  std::array<char, 11> name;
+  name.fill(' ');
+  const char* dot = std::strchr(alias, '.');
+  const size_t nameLength = dot != nullptr ? static_cast<size_t>(dot - alias) : std::strlen(alias);
+  std::memcpy(name.data(), alias, nameLength < 8 ? nameLength : 8);
+  if (dot != nullptr) {
+    const size_t extLength = std::strlen(dot + 1);
+    std::memcpy(name.data() + 8, dot + 1, extLength < 3 ? extLength : 3);
+  }
+  for (size_t i = 0; i < 11; ++i) {
+    if (form[i] != '?' && form[i] != name[i]) return false;
+  }
+  return true;
+}
+
+bool MatchLong(std::string_view pattern, std::string_view name) {
+  if (pattern == "*.*" || pattern == "*") return true;
+  // A trailing ".*" also matches names without a dot, as on Windows.
+  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+      name.find('.') == std::string_view::npos &&
+      MatchLong(pattern.substr(0, pattern.size() - 2), name)) {
+    return true;
+  }
+  size_t p = 0;
+  size_t n = 0;
+  size_t starP = std::string_view::npos;
+  size_t starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() &&
+        (pattern[p] == '?' || Upper(static_cast<uint8_t>(pattern[p])) ==
+                                  Upper(static_cast<uint8_t>(name[n])))) {
+      ++p, ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool ShortCreateName(std::string_view dos, std::string* host) {
+  host->clear();
+  dos = StripComponent(dos);
+  if (dos.empty() || dos == "." || dos == "..") return false;
+  const size_t dot = dos.find('.');
+  std::string_view name = dos.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view() : dos.substr(dot + 1);
+  if (name.empty() || ext.find('.') != std::string_view::npos) return false;
+  for (const char ch : dos) {
+    if (ch != '.' && !IsShortChar(static_cast<uint8_t>(ch))) return false;
+  }
+  name = name.substr(0, 8);
+  ext = ext.substr(0, 3);
+  std::string text(name);
+  if (!ext.empty()) text += "." + std::string(ext);
+  for (char& ch : text) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  *host = DosToHost(text);
+  return true;
+}
+
+bool LongCreateName(std::string_view dos, std::string* host) {
+  host->clear();
+  dos = StripComponent(dos);
+  if (dos.empty() || dos == "." || dos == "..") return false;
+  for (const char ch : dos) {
+    if (IsPathSpecial(static_cast<uint8_t>(ch))) return false;
+  }
+  std::string out = DosToHost(dos);
+  if (out.size() > kMaxHostName) return false;
+  *host = std::move(out);
+  return true;
+}
+
+std::string_view StripComponent(std::string_view component) {
+  if (component == "." || component == "..") return component;
+  while (!component.empty() && (component.back() == '.' || component.back() == ' ')) {
+    component.remove_suffix(1);
+  }
+  return component;
+}
+
+}  // namespace dosnames

@@ -1,0 +1,180 @@
+// Changes to names and attributes: delete, rename, make and remove directory, get and set
+// attributes, in 8.3 and long-name forms. Every change refuses a write-protected drive and a
+// path through a link; delete, rename and remove act on a link itself, never on its target.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/dos_attr.h"
+#include "platform/dos_dirtable.h"
+#include "platform/dos_drive.h"
+#include "platform/dos_names.h"
+#include "platform/dos_path.h"
+#include "platform/dos_sys.h"
+#include "platform/machine.h"
+
+namespace dos {
+namespace {
+
+constexpr uint8_t kSettable = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
+
+bool LongNamesOn() { return machine::Config().lfn != 0; }
+
+// Resolves a path whose last component must name an existing entry, for a change.
+int ResolveForChange(const char* path, dospath::Resolved* r, int missing) {
+  if (const int error = dospath::Resolve(path, false, r); error != kOk) return error;
+  if (const int error = dospath::CheckChange(*r); error != kOk) return error;
+  if (r->last.empty()) return kErrAccessDenied;
+  const dosdir::Entry* e = r->Found();
+  if (e == nullptr) return missing;
+  if (e->flags & dosdir::kProgram) return kErrAccessDenied;
+  return kOk;
+}
+
+bool SameDirectory(int a, int b) {
+  struct stat sa {};
+  struct stat sb {};
+  return dossys::Fstat(a, &sa) == 0 && dossys::Fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+int MakeDirectoryAs(const char* path, bool longName) {
+  dospath::Resolved r;
+  if (const int error = dospath::Resolve(path, false, &r); error != kOk) return error;
+  if (const int error = dospath::CheckChange(r); error != kOk) return error;
+  if (r.last.empty() || r.Found() != nullptr) return kErrAccessDenied;
+  std::string host;
+  if (!(longName ? dosnames::LongCreateName(r.last, &host) : dosnames::ShortCreateName(r.last, &host))) {
+    return kErrPathNotFound;
+  }
+  dosdir::InvalidateDir(r.dir.Get());
+  if (dossys::Mkdirat(r.dir.Get(), host.c_str(), 0777) != 0) {
+    return dospath::FromErrno(errno, dospath::Doing::kPath);
+  }
+  return kOk;
+}
+
+int RenameAs(const char* from, const char* to, bool longName) {
+  dospath::Resolved source;
+  if (const int error = ResolveForChange(from, &source, kErrFileNotFound); error != kOk) return error;
+  dospath::Resolved target;
+  if (const int error = dospath::Resolve(to, false, &target); error != kOk) return error;
+  if (target.drive != source.drive) return kErrNotSameDevice;
+  if (const int error = dospath::CheckChange(target); error != kOk) return error;
+  if (target.last.empty()) return kErrAccessDenied;
+  std::string host;
+  if (!(longName ? dosnames::LongCreateName(target.last, &host)
+                 : dosnames::ShortCreateName(target.last, &host))) {
+    return kErrPathNotFound;
+  }
+  const dosdir::Entry& entry = *source.Found();
+  // The target name may only exist as the source itself (a change of letter case).
+  if (const dosdir::Entry* there = target.Found(); there != nullptr) {
+    if (!SameDirectory(source.dir.Get(), target.dir.Get()) || there->host != entry.host) {
+      return kErrAccessDenied;
+    }
+    if (!longName) host = entry.host;  // an 8.3 rename onto its own alias changes nothing
+  }
+  dosdir::InvalidateDir(source.dir.Get());
+  dosdir::InvalidateDir(target.dir.Get());
+  if (host == entry.host && SameDirectory(source.dir.Get(), target.dir.Get())) return kOk;
+  if (dossys::Renameat(source.dir.Get(), entry.host.c_str(), target.dir.Get(), host.c_str()) != 0) {
+    return dospath::FromErrno(errno, dospath::Doing::kFile);
+  }
+  return kOk;
+}
+
+}  // namespace
+
+int Delete(const char* path) {
+  dospath::Resolved r;
+  if (const int error = ResolveForChange(path, &r, kErrFileNotFound); error != kOk) return error;
+  const dosdir::Entry& e = *r.Found();
+  const bool link = (e.flags & dosdir::kLink) != 0;
+  if (!link && (e.attribute & (kAttrDirectory | kAttrReadOnly))) return kErrAccessDenied;
+  dosdir::InvalidateDir(r.dir.Get());
+  if (dossys::Unlinkat(r.dir.Get(), e.host.c_str(), 0) != 0) {
+    return dospath::FromErrno(errno, dospath::Doing::kFile);
+  }
+  return kOk;
+}
+
+int Rename(const char* from, const char* to) { return RenameAs(from, to, false); }
+
+int LfnRename(const char* from, const char* to) {
+  if (!LongNamesOn()) return kErrInvalidFunction;
+  return RenameAs(from, to, true);
+}
+
+int MakeDirectory(const char* path) { return MakeDirectoryAs(path, false); }
+
+int LfnMakeDirectory(const char* path) {
+  if (!LongNamesOn()) return kErrInvalidFunction;
+  return MakeDirectoryAs(path, true);
+}
+
+int RemoveDirectory(const char* path) {
+  dospath::Resolved r;
+  if (const int error = ResolveForChange(path, &r, kErrPathNotFound); error != kOk) return error;
+  const dosdir::Entry& e = *r.Found();
+  if (!(e.attribute & kAttrDirectory)) return kErrPathNotFound;
+  std::string full;
+  for (const std::string& part : r.dosDir) full += part + "\\";
+  full += e.alias.data();
+  for (int drive = 0; drive < dosdrive::kDrives; ++drive) {
+    const dosdrive::Drive* d = dosdrive::Get(drive);
+    if (drive == r.drive && d != nullptr && d->current == full) return kErrCurrentDirectory;
+  }
+  const bool link = (e.flags & dosdir::kLink) != 0;
+  if (!link && (e.flags & dosdir::kMount)) return kErrAccessDenied;
+  dosdir::InvalidateDir(r.dir.Get());
+  if (dossys::Unlinkat(r.dir.Get(), e.host.c_str(), link ? 0 : AT_REMOVEDIR) != 0) {
+    return dospath::FromErrno(errno, dospath::Doing::kPath);
+  }
+  return kOk;
+}
+
+int GetAttributes(const char* path, uint8_t* attribute) {
+  *attribute = 0;
+  dospath::Resolved r;
+  if (const int error = dospath::Resolve(path, false, &r); error != kOk) return error;
+  if (r.last.empty()) return kErrPathNotFound;
+  const dosdir::Entry* e = r.Found();
+  if (e == nullptr) return kErrFileNotFound;
+  *attribute = e->attribute;
+  return kOk;
+}
+
+int SetAttributes(const char* path, uint8_t attribute) {
+  dospath::Resolved r;
+  if (const int error = ResolveForChange(path, &r, kErrFileNotFound); error != kOk) return error;
+  const dosdir::Entry& e = *r.Found();
+  if ((attribute & ~kSettable) != 0 || (e.flags & (dosdir::kLink | dosdir::kSpecial))) {
+    return kErrAccessDenied;
+  }
+  struct stat st {};
+  if (dossys::Fstatat(r.dir.Get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return dospath::FromErrno(errno, dospath::Doing::kFile);
+  }
+  dosdir::InvalidateDir(r.dir.Get());
+  const bool readOnly = (st.st_mode & 0222) == 0;
+  if (readOnly != ((attribute & kAttrReadOnly) != 0)) {
+    const mode_t mode = (attribute & kAttrReadOnly) ? (st.st_mode & 07555) : (st.st_mode | S_IWUSR);
+    if (dossys::Fchmodat(r.dir.Get(), e.host.c_str(), mode & 07777) != 0) {
+      return dospath::FromErrno(errno, dospath::Doing::kFile);
+    }
+  }
+  const uint8_t stored = attribute & (kAttrHidden | kAttrSystem | kAttrArchive);
+  const uint8_t current = e.attribute & (kAttrHidden | kAttrSystem | kAttrArchive);
+  if (stored != current) {
+    if (const int error = dosattr::WriteStored(r.dir.Get(), e.host.c_str(), st, stored); error != 0) {
+      return dospath::FromErrno(error, dospath::Doing::kFile);
+    }
+  }
+  return kOk;
+}
+
+}  // namespace dos

@@ -1,0 +1,311 @@
+// Path resolution inside a drive, links, and the errno mapping.
+#include "platform/dos_path.h"
+
+#include <fcntl.h>
+#include <limits.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos.h"
+#include "platform/dos_drive.h"
+#include "platform/dos_names.h"
+
+namespace dospath {
+namespace {
+
+constexpr int kMaxLinkHops = 40;
+
+// Splits a host path into its components, taking "." and ".." lexically.
+std::vector<std::string> HostComponents(const std::string& path) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t end = path.find('/', at);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(at, end - at);
+    if (part == "..") {
+      if (!out.empty()) out.pop_back();
+    } else if (!part.empty() && part != ".") {
+      out.push_back(std::move(part));
+    }
+    at = end + 1;
+  }
+  return out;
+}
+
+// The components of target below root, or false when target is not inside root.
+bool Below(const std::vector<std::string>& target, const std::string& root,
+           std::vector<std::string>* rest) {
+  const std::vector<std::string> base = HostComponents(root);
+  if (target.size() < base.size()) return false;
+  for (size_t i = 0; i < base.size(); ++i) {
+    if (target[i] != base[i]) return false;
+  }
+  rest->assign(target.begin() + static_cast<std::ptrdiff_t>(base.size()), target.end());
+  return true;
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+int FollowFrom(int drive, int dirFd, std::string dirHost, std::string name, int* hops,
+               Target* target);
+
+// Walks host components from the drive root, following links inside the drive, to the
+// directory holding the last one. components must not be empty.
+int WalkHost(int drive, const std::vector<std::string>& components, int* hops, dossys::Fd* dir,
+             std::string* dirHost) {
+  const dosdrive::Drive* d = dosdrive::Get(drive);
+  dossys::Fd cur(dossys::Openat(AT_FDCWD, d->realRoot.c_str(), O_PATH | O_DIRECTORY));
+  if (!cur.Valid()) return errno;
+  std::string host = d->realRoot;
+  for (size_t i = 0; i + 1 < components.size(); ++i) {
+    struct stat st {};
+    if (dossys::Fstatat(cur.Get(), components[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    if (S_ISLNK(st.st_mode)) {
+      Target t;
+      if (const int error = FollowFrom(drive, cur.Get(), host, components[i], hops, &t); error != 0) {
+        return error;
+      }
+      dossys::Fd next(dossys::Openat(t.dir.Get(), t.name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW));
+      if (!next.Valid()) return errno;
+      cur = std::move(next);
+      host = t.name == "." ? t.dirHost : Join(t.dirHost, t.name);
+    } else if (S_ISDIR(st.st_mode)) {
+      dossys::Fd next(dossys::Openat(cur.Get(), components[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW));
+      if (!next.Valid()) return errno;
+      cur = std::move(next);
+      host = Join(host, components[i]);
+    } else {
+      return ENOTDIR;
+    }
+  }
+  *dir = std::move(cur);
+  *dirHost = std::move(host);
+  return 0;
+}
+
+int FollowFrom(int drive, int dirFd, std::string dirHost, std::string name, int* hops,
+               Target* target) {
+  const dosdrive::Drive* d = dosdrive::Get(drive);
+  dossys::Fd holder;  // keeps the directory of a link met on the way open
+  for (;;) {
+    if (++*hops > kMaxLinkHops) return ELOOP;
+    char text[PATH_MAX];
+    const ssize_t n = dossys::Readlinkat(dirFd, name.c_str(), text, sizeof text);
+    if (n < 0) return errno;
+    if (static_cast<size_t>(n) >= sizeof text) return ENAMETOOLONG;
+    const std::string link(text, static_cast<size_t>(n));
+    const std::vector<std::string> absolute =
+        HostComponents(link[0] == '/' ? link : Join(dirHost, link));
+    std::vector<std::string> rest;
+    if (!Below(absolute, d->realRoot, &rest) && !Below(absolute, d->root, &rest)) return EXDEV;
+    if (rest.empty()) {
+      target->dir = dossys::Fd(dossys::Openat(AT_FDCWD, d->realRoot.c_str(), O_PATH | O_DIRECTORY));
+      if (!target->dir.Valid()) return errno;
+      target->dirHost = d->realRoot;
+      target->name = ".";
+      return 0;
+    }
+    dossys::Fd parent;
+    std::string parentHost;
+    if (const int error = WalkHost(drive, rest, hops, &parent, &parentHost); error != 0) return error;
+    struct stat st {};
+    if (dossys::Fstatat(parent.Get(), rest.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    if (!S_ISLNK(st.st_mode)) {
+      target->dir = std::move(parent);
+      target->dirHost = std::move(parentHost);
+      target->name = rest.back();
+      return 0;
+    }
+    holder = std::move(parent);
+    dirFd = holder.Get();
+    dirHost = std::move(parentHost);
+    name = rest.back();
+  }
+}
+
+}  // namespace
+
+int OpenRoot(int drive, dossys::Fd* fd) {
+  const dosdrive::Drive* d = dosdrive::Get(drive);
+  if (d == nullptr) return drive <= 1 ? dos::kErrNotReady : dos::kErrInvalidDrive;
+  if (d->notReady) return dos::kErrNotReady;
+  fd->Reset(dossys::Openat(AT_FDCWD, d->realRoot.c_str(), O_PATH | O_DIRECTORY));
+  return fd->Valid() ? dos::kOk : dos::kErrNotReady;
+}
+
+int FollowLink(int drive, int dirFd, const std::string& dirHost, const std::string& name,
+               Target* target) {
+  int hops = 0;
+  return FollowFrom(drive, dirFd, dirHost, name, &hops, target);
+}
+
+int StatLink(int drive, int dirFd, const std::string& dirHost, const char* name, struct stat* st) {
+  Target t;
+  if (const int error = FollowLink(drive, dirFd, dirHost, name, &t); error != 0) return error;
+  return dossys::Fstatat(t.dir.Get(), t.name.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
+
+int EnterEntry(const Resolved& r, const dosdir::Entry& entry, dossys::Fd* fd, std::string* host) {
+  if (!(entry.attribute & dos::kAttrDirectory)) return dos::kErrPathNotFound;
+  if (entry.flags & dosdir::kLink) {
+    Target t;
+    if (const int error = FollowLink(r.drive, r.dir.Get(), r.dirHost, entry.host, &t); error != 0) {
+      return FromErrno(error, Doing::kPath);
+    }
+    fd->Reset(dossys::Openat(t.dir.Get(), t.name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW));
+    *host = t.name == "." ? t.dirHost : Join(t.dirHost, t.name);
+  } else {
+    fd->Reset(dossys::Openat(r.dir.Get(), entry.host.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW));
+    *host = Join(r.dirHost, entry.host);
+  }
+  return fd->Valid() ? dos::kOk : FromErrno(errno, Doing::kPath);
+}
+
+int Resolve(const char* path, bool wildcards, Resolved* out) {
+  *out = Resolved();
+  const size_t length = strnlen(path, dos::kMaxPath);
+  if (length >= static_cast<size_t>(dos::kMaxPath)) return dos::kErrPathNotFound;
+  int drive = dosdrive::Current();
+  const char* rest = path;
+  if (length >= 2 && path[1] == ':') {
+    const uint8_t letter = dosnames::Upper(static_cast<uint8_t>(path[0]));
+    if (letter < 'A' || letter > 'Z') return dos::kErrInvalidDrive;
+    drive = letter - 'A';
+    rest = path + 2;
+  }
+  if (!dosdrive::Exists(drive)) return dos::kErrInvalidDrive;
+  if (const int error = OpenRoot(drive, &out->dir); error != dos::kOk) return error;
+  const dosdrive::Drive* d = dosdrive::Get(drive);
+  out->drive = drive;
+  out->dirHost = d->realRoot;
+
+  // The components: the drive's current directory first unless the path starts at the root.
+  std::vector<std::string> parts;
+  const auto split = [&parts](std::string_view text) {
+    size_t at = 0;
+    while (at <= text.size()) {
+      size_t end = text.find_first_of("\\/", at);
+      if (end == std::string_view::npos) end = text.size();
+      parts.emplace_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+  };
+  if (*rest != '\\' && *rest != '/') split(d->current);
+  split(rest);
+  std::vector<std::string> components;
+  for (const std::string& raw : parts) {
+    const std::string_view part = dosnames::StripComponent(raw);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!components.empty()) components.pop_back();
+      continue;
+    }
+    components.emplace_back(part);
+  }
+  for (size_t i = 0; i < components.size(); ++i) {
+    if (dosnames::HasWildcards(components[i]) && (!wildcards || i + 1 < components.size())) {
+      return i + 1 < components.size() ? dos::kErrPathNotFound : dos::kErrFileNotFound;
+    }
+  }
+
+  for (size_t i = 0;; ++i) {
+    if (const int error = dosdir::Load(drive, out->dir.Get(), out->dirHost, &out->table); error != 0) {
+      return FromErrno(error, Doing::kPath);
+    }
+    if (i + 1 >= components.size()) break;
+    const int index = out->table->Find(components[i]);
+    if (index < 0) return dos::kErrPathNotFound;
+    const dosdir::Entry& entry = out->table->entries[static_cast<size_t>(index)];
+    dossys::Fd next;
+    std::string host;
+    if (const int error = EnterEntry(*out, entry, &next, &host); error != dos::kOk) return error;
+    if (entry.flags & dosdir::kLink) out->crossedLink = true;
+    out->dir = std::move(next);
+    out->dirHost = std::move(host);
+    out->dosDir.emplace_back(entry.alias.data());
+  }
+  if (!components.empty()) {
+    out->last = components.back();
+    if (!dosnames::HasWildcards(out->last)) out->index = out->table->Find(out->last);
+  }
+  return dos::kOk;
+}
+
+int HostToDos(int drive, const std::vector<std::string>& components, std::string* dosPath) {
+  dosPath->clear();
+  Resolved r;
+  if (OpenRoot(drive, &r.dir) != dos::kOk) return 0;
+  r.drive = drive;
+  r.dirHost = dosdrive::Get(drive)->realRoot;
+  int done = 0;
+  for (const std::string& name : components) {
+    if (dosdir::Load(drive, r.dir.Get(), r.dirHost, &r.table) != 0) break;
+    const dosdir::Entry* found = nullptr;
+    for (const dosdir::Entry& e : r.table->entries) {
+      if (e.host == name && !(e.flags & dosdir::kProgram)) {
+        found = &e;
+        break;
+      }
+    }
+    if (found == nullptr) break;
+    dossys::Fd next;
+    std::string host;
+    if (EnterEntry(r, *found, &next, &host) != dos::kOk) break;
+    if (!dosPath->empty()) *dosPath += "\\";
+    *dosPath += found->alias.data();
+    r.dir = std::move(next);
+    r.dirHost = std::move(host);
+    ++done;
+  }
+  return done;
+}
+
+int FromErrno(int error, Doing doing) {
+  switch (error) {
+    case 0: return dos::kOk;
+    case ENOENT: return doing == Doing::kPath ? dos::kErrPathNotFound : dos::kErrFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EXDEV:
+      return doing == Doing::kFile && error == EXDEV ? dos::kErrNotSameDevice
+                                                     : dos::kErrPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ENOTEMPTY:
+    case EEXIST:
+    case EBUSY:
+    case EINVAL:
+    case ETXTBSY:
+      return dos::kErrAccessDenied;
+    case EROFS: return dos::kErrWriteProtect;
+    case ENOSPC:
+    case EDQUOT:
+      return dos::kErrDiskFull;
+    case EIO:
+      return doing == Doing::kWrite ? dos::kErrWriteFault
+             : doing == Doing::kRead ? dos::kErrReadFault : dos::kErrGeneralFailure;
+    case EMFILE:
+    case ENFILE:
+      return dos::kErrTooManyFiles;
+    case EBADF: return dos::kErrInvalidHandle;
+    case ENODEV:
+    case ENXIO:
+    case ENOMEDIUM:
+      return dos::kErrNotReady;
+    default: return dos::kErrGeneralFailure;
+  }
+}
+
+int CheckChange(const Resolved& r) {
+  if (dosdrive::Get(r.drive)->readOnly) return dos::kErrWriteProtect;
+  if (r.crossedLink) return dos::kErrAccessDenied;
+  return dos::kOk;
+}
+
+}  // namespace dospath

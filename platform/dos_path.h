@@ -1,0 +1,66 @@
+#pragma once
+// Path resolution: a DOS path to the host objects it names, from the drive's root without
+// ever leaving it. ".." is taken lexically and stops at the root; links are followed only to
+// places inside the drive; each component is looked up by alias, exact long name, then long
+// name ignoring case. Also the errno to DOS error mapping. Internal to platform/dos*.cpp.
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dos_dirtable.h"
+#include "platform/dos_sys.h"
+
+namespace dospath {
+
+struct Resolved {
+  int drive = 0;                    // 0 = A:
+  dossys::Fd dir;                   // O_PATH descriptor of the directory holding the last name
+  std::string dirHost;              // host path of that directory
+  std::vector<std::string> dosDir;  // its DOS path from the root, one alias per level
+  dosdir::TablePtr table;           // its table
+  std::string last;                 // the last component as given (trailing dots stripped);
+                                    // empty when the path names the root itself
+  int index = -1;                   // the last component's entry in table, -1 when absent
+  bool crossedLink = false;         // a directory on the way was reached through a link
+
+  [[nodiscard]] const dosdir::Entry* Found() const {
+    return index >= 0 ? &table->entries[static_cast<size_t>(index)] : nullptr;
+  }
+};
+
+// A host object reached through links: its parent directory and its name there ("." for a
+// drive root).
+struct Target {
+  dossys::Fd dir;
+  std::string dirHost;
+  std::string name;
+};
+
+// Resolves every directory of path; the last component may be absent (Found() is null) and
+// may hold wildcards when wildcards is true. Returns a DOS error.
+[[nodiscard]] int Resolve(const char* path, bool wildcards, Resolved* out);
+// Enters the directory an entry of r's table names (following a link inside the drive):
+// a descriptor and host path. Returns a DOS error.
+[[nodiscard]] int EnterEntry(const Resolved& r, const dosdir::Entry& entry, dossys::Fd* fd,
+                             std::string* host);
+// The object a link names, inside the drive: 0, EXDEV (it leads out), ELOOP or an errno.
+[[nodiscard]] int FollowLink(int drive, int dirFd, const std::string& dirHost, const std::string& name,
+                             Target* target);
+// Stat of a link's target inside the drive; 0 or an errno as FollowLink.
+[[nodiscard]] int StatLink(int drive, int dirFd, const std::string& dirHost, const char* name,
+                           struct stat* st);
+// The DOS path ("WORK\SUB") of a host directory given as components below the drive root.
+// Stops at the first component it cannot find; returns how many it converted.
+int HostToDos(int drive, const std::vector<std::string>& components, std::string* dosPath);
+// Opens the drive's root directory (O_PATH). Returns a DOS error.
+[[nodiscard]] int OpenRoot(int drive, dossys::Fd* fd);
+
+// DOS errors for errno values, by what was being done.
+enum class Doing { kFile, kPath, kRead, kWrite };
+[[nodiscard]] int FromErrno(int error, Doing doing);
+// The checks of every change: a read-only drive is write protected, and nothing is changed
+// through a link. Returns a DOS error.
+[[nodiscard]] int CheckChange(const Resolved& r);
+
+}  // namespace dospath

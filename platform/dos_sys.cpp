@@ -1,0 +1,170 @@
+// The host call table of the DOS file services and its fault injection.
+#include "platform/dos_sys.h"
+
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
+#include <stdio.h>  // renameat
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+#include "platform/dos_faults.h"
+
+namespace dossys {
+namespace {
+
+int RealOpenat(int dir, const char* name, int flags, mode_t mode) {
+  return ::openat(dir, name, flags, mode);
+}
+int RealFstatat(int dir, const char* name, struct stat* st, int flags) {
+  return ::fstatat(dir, name, st, flags);
+}
+ssize_t RealGetdents(int fd, void* buffer, size_t size) {
+  return ::syscall(SYS_getdents64, fd, buffer, size);
+}
+ssize_t RealGetxattr(const char* path, const char* key, void* value, size_t size) {
+  return ::lgetxattr(path, key, value, size);
+}
+int RealSetxattr(const char* path, const char* key, const void* value, size_t size, int flags) {
+  return ::lsetxattr(path, key, value, size, flags);
+}
+int RealStatvfs(int fd, struct statvfs* st) { return ::fstatvfs(fd, st); }
+int RealFchmodat(int dir, const char* name, mode_t mode) { return ::fchmodat(dir, name, mode, 0); }
+
+constexpr Table kReal = {
+    .openat = RealOpenat,
+    .read = ::read,
+    .write = ::write,
+    .lseek = ::lseek,
+    .close = ::close,
+    .fstat = ::fstat,
+    .fstatat = RealFstatat,
+    .mkdirat = ::mkdirat,
+    .unlinkat = ::unlinkat,
+    .renameat = ::renameat,
+    .getdents = RealGetdents,
+    .readlinkat = ::readlinkat,
+    .getxattr = RealGetxattr,
+    .setxattr = RealSetxattr,
+    .statvfs = RealStatvfs,
+    .futimens = ::futimens,
+    .fchmod = ::fchmod,
+    .fchmodat = RealFchmodat,
+};
+
+Table gTable = kReal;
+
+struct Fault {
+  int countdown = 0;  // calls left until the failing one; 0 = no fault pending
+  int error = 0;
+  bool sticky = false;  // keeps failing once reached
+  bool reached = false;
+  int calls = 0;
+};
+std::array<Fault, static_cast<size_t>(Call::kCount)> gFaults;
+
+// Counts the call; true (with errno set) when this call is to fail.
+bool Fails(Call kind) {
+  Fault& f = gFaults[static_cast<size_t>(kind)];
+  ++f.calls;
+  if (f.reached) {
+    errno = f.error;
+    return true;
+  }
+  if (f.countdown == 0) return false;
+  if (--f.countdown > 0) return false;
+  if (f.sticky) f.reached = true;
+  errno = f.error;
+  return true;
+}
+
+}  // namespace
+
+Table& Calls() { return gTable; }
+void ResetCalls() { gTable = kReal; }
+
+int Openat(int dir, const char* name, int flags, mode_t mode) {
+  return Fails(Call::kOpenat) ? -1 : gTable.openat(dir, name, flags | O_CLOEXEC, mode);
+}
+ssize_t Read(int fd, void* buffer, size_t count) {
+  return Fails(Call::kRead) ? -1 : gTable.read(fd, buffer, count);
+}
+ssize_t Write(int fd, const void* buffer, size_t count) {
+  return Fails(Call::kWrite) ? -1 : gTable.write(fd, buffer, count);
+}
+off_t Lseek(int fd, off_t offset, int whence) {
+  return Fails(Call::kLseek) ? -1 : gTable.lseek(fd, offset, whence);
+}
+int Close(int fd) {
+  // A failed close still releases the descriptor, as on Linux.
+  if (Fails(Call::kClose)) {
+    const int error = errno;
+    (void)gTable.close(fd);
+    errno = error;
+    return -1;
+  }
+  return gTable.close(fd);
+}
+int Fstat(int fd, struct stat* st) { return Fails(Call::kFstat) ? -1 : gTable.fstat(fd, st); }
+int Fstatat(int dir, const char* name, struct stat* st, int flags) {
+  return Fails(Call::kFstatat) ? -1 : gTable.fstatat(dir, name, st, flags);
+}
+int Mkdirat(int dir, const char* name, mode_t mode) {
+  return Fails(Call::kMkdirat) ? -1 : gTable.mkdirat(dir, name, mode);
+}
+int Unlinkat(int dir, const char* name, int flags) {
+  return Fails(Call::kUnlinkat) ? -1 : gTable.unlinkat(dir, name, flags);
+}
+int Renameat(int fromDir, const char* from, int toDir, const char* to) {
+  return Fails(Call::kRenameat) ? -1 : gTable.renameat(fromDir, from, toDir, to);
+}
+ssize_t Getdents(int fd, void* buffer, size_t size) {
+  return Fails(Call::kGetdents) ? -1 : gTable.getdents(fd, buffer, size);
+}
+ssize_t Readlinkat(int dir, const char* name, char* buffer, size_t size) {
+  return Fails(Call::kReadlinkat) ? -1 : gTable.readlinkat(dir, name, buffer, size);
+}
+ssize_t Getxattr(const char* path, const char* key, void* value, size_t size) {
+  return Fails(Call::kGetxattr) ? -1 : gTable.getxattr(path, key, value, size);
+}
+int Setxattr(const char* path, const char* key, const void* value, size_t size, int flags) {
+  return Fails(Call::kSetxattr) ? -1 : gTable.setxattr(path, key, value, size, flags);
+}
+int Statvfs(int fd, struct statvfs* st) {
+  return Fails(Call::kStatvfs) ? -1 : gTable.statvfs(fd, st);
+}
+int Futimens(int fd, const struct timespec times[2]) {
+  return Fails(Call::kFutimens) ? -1 : gTable.futimens(fd, times);
+}
+int Fchmod(int fd, mode_t mode) { return Fails(Call::kFchmod) ? -1 : gTable.fchmod(fd, mode); }
+int Fchmodat(int dir, const char* name, mode_t mode) {
+  return Fails(Call::kFchmodat) ? -1 : gTable.fchmodat(dir, name, mode);
+}
+
+}  // namespace dossys
+
+namespace dosfaults {
+
+void FailNth(dossys::Call kind, int n, int error) {
+  auto& f = dossys::gFaults[static_cast<size_t>(kind)];
+  f.countdown = n > 0 ? n : 1;
+  f.error = error;
+  f.sticky = false;
+  f.reached = false;
+}
+
+void FailFrom(dossys::Call kind, int n, int error) {
+  FailNth(kind, n, error);
+  dossys::gFaults[static_cast<size_t>(kind)].sticky = true;
+}
+
+void Clear() {
+  dossys::gFaults = {};
+  dossys::ResetCalls();
+}
+
+int CallCount(dossys::Call kind) { return dossys::gFaults[static_cast<size_t>(kind)].calls; }
+
+}  // namespace dosfaults

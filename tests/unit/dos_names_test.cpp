@@ -1,0 +1,152 @@
+// Aliases by the Windows 95 rule, wildcard matching and the names a program may create.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/dos_names.h"
+
+namespace {
+
+// Aliases of a directory's names, returned in the order given.
+std::vector<std::string> Aliases(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  std::vector<std::string_view> views(names.begin(), names.end());
+  std::vector<dosnames::Alias> aliases;
+  dosnames::AssignAliases(views, &aliases);
+  std::vector<std::string> out;
+  for (const auto& a : aliases) out.emplace_back(a.data());
+  return out;
+}
+
+std::string AliasOf(const std::vector<std::string>& names, const std::string& name) {
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  const std::vector<std::string> aliases = Aliases(names);
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    if (sorted[i] == name) return aliases[i];
+  }
+  return "<absent>";
+}
+
+struct AliasCase {
+  std::vector<std::string> directory;
+  std::string name;
+  std::string alias;
+};
+
+TEST(DosNames, AliasesFollowTheWindows95Rule) {
+  const std::vector<AliasCase> cases = {
+      {{"Program Files"}, "Program Files", "PROGRA~1"},
+      {{"Document one.txt", "Document two.txt"}, "Document one.txt", "DOCUME~1.TXT"},
+      {{"Document one.txt", "Document two.txt"}, "Document two.txt", "DOCUME~2.TXT"},
+      {{"a.b.c.d"}, "a.b.c.d", "ABC~1.D"},
+      {{".bashrc"}, ".bashrc", "BASHRC~1"},
+      {{"file+name.txt"}, "file+name.txt", "FILE_N~1.TXT"},
+      {{"lower.txt"}, "lower.txt", "LOWER.TXT"},
+      {{"Makefile"}, "Makefile", "MAKEFILE"},
+      {{"archive.tar.gz"}, "archive.tar.gz", "ARCHIV~1.GZ"},
+      {{"x.html"}, "x.html", "X~1.HTM"},
+      {{"[a];b=c,d"}, "[a];b=c,d", "_A__B_~1"},
+      // A real file already named like the first tail pushes the long name to the next one.
+      {{"Program Files", "progra~1"}, "Program Files", "PROGRA~2"},
+      {{"Program Files", "progra~1"}, "progra~1", "PROGRA~1"},
+      // Two names differing only in case: the first in byte order keeps the plain form.
+      {{"README.TXT", "readme.txt"}, "README.TXT", "README.TXT"},
+      {{"README.TXT", "readme.txt"}, "readme.txt", "README~1.TXT"},
+      {{"caf\xC3\xA9.txt"}, "caf\xC3\xA9.txt", "CAF\x90.TXT"},
+  };
+  for (const AliasCase& c : cases) {
+    std::vector<std::string> dos;
+    for (const std::string& n : c.directory) dos.push_back(dosnames::HostToDos(n));
+    EXPECT_EQ(AliasOf(dos, dosnames::HostToDos(c.name)), c.alias) << c.name;
+  }
+}
+
+TEST(DosNames, TenAndMoreLettersReachTwoDigitTails) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 12; ++i) {
+    names.push_back("Letter to the bank " + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".doc");
+  }
+  EXPECT_EQ(AliasOf(names, "Letter to the bank 01.doc"), "LETTER~1.DOC");
+  EXPECT_EQ(AliasOf(names, "Letter to the bank 09.doc"), "LETTER~9.DOC");
+  EXPECT_EQ(AliasOf(names, "Letter to the bank 10.doc"), "LETTE~10.DOC");
+  EXPECT_EQ(AliasOf(names, "Letter to the bank 12.doc"), "LETTE~12.DOC");
+}
+
+TEST(DosNames, AliasesDoNotDependOnReaddirOrder) {
+  const std::vector<std::string> a = {"Zeta file.txt", "alpha beta.txt", "Alpha Beta.txt", "x"};
+  std::vector<std::string> b = {"x", "Alpha Beta.txt", "Zeta file.txt", "alpha beta.txt"};
+  for (const std::string& n : a) EXPECT_EQ(AliasOf(a, n), AliasOf(b, n)) << n;
+  const std::vector<std::string> all = Aliases(a);
+  EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), all.size());
+}
+
+TEST(DosNames, ShortPatternsMatchAsFindFirstDoes) {
+  struct Case {
+    const char* pattern;
+    const char* alias;
+    bool match;
+  } cases[] = {
+      {"*.*", "README", true},        {"*.*", "A.TXT", true},
+      {"*.TXT", "A.TXT", true},       {"*.txt", "A.TXT", true},
+      {"*.TXT", "A.DOC", false},      {"A?.*", "AB.C", true},
+      {"A?.*", "A.C", true},          {"A?.*", "ABC.C", false},
+      {"*", "README", true},          {"*", "A.TXT", false},
+      {"PROGRA~1", "PROGRA~1", true}, {"LONGNAMEXX.*", "LONGNAME.X", true},
+  };
+  for (const Case& c : cases) {
+    std::array<char, 11> form{};
+    ASSERT_TRUE(dosnames::ToSearchForm(c.pattern, &form)) << c.pattern;
+    EXPECT_EQ(dosnames::MatchShort(form, c.alias), c.match) << c.pattern << " " << c.alias;
+  }
+}
+
+TEST(DosNames, LongPatternsMatchIgnoringCase) {
+  EXPECT_TRUE(dosnames::MatchLong("*.*", "no dot"));
+  EXPECT_TRUE(dosnames::MatchLong("*.doc", "Letter to the bank 10.DOC"));
+  EXPECT_TRUE(dosnames::MatchLong("letter*", "Letter to the bank"));
+  EXPECT_TRUE(dosnames::MatchLong("Makefile.*", "Makefile"));
+  EXPECT_FALSE(dosnames::MatchLong("*.txt", "a.doc"));
+  EXPECT_TRUE(dosnames::MatchLong("a?c", "ABC"));
+  EXPECT_FALSE(dosnames::MatchLong("a?c", "AC"));
+}
+
+TEST(DosNames, CreatedShortNamesAreCutAsDosCutsThem) {
+  struct Case {
+    const char* dos;
+    const char* host;  // nullptr: refused
+  } cases[] = {
+      {"README.TXT", "readme.txt"}, {"LONGFILENAME.TEXT", "longfile.tex"},
+      {"NAME.", "name"},            {"A B", nullptr},
+      {"A+B.TXT", nullptr},         {"A.B.C", nullptr},
+      {"*.TXT", nullptr},           {".", nullptr},
+      {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string host;
+    EXPECT_EQ(dosnames::ShortCreateName(c.dos, &host), c.host != nullptr) << c.dos;
+    if (c.host != nullptr) {
+      EXPECT_EQ(host, c.host);
+    }
+  }
+  std::string host;
+  EXPECT_TRUE(dosnames::LongCreateName("Document one.txt", &host));
+  EXPECT_EQ(host, "Document one.txt");
+  EXPECT_TRUE(dosnames::LongCreateName("caf\x82", &host));
+  EXPECT_EQ(host, "caf\xC3\xA9");
+  EXPECT_FALSE(dosnames::LongCreateName("a:b", &host));
+  EXPECT_FALSE(dosnames::LongCreateName(std::string(256, 'x'), &host));
+}
+
+TEST(DosNames, HostNamesDosCannotHoldAreShownWithUnderscores) {
+  EXPECT_EQ(dosnames::HostToDos("a\\b:c"), "a_b_c");
+  EXPECT_EQ(dosnames::HostToDos("\xFF\xFE"), "__");           // not UTF-8
+  EXPECT_EQ(dosnames::HostToDos("\xE2\x82\xAC"), "_");        // the euro sign: not in 437
+  EXPECT_EQ(dosnames::HostToDos("\xC3\xA9t\xC3\xA9"), "\x82t\x82");
+}
+
+}  // namespace
