@@ -126,6 +126,12 @@ int LfnFindClose(int handle);
 [[nodiscard]] int LfnVolumeInformation(const char* root, char* fileSystem, int size,
                                        int* maxName, int* maxPath);
 
+// Not a DOS service: the host path of the file or directory a DOS path names, for handing it
+// to a host program. An absent last component gives the host name a file created under that
+// name would get; a link leading out of the drive and wildcards are refused. 0, or a DOS error
+// with out set to ""; a path that does not fit in size bytes is refused (kErrPathNotFound).
+[[nodiscard]] int HostPath(const char* dosPath, char* out, int size);
+
 // INT 13h AH = 04h verify of floppy drive 0 (A:) or 1 (B:): 0 ready, 80h time-out.
 [[nodiscard]] int BiosVerify(int drive);
 

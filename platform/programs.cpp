@@ -1,0 +1,202 @@
+// Program execution and our own small command interpreter. The program and every file argument
+// are resolved through the drives to host paths and handed to execve as single arguments: no
+// shell ever sees a file name, so a name such as "$(id).zip" or "a;b.txt" stays a name.
+#include "platform/programs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+#include "platform/pty_console.h"
+
+namespace programs {
+namespace {
+
+constexpr int kHostPathBytes = 4096;
+constexpr const char* kProgramExtensions[] = {".com", ".exe", ".bat"};
+
+// The name part of a DOS path: after the last backslash, slash or drive colon.
+const char* LastComponent(const char* path) {
+  const char* last = path;
+  for (const char* p = path; *p != '\0'; ++p) {
+    if (*p == '\\' || *p == '/' || *p == ':') last = p + 1;
+  }
+  return last;
+}
+
+bool HasWildcards(const char* text) { return std::strpbrk(text, "*?") != nullptr; }
+
+// The host path of an existing regular file named by a DOS path.
+bool HostFile(const std::string& dosPath, std::string* host) {
+  char buffer[kHostPathBytes];
+  if (dos::HostPath(dosPath.c_str(), buffer, sizeof buffer) != dos::kOk) return false;
+  struct stat st {};
+  if (stat(buffer, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  *host = buffer;
+  return true;
+}
+
+// As written, then with each program extension when the name has none.
+bool ResolveProgram(const char* dosPath, std::string* host) {
+  if (dosPath == nullptr || dosPath[0] == '\0' || HasWildcards(dosPath)) return false;
+  if (HostFile(dosPath, host)) return true;
+  if (std::strchr(LastComponent(dosPath), '.') != nullptr) return false;
+  for (const char* extension : kProgramExtensions) {
+    if (HostFile(std::string(dosPath) + extension, host)) return true;
+  }
+  return false;
+}
+
+// A file or directory argument as its host path; switches and words unchanged. An argument
+// that names an existing object is a path whatever it looks like (a file called "-rf" reaches
+// the program as an absolute path, never as an option). An absent one is taken for a file to
+// be made when it looks like a path (a backslash or a dot, no leading switch character).
+std::string HostArgument(const char* arg) {
+  if (arg[0] == '\0' || arg[0] == '/' || HasWildcards(arg)) return arg;
+  char buffer[kHostPathBytes];
+  if (dos::HostPath(arg, buffer, sizeof buffer) != dos::kOk) return arg;
+  struct stat st {};
+  if (lstat(buffer, &st) == 0) return buffer;
+  if (arg[0] != '-' && (std::strchr(arg, '\\') != nullptr || std::strchr(arg, '.') != nullptr)) {
+    return buffer;
+  }
+  return arg;
+}
+
+// The host directory of the current DOS directory; empty when it cannot be found (the child
+// then inherits ours).
+std::string CurrentHostDirectory() {
+  char dosDir[dos::kMaxPath + 3];
+  const int drive = dos::CurrentDisk();
+  dosDir[0] = static_cast<char>('A' + drive);
+  dosDir[1] = ':';
+  dosDir[2] = '\\';
+  if (dos::GetCurrentDirectory(0, dosDir + 3, dos::kMaxPath) != dos::kOk) return std::string();
+  char host[kHostPathBytes];
+  if (dos::HostPath(dosDir, host, sizeof host) != dos::kOk) return std::string();
+  return host;
+}
+
+int Start(const std::string& hostProgram, const char* const* args, int count, int stdoutFd) {
+  ptyconsole::Launch launch;
+  launch.program = hostProgram;
+  launch.argv.push_back(hostProgram);
+  for (int i = 0; i < count; ++i) launch.argv.push_back(HostArgument(args[i] ? args[i] : ""));
+  launch.directory = CurrentHostDirectory();
+  if (launch.directory.empty()) {
+    char here[kHostPathBytes];
+    if (getcwd(here, sizeof here) == nullptr) return -1;
+    launch.directory = here;
+  }
+  launch.stdoutFd = stdoutFd;
+  return ptyconsole::Run(launch);
+}
+
+// Opens the redirection file for the child's standard output. The file is made through the
+// DOS layer, so a write-protected drive or an impossible name refuses it as DOS would.
+int OpenRedirection(const CommandLine& parsed) {
+  uint8_t attribute = 0;
+  const bool exists = dos::GetAttributes(parsed.redirect, &attribute) == dos::kOk;
+  if (exists && (attribute & dos::kAttrDirectory)) return -1;
+  if (!parsed.append || !exists) {
+    int handle = -1;
+    if (dos::Create(parsed.redirect, 0, &handle) != dos::kOk) return -1;
+    dos::Close(handle);
+  } else if (attribute & dos::kAttrReadOnly) {
+    return -1;
+  }
+  char host[kHostPathBytes];
+  if (dos::HostPath(parsed.redirect, host, sizeof host) != dos::kOk) return -1;
+  return open(host, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (parsed.append ? O_APPEND : 0));
+}
+
+}  // namespace
+
+int StartAndWait(const char* program, const char* const* args, int count) {
+  if (count < 0 || (count > 0 && args == nullptr)) return -1;
+  std::string host;
+  if (!ResolveProgram(program, &host)) return -1;
+  return Start(host, args, count, -1);
+}
+
+int ParseCommandLine(const char* line, CommandLine* out) {
+  out->count = 0;
+  out->redirect[0] = '\0';
+  out->append = false;
+  if (line == nullptr) return -1;
+  bool redirected = false;
+  const char* p = line;
+  for (;;) {
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '\0') break;
+    char* word;
+    const bool redirect = *p == '>';
+    if (redirect) {
+      if (redirected) return -1;
+      redirected = true;
+      ++p;
+      if (*p == '>') {
+        out->append = true;
+        ++p;
+      }
+      while (*p == ' ' || *p == '\t') ++p;
+      word = out->redirect;
+    } else {
+      if (out->count >= kMaxWords) return -1;
+      word = out->words[out->count];
+    }
+    int length = 0;
+    bool quoted = false;
+    while (*p != '\0') {
+      if (*p == '"') {
+        quoted = !quoted;
+        ++p;
+        continue;
+      }
+      if (!quoted && (*p == ' ' || *p == '\t' || *p == '>')) break;
+      if (length + 1 >= kWordBytes) return -1;
+      word[length++] = *p++;
+    }
+    word[length] = '\0';
+    if (redirect) {
+      if (length == 0) return -1;
+    } else {
+      ++out->count;
+    }
+  }
+  return out->count > 0 ? 0 : -1;
+}
+
+int RunCommandLine(const char* line) {
+  static CommandLine parsed;
+  if (ParseCommandLine(line, &parsed) != 0) {
+    doscon::Write("Syntax error\n");
+    return -1;
+  }
+  std::string host;
+  if (!ResolveProgram(parsed.words[0], &host)) {
+    doscon::Write("Bad command or file name\n");
+    return -1;
+  }
+  int output = -1;
+  if (parsed.redirect[0] != '\0') {
+    output = OpenRedirection(parsed);
+    if (output < 0) {
+      doscon::Write("File creation error\n");
+      return -1;
+    }
+  }
+  const char* args[kMaxWords];
+  for (int i = 1; i < parsed.count; ++i) args[i - 1] = parsed.words[i];
+  const int result = Start(host, args, parsed.count - 1, output);
+  if (output >= 0) close(output);
+  return result;
+}
+
+}  // namespace programs
