@@ -92,53 +92,54 @@ void InkSpan(const fontsource::Glyph& g, int* first, int* last) {
 
 const fontsource::Glyph& GlyphOf(char ch) { return ScreenFont().glyphs[static_cast<uint8_t>(ch)]; }
 
-// A glyph of the condensed face: the ink columns of the screen glyph, glyphs of six or more
-// columns with the pair of middle columns that differ least merged into one. Returns the width.
-int Condense(char ch, uint8_t rows[fontsource::kGlyphHeight]) {
+// A glyph of the condensed faces: the ink columns of the screen glyph, narrowed to at most
+// maxWidth columns (five for the wide M and W) by merging, one pair at a time, the neighbouring
+// middle columns that differ least. Returns the width.
+int Condense(char ch, int maxWidth, uint8_t rows[fontsource::kGlyphHeight]) {
   const fontsource::Glyph& g = GlyphOf(ch);
   int first = 0;
   int last = 0;
   InkSpan(g, &first, &last);
-  if (first < 0) {
-    for (int r = 0; r < fontsource::kGlyphHeight; ++r) rows[r] = 0;
-    return 3;
+  for (int r = 0; r < fontsource::kGlyphHeight; ++r) rows[r] = 0;
+  if (first < 0) return 3;
+  std::vector<uint16_t> cols;  // bit r = ink in row r
+  for (int col = first; col <= last; ++col) {
+    uint16_t bits = 0;
+    for (int r = 0; r < fontsource::kGlyphHeight; ++r) {
+      if ((g.rows[r] >> (7 - col)) & 1) bits = static_cast<uint16_t>(bits | (1 << r));
+    }
+    cols.push_back(bits);
   }
-  auto bit = [&](int row, int col) { return (g.rows[row] >> (7 - col)) & 1; };
-  int merge = -1;  // columns merge and merge - 1 become one
-  if (last - first + 1 >= 6) {
-    int best = 99;
-    const int centre = (first + last + 1) / 2;
-    for (int col = first + 2; col <= last - 1; ++col) {
-      int cost = 0;
-      for (int r = 0; r < fontsource::kGlyphHeight; ++r) cost += bit(r, col) != bit(r, col - 1);
-      cost = cost * 4 + (col > centre ? col - centre : centre - col);
+  const int target = std::max(maxWidth, static_cast<int>(cols.size()) >= 7 ? 5 : 0);
+  while (static_cast<int>(cols.size()) > target && cols.size() >= 5) {
+    const int n = static_cast<int>(cols.size());
+    int best = 1 << 20;
+    int merge = 2;
+    for (int i = 2; i <= n - 2; ++i) {
+      const int differ = __builtin_popcount(static_cast<unsigned>(cols[i] ^ cols[i - 1]));
+      const int off = 2 * i - n > 0 ? 2 * i - n : n - 2 * i;  // prefer the middle
+      const int cost = differ * 8 + off;
       if (cost < best) {
         best = cost;
-        merge = col;
+        merge = i;
       }
     }
+    cols[merge - 1] = static_cast<uint16_t>(cols[merge - 1] | cols[merge]);
+    cols.erase(cols.begin() + merge);
   }
-  int width = 0;
-  for (int r = 0; r < fontsource::kGlyphHeight; ++r) {
-    int out = 0;
-    int at = 0;
-    for (int col = first; col <= last; ++col) {
-      if (col == merge) {
-        if (bit(r, col)) out |= 0x80 >> (at - 1);
-        continue;
-      }
-      if (bit(r, col)) out |= 0x80 >> at;
-      ++at;
+  for (size_t col = 0; col < cols.size(); ++col) {
+    for (int r = 0; r < fontsource::kGlyphHeight; ++r) {
+      if ((cols[col] >> r) & 1) rows[r] = static_cast<uint8_t>(rows[r] | (0x80 >> col));
     }
-    rows[r] = static_cast<uint8_t>(out);
-    width = at;
   }
-  return width;
+  return static_cast<int>(cols.size());
 }
 
-int CondensedWidth(char ch) {
+int MaxWidth(Face face) { return face == Face::kNarrow ? 4 : 5; }
+
+int CondensedWidth(char ch, Face face) {
   uint8_t rows[fontsource::kGlyphHeight];
-  return Condense(ch, rows);
+  return Condense(ch, MaxWidth(face), rows);
 }
 
 // Width a character takes in the proportional face, before the one-pixel gap.
@@ -218,7 +219,8 @@ int TextWidth(Face face, std::string_view text) {
     switch (face) {
       case Face::kScreen: width += 8; break;
       case Face::kProportional: width += ProportionalWidth(ch) + 1; break;
-      case Face::kCondensed: width += CondensedWidth(ch) + 1; break;
+      case Face::kCondensed:
+      case Face::kNarrow: width += CondensedWidth(ch, face) + 1; break;
       case Face::kSmall: width += SmallWidth(ch) + 1; break;
     }
   }
@@ -241,9 +243,9 @@ void DrawString(Canvas& c, int x, int y, std::string_view text, uint8_t colour, 
       x += w + 1;
       continue;
     }
-    if (face == Face::kCondensed) {
+    if (face == Face::kCondensed || face == Face::kNarrow) {
       uint8_t rows[fontsource::kGlyphHeight];
-      const int w = Condense(ch, rows);
+      const int w = Condense(ch, MaxWidth(face), rows);
       for (int row = 0; row < fontsource::kGlyphHeight; ++row) {
         for (int col = 0; col < w; ++col) {
           if ((rows[row] & (0x80 >> col)) != 0) c.Set(x + col, y + row - 1, colour);

@@ -69,10 +69,11 @@ void SunkenField(Canvas& c, Rect r, uint8_t fill);
 void PressedOverlay(Canvas& c, Rect r);
 
 // Text. kScreen is the screen font at its fixed 8-pixel cells (exactly as the program draws);
-// kProportional is the same glyphs packed by their ink for labels; kSmall is the five-pixel caps
-// face for the tight labels of the chrome; kCondensed packs the screen font's glyphs one column
-// narrower (two middle columns merged) for the dialogs' small text pictures.
-enum class Face { kScreen, kProportional, kCondensed, kSmall };
+// kProportional is the same glyphs packed by their ink for labels; kCondensed narrows them to five
+// columns (middle columns merged) for the dialogs' small text pictures, kNarrow to four for the
+// one caption that must hold a long sentence; kSmall is the five-pixel caps face for the tight
+// labels of the chrome.
+enum class Face { kScreen, kProportional, kCondensed, kNarrow, kSmall };
 
 void UseFont(const fontsource::Font* font);
 [[nodiscard]] const fontsource::Font& ScreenFont();

@@ -118,8 +118,10 @@ void ViewerPieces(Canvas& c) {
   const Rect br = atlas::kViewerBorderRight;
   // Row 0 lies at screen y 436 (the text background), row 1 is the bar's lit top edge (437),
   // rows 2 to 42 its body, row 43 the last screen row (479); rows 44 and 45 fall off the screen.
-  c.Fill(bl, ink::kStatus);
-  c.Fill(br, ink::kStatus);
+  // Row 45 lies one line below the list area, on the visible screen: it is left as the screen has
+  // it (the viewer never shows it).
+  c.Fill({bl.x, bl.y, bl.w, bl.h - 1}, ink::kStatus);
+  c.Fill({br.x, br.y, br.w, br.h - 1}, ink::kStatus);
   c.HLine(bl.x, bl.y, 4, ink::kPanel);
   c.HLine(br.x, br.y, 4, ink::kPanel);
   c.HLine(bl.x, bl.y + 1, 4, ink::kHighlight);
@@ -130,8 +132,6 @@ void ViewerPieces(Canvas& c) {
   c.HLine(br.x, br.y + 43, 4, ink::kShadow);
   c.HLine(bl.x, bl.y + 44, 4, ink::kPanel);
   c.HLine(br.x, br.y + 44, 4, ink::kPanel);
-  c.HLine(bl.x, bl.y + 45, 4, ink::kPanel);
-  c.HLine(br.x, br.y + 45, 4, ink::kPanel);
 }
 
 // Change Drive: Ok and Cancel on the left, the arrows beside the drive field, title and hint.
