@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -57,11 +58,12 @@ std::vector<Pending> gPending;
 ProgramFile gProgram;
 int gVerifies = 0;
 
-void SetError(char* error, int size, const char* text, std::string_view detail = {}) {
-  if (error != nullptr && size > 0) {
-    std::snprintf(error, static_cast<size_t>(size), "%s%.*s", text, static_cast<int>(detail.size()),
-                  detail.data());
-  }
+void SetError(char* error, int size, const char* text, const std::string& detail = std::string()) {
+  if (error == nullptr || size <= 0) return;
+  const std::string message = std::string(text).append(detail);
+  const size_t length = std::min(message.size(), static_cast<size_t>(size) - 1);
+  std::memcpy(error, message.data(), length);
+  error[length] = '\0';
 }
 
 // An absolute host path without "." and ".." and trailing "/"; relative ones from the working
@@ -71,7 +73,7 @@ std::string Normalize(std::string_view path) {
   if (full.empty() || full[0] != '/') {
     char cwd[PATH_MAX];
     if (getcwd(cwd, sizeof cwd) == nullptr) return std::string();
-    full = std::string(cwd) + "/" + full;
+    full = std::string(cwd).append("/").append(full);
   }
   std::vector<std::string> parts;
   size_t at = 0;
@@ -87,7 +89,7 @@ std::string Normalize(std::string_view path) {
     at = end + 1;
   }
   std::string out;
-  for (const std::string& part : parts) out += "/" + part;
+  for (const std::string& part : parts) out.append("/").append(part);
   return out.empty() ? "/" : out;
 }
 
@@ -161,7 +163,7 @@ bool ParseOption(std::string_view option, Drive* settings, std::string* problem)
     settings->hasFree = true;
     settings->freeBytes = bytes;
   } else {
-    *problem = "unknown drive option: " + std::string(option);
+    *problem = std::string("unknown drive option: ").append(option);
     return false;
   }
   return true;
@@ -379,14 +381,14 @@ int ChangeDirectory(const char* path) {
     return error == kErrFileNotFound ? kErrPathNotFound : error;
   }
   std::string current;
-  for (const std::string& part : r.dosDir) current += (current.empty() ? "" : "\\") + part;
+  for (const std::string& part : r.dosDir) current.append(current.empty() ? "" : "\\").append(part);
   if (!r.last.empty()) {
     const dosdir::Entry* entry = r.Found();
     if (entry == nullptr) return kErrPathNotFound;
     dossys::Fd fd;
     std::string host;
     if (const int error = dospath::EnterEntry(r, *entry, &fd, &host); error != kOk) return error;
-    current += (current.empty() ? "" : "\\") + std::string(entry->alias.data());
+    current.append(current.empty() ? "" : "\\").append(entry->alias.data());
   }
   if (current.size() + 4 > static_cast<size_t>(kMaxPath)) return kErrPathNotFound;
   gDrives[r.drive].current = current;

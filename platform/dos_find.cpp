@@ -200,7 +200,7 @@ bool FindLabel(const char* pattern, FindData* data) {
   std::string label;
   if (!dosdrive::VolumeLabel(drive, &label)) return false;
   std::string name = label.substr(0, 8);
-  if (label.size() > 8) name += "." + label.substr(8);
+  if (label.size() > 8) name.append(".").append(label, 8, std::string::npos);
   std::snprintf(data->name, sizeof data->name, "%s", name.c_str());
   data->attribute = kAttrVolume;
   dossys::Fd root;

@@ -177,13 +177,13 @@ void BasisName(std::string_view dos, std::string* name, std::string* ext) {
       if (ext->size() < 3) ext->push_back(BasisChar(static_cast<uint8_t>(ch)));
     }
   }
-  if (name->empty()) *name = "_";
+  if (name->empty()) name->push_back('_');
 }
 
 std::string WithTail(const std::string& name, const std::string& ext, int tail) {
-  const std::string suffix = "~" + std::to_string(tail);
+  const std::string suffix = std::string("~").append(std::to_string(tail));
   std::string out = name.substr(0, 8 - suffix.size()) + suffix;
-  if (!ext.empty()) out += "." + ext;
+  if (!ext.empty()) out.append(".").append(ext);
   return out;
 }
 
@@ -207,7 +207,7 @@ void AssignAliases(const std::vector<std::string_view>& names, std::vector<Alias
     std::string name;
     std::string ext;
     BasisName(names[i], &name, &ext);
-    int& tail = nextTail.try_emplace(name + "." + ext, 1).first->second;
+    int& tail = nextTail.try_emplace(std::string(name).append(".").append(ext), 1).first->second;
     for (; tail <= kMaxTail; ++tail) {
       std::string alias = WithTail(name, ext, tail);
       if (taken.insert(alias).second) {
@@ -304,7 +304,7 @@ bool ShortCreateName(std::string_view dos, std::string* host) {
   name = name.substr(0, 8);
   ext = ext.substr(0, 3);
   std::string text(name);
-  if (!ext.empty()) text += "." + std::string(ext);
+  if (!ext.empty()) text.append(".").append(ext);
   for (char& ch : text) {
     if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
   }

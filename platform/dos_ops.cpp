@@ -122,7 +122,7 @@ int RemoveDirectory(const char* path) {
   const dosdir::Entry& e = *r.Found();
   if (!(e.attribute & kAttrDirectory)) return kErrPathNotFound;
   std::string full;
-  for (const std::string& part : r.dosDir) full += part + "\\";
+  for (const std::string& part : r.dosDir) full.append(part).append("\\");
   full += e.alias.data();
   for (int drive = 0; drive < dosdrive::kDrives; ++drive) {
     const dosdrive::Drive* d = dosdrive::Get(drive);

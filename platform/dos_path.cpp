@@ -47,7 +47,7 @@ bool Below(const std::vector<std::string>& target, const std::string& root,
 }
 
 std::string Join(const std::string& dir, const std::string& name) {
-  return dir == "/" ? "/" + name : dir + "/" + name;
+  return std::string(dir == "/" ? "" : dir).append("/").append(name);
 }
 
 int FollowFrom(int drive, int dirFd, std::string dirHost, std::string name, int* hops,
@@ -106,7 +106,7 @@ int FollowFrom(int drive, int dirFd, std::string dirHost, std::string name, int*
       target->dir = dossys::Fd(dossys::Openat(AT_FDCWD, d->realRoot.c_str(), O_PATH | O_DIRECTORY));
       if (!target->dir.Valid()) return errno;
       target->dirHost = d->realRoot;
-      target->name = ".";
+      target->name.assign(1, '.');
       return 0;
     }
     dossys::Fd parent;
