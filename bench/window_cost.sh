@@ -8,8 +8,18 @@ seconds=${2:-10}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
+quiet_config() {
+  local key
+  for key in PKUNZIP PKZIP P_ARJ P_RAR P_LHA TEXT_EDIT HEX_EDIT RELABEL FORMAT SHELL; do
+    printf '%s="Z:\\ZEPHANOR.CFG"\n' "$key"
+  done
+}
+
 inner() {
   cd "$scratch" || exit 1
+  cp "$exe" "$scratch/zephanor"
+  quiet_config >"$scratch/zephanor.cfg"
+  exe=$scratch/zephanor
   local tick; tick=$(getconf CLK_TCK)
   cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
   HOME=$scratch ZEPHANOR_STATS=1 "$exe" --scale 2 >/dev/null 2>"$scratch/err.txt" &
@@ -39,6 +49,6 @@ inner() {
   printf '%-34s %12s %10s\n' "presented frame (2x)" "$(echo "$present" | sed 's/.*, \([0-9.]*\) ms.*/\1 ms/')" "0.5 ms"
   echo "$present"
 }
-export -f inner
-export exe scratch seconds
-xvfb-run -a -s '-screen 0 1400x1000x24' bash -c inner
+# Under Xvfb this script runs itself again to do the work.
+if [ "${ZEPHANOR_UNDER_XVFB:-}" = 1 ]; then inner; exit; fi
+ZEPHANOR_UNDER_XVFB=1 xvfb-run -a -s '-screen 0 1400x1000x24' "$0" "$@"

@@ -20,7 +20,7 @@ endif()
 # The program finds its skins at the end of its own file: append main, then dialog skin.
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/zephanor
-  COMMAND sh -c "cat \"$1\" \"$2\" \"$3\" > \"$4\" && chmod 755 \"$4\""
+  COMMAND sh -c "cat \"$1\" \"$2\" \"$3\" > \"$4.new\" && chmod 755 \"$4.new\" && mv -f \"$4.new\" \"$4\""
           append $<TARGET_FILE:zephanor_image> ${ZEPH_MAIN_PCX} ${ZEPH_DIALOG_PCX}
           ${CMAKE_BINARY_DIR}/zephanor
   DEPENDS zephanor_image ${ZEPH_MAIN_PCX} ${ZEPH_DIALOG_PCX}

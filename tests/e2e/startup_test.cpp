@@ -30,8 +30,11 @@ TEST_P(FatalCodes, PrintTheirLinesOnAClearedScreenAndEnd) {
   // them: loading the skins cleared it.
   EXPECT_NE(run.out.find(std::string("Initializing...\n") + c.lines), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find(kFarewell), std::string::npos);
+  // The console listing drops trailing blanks.
+  std::string shown = c.lines;
+  for (size_t at = shown.find(" \n"); at != std::string::npos; at = shown.find(" \n")) shown.erase(at, 1);
   const std::string screen = run.out.substr(run.out.find(c.lines) + std::strlen(c.lines));
-  EXPECT_EQ(screen.rfind(c.lines, 0), 0u) << screen;
+  EXPECT_EQ(screen.rfind(shown, 0), 0u) << screen;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "If so, run them and try again...\n"},
         FatalCase{"mode101=0", 6, "VESA mode 640x480 with 256 colors not supported.\n"},
         FatalCase{"mouse=0", 5,
-                  "Mouse required! If your mouse is connected, run it's mouse drivers.\n"}));
+                  "Mouse required! If your mouse is connected, run it's mouse drivers.\n"}),
+    [](const auto& param) { return std::to_string(param.index); });
 
 TEST(Startup, HalfAMegabyteOfVideoMemoryIsEnough) {
   e2e::ScratchDir dir;
@@ -94,11 +98,57 @@ TEST(Startup, ShowsTheMainSkinWithTheHiddenAreasCovered) {
   for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) {
       const bool pointer = x >= 560 && x < 576 && y >= 2 && y < 18;
-      if (!pointer && shot[y * 640 + x] != expected[y * 640 + x]) ++differing;
+      const bool statusLine = x >= 18 && x < 18 + 575 && y >= 1 && y < 16;  // the welcome line
+      if (!pointer && !statusLine && shot[y * 640 + x] != expected[y * 640 + x]) ++differing;
     }
   }
   EXPECT_EQ(differing, 0);
   EXPECT_NE(status, panel);
+}
+
+struct WelcomeCase {
+  const char* config;
+  const char* args;
+  const char* startLines;
+  const char* status;
+};
+
+class Welcome : public ::testing::TestWithParam<WelcomeCase> {};
+
+TEST_P(Welcome, LineNamesTheRunMode) {
+  const WelcomeCase c = GetParam();
+  e2e::ScratchDir dir;
+  const std::string program = e2e::InstallProgram(dir, std::string(e2e::kQuietConfig) + c.config);
+  const e2e::Run run = e2e::RunScript(dir, "frames 2\nstatus\n", c.args, program);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find(c.startLines), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(std::string("status: ") + c.status + "\n"), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, Welcome,
+    ::testing::Values(
+        WelcomeCase{"", "", "Long filenames supported.\nInitializing...\n",
+                    "Welcome to Korvale Manager v1.0!                       Run mode: Win95"},
+        WelcomeCase{"win_long_names=0;\n", "", "No support for long filenames.\nInitializing...\n",
+                    "Welcome to Korvale Manager v1.0!                      Run mode: MS-Dos"},
+        WelcomeCase{"", "--machine lfn=0", "No support for long filenames.\nInitializing...\n",
+                    "Welcome to Korvale Manager v1.0!                      Run mode: MS-Dos"},
+        // Neither 0 nor 1: no welcome line at all, and the start-up line says no long names.
+        WelcomeCase{"win_long_names=2;\n", "", "No support for long filenames.\nInitializing...\n", ""}),
+    [](const auto& param) { return std::to_string(param.index); });
+
+TEST(Startup, StatusLineClearsAndSaysReadyAfterTheDelay) {
+  e2e::ScratchDir dir;
+  const std::string program =
+      e2e::InstallProgram(dir, std::string(e2e::kQuietConfig) + "status_delay=30;\n");
+  // The timer counts passes: cleared at 30, "Status: Ready" at 80.
+  const e2e::Run run = e2e::RunScript(dir,
+                                      "frames 25\nstatus\nframes 10\nstatus\nframes 50\nstatus\n",
+                                      "", program);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("status: Welcome to Korvale Manager v1.0!"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("status: \nstatus: Status: Ready\n"), std::string::npos) << run.out;
 }
 
 TEST(Shutdown, CloseBoxStaysPressedUntilReleaseThenSaysFarewell) {
@@ -165,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"--machine speed=9", "frames 1\n", "unknown --machine key 'speed'"},
                       UsageCase{"", "frames 1\njump 3\n", "script.txt:2: unknown command 'jump'"},
                       UsageCase{"", "key Hyper\n", "unknown key 'Hyper'"},
-                      UsageCase{"", "mouse 1\n", "mouse needs X Y"}));
+                      UsageCase{"", "mouse 1\n", "mouse needs X Y"}),
+    [](const auto& param) { return std::to_string(param.index); });
 
 TEST(Script, FailedExpectationStopsWithThree) {
   e2e::ScratchDir dir;

@@ -6,9 +6,19 @@ exe=$1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
+# A configuration whose helpers all exist, so start-up does not stop to report missing ones.
+quiet_config() {
+  local key
+  for key in PKUNZIP PKZIP P_ARJ P_RAR P_LHA TEXT_EDIT HEX_EDIT RELABEL FORMAT SHELL; do
+    printf '%s="Z:\\ZEPHANOR.CFG"\n' "$key"
+  done
+}
+
 inner() {
   cd "$scratch" || exit 1
-  HOME=$scratch "$exe" --scale 2 >"$scratch/out.txt" 2>"$scratch/err.txt" &
+  cp "$exe" "$scratch/zephanor"
+  quiet_config >"$scratch/zephanor.cfg"
+  HOME=$scratch "$scratch/zephanor" --scale 2 >"$scratch/out.txt" 2>"$scratch/err.txt" &
   local pid=$!
   local wid=""
   for _ in $(seq 1 100); do
@@ -40,6 +50,6 @@ inner() {
     { echo "no farewell line:"; cat "$scratch/out.txt"; return 1; }
   echo "window smoke test passed"
 }
-export -f inner
-export exe scratch
-xvfb-run -a -s '-screen 0 1400x1000x24' bash -c inner
+# Under Xvfb this script runs itself again to do the work.
+if [ "${ZEPHANOR_UNDER_XVFB:-}" = 1 ]; then inner; exit; fi
+ZEPHANOR_UNDER_XVFB=1 xvfb-run -a -s '-screen 0 1400x1000x24' "$0" "$@"

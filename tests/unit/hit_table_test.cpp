@@ -21,7 +21,8 @@ TEST_P(ScreenHits, FindTheRegionUnderThePoint) {
 INSTANTIATE_TEST_SUITE_P(
     Regions, ScreenHits,
     ::testing::Values(Point{0, 0, kCloseBox}, Point{16, 16, kCloseBox}, Point{17, 16, kNone},
-                      Point{2, 49, kLeftList}, Point{293, 354, kLeftList}, Point{294, 354, kNone},
+                      Point{2, 49, kLeftList}, Point{293, 354, kLeftList}, Point{294, 355, kNone},
+                      Point{294, 354, kLeftEnd},
                       Point{337, 49, kRightList}, Point{0, 384, kChangeDriveGrid},
                       Point{126, 401, kChangeDriveGrid}, Point{127, 384, kNone},
                       Point{0, 460, kExit}, Point{128, 384, kRead}, Point{256, 403, kDelete},
@@ -30,8 +31,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Point{334, 243, kExchange}, Point{305, 244, kCloneLeft},
                       Point{305, 326, kChangeDriveMiddle}, Point{296, 49, kLeftScrollBar},
                       Point{637, 342, kRightScrollBar}, Point{629, 37, kRightTop},
-                      Point{336, 17, kRightPathBar}, Point{599, 36, kRefreshRight},
-                      Point{300, 10, kNone}));
+                      Point{336, 17, kRightPathBar}, Point{600, 36, kRefreshRight},
+                      Point{599, 17, kRightPathBar},  // the path bar overlaps REFRESH and comes first
+                      Point{300, 10, kNone}),
+    [](const auto& param) { return std::to_string(param.index); });
 
 TEST(HitTest, FirstContainingRowWinsAndTheEndRowIsNotRead) {
   const HitRegion table[] = {{7, 0, 0, 10, 10}, {8, 5, 5, 10, 10}, {kEnd, 0, 0, 640, 480}};

@@ -19,10 +19,8 @@ TEST(PcxDecode, RunBytesCountFromZero) {
   const auto out = Decode({193, 7, 192, 9, 191, 200, 5});
   EXPECT_EQ(out[0], 7);
   EXPECT_EQ(out[1], 191);
-  EXPECT_EQ(out[2], 5);
-  EXPECT_EQ(out[3], 5);
-  EXPECT_EQ(out[4], 5);
-  EXPECT_EQ(out[8], 0);  // pixels the data never reaches are black
+  for (int i = 2; i < 10; ++i) EXPECT_EQ(out[i], 5) << i;  // 200 is a run of eight
+  EXPECT_EQ(out[10], 0);  // pixels the data never reaches are black
 }
 
 TEST(PcxDecode, RunsContinueIntoTheNextLine) {

@@ -112,7 +112,8 @@ TEST_P(VesaLayouts, FullScreenBlitCopiesEveryByte) {
 
 INSTANTIATE_TEST_SUITE_P(Granularities, VesaLayouts,
                          ::testing::Values(Layout{64, 0}, Layout{64, 1}, Layout{32, 0},
-                                           Layout{16, 1}, Layout{4, 0}, Layout{4, 1}, Layout{1, 0}));
+                                           Layout{16, 1}, Layout{4, 0}, Layout{4, 1}, Layout{1, 0}),
+    [](const auto& param) { return std::to_string(param.index); });
 
 TEST(VesaBanks, RowAcrossTheFirstBankBoundaryTakesTwoSelections) {
   StartMachine({64, 0});
@@ -167,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, VesaClipping,
                                            ClipCase{0, 480, 5, 5, 1, 0},      // below the screen
                                            ClipCase{630, 470, 16, 16, 0, 10}, // the pointer corner
                                            ClipCase{0, 0, 0, 5, 1, 0},        // empty
-                                           ClipCase{0, 479, 640, 9, 0, 640}));
+                                           ClipCase{0, 479, 640, 9, 0, 640}),
+    [](const auto& param) { return std::to_string(param.index); });
 
 TEST(VesaRects, ClippedSaveAndRestoreRoundTrip) {
   StartMachine({4, 0});
