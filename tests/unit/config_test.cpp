@@ -16,6 +16,7 @@
 #include "core/config.h"
 #include "platform/dos_host.h"
 #include "platform/keyboard.h"
+#include "platform/text_screen.h"
 
 namespace {
 
@@ -127,9 +128,21 @@ class ConfigTest : public ::testing::Test {
   bool keyTaken_ = false;
 };
 
+// The text of one row of the text screen, without its trailing blanks.
+std::string ScreenRow(int row) {
+  std::string text;
+  for (int column = 0; column < textscreen::kColumns; ++column) {
+    text += static_cast<char>(textscreen::At(column, row).codepoint);
+  }
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
 TEST_F(ConfigTest, OnlyMaxDirSizeReportsEveryMissingHelperAndWaitsForAKey) {
+  textscreen::Clear();
   const std::string out = Read("max_DIR_size=500;\n");
   EXPECT_EQ(out, "Reading configuration file:\n" + Counts(0, 0, 0) + kAllMissing);
+  EXPECT_EQ(ScreenRow(0), "Reading configuration file:");
+  EXPECT_EQ(ScreenRow(14), "Edit options and change helpers path definitions.");
   EXPECT_TRUE(keyTaken_);
   EXPECT_EQ(config::settings.max_DIR_size, 500);
   EXPECT_EQ(config::settings.PKUNZIP, nullptr);
