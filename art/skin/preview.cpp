@@ -106,6 +106,57 @@ std::vector<uint8_t> ContactSheet(const Canvas& mainSkin, const Canvas& dialogSk
   return sheet.px;
 }
 
+// The screen as the program shows it after start-up, for judging the look: the covered areas
+// painted, the left panel active, a few rows in each colour the panels use, a thumb, a message.
+Canvas StartupScreen(const Canvas& mainSkin) {
+  Canvas s = mainSkin;
+  s.Fill(atlas::kLeftList, 21);
+  s.Fill(atlas::kRightList, 21);
+  s.Fill(atlas::kInfoLeft, 32);
+  s.Fill(atlas::kInfoRight, 32);
+  s.CopyFrom(mainSkin, atlas::kPathBarActive, 0, 17);
+  s.CopyFrom(mainSkin, atlas::kPathBarInactive, 335, 17);
+  s.CopyFrom(mainSkin, atlas::kSwapLeftActive, 305, 167);
+  DrawCells(s, 23, 3, "Welcome to Korvale Manager!", 47, 32);
+  DrawCells(s, 7, 21, "C:GAMES ", 47, 0);
+  DrawCells(s, 259 - 8 * 9, 21, "183500800", 47, 0);
+  DrawCells(s, 342, 21, "D: ", 15, 0);
+  struct Row {
+    const char* text;
+    uint8_t ink, ground;
+  };
+  const Row rows[] = {
+      {"..                      <PAR>", 6, 21},
+      {"DOOM          12-03-95 ----D    <DIR>", 5, 21},
+      {"SAVES         01-11-96 ----D    <DIR>", 5, 28},
+      {"readme.txt    24-02-96 ---A-     4211", 15, 28},
+      {"setup.exe     24-02-96 ---A-   182334", 255, 21},
+      {"config.sys    05-01-96 R-HA-      312", 255, 21},
+  };
+  for (int i = 0; i < 6; ++i) {
+    DrawCells(s, 4, 52 + 12 * i, rows[i].text, rows[i].ink, rows[i].ground);
+    DrawCells(s, 339, 52 + 12 * i, rows[5 - i].text, rows[5 - i].ink, rows[5 - i].ground);
+  }
+  for (int x0 : {296, 631}) {
+    const int top = 49;
+    const int len = x0 == 296 ? 73 : 294;
+    s.CopyFrom(mainSkin, atlas::kThumbTopCap, x0, top);
+    s.CopyFrom(mainSkin, atlas::kThumbBottomCap, x0, top + len - 5);
+    s.VLine(x0, top + 5, len - 10, 35);
+    s.VLine(x0 + 6, top + 5, len - 10, 29);
+    s.Fill({x0 + 1, top + 1, 5, len - 2}, 32);
+  }
+  DrawCells(s, 53, 357, "37/2", 15, 32);
+  DrawCells(s, 53, 370, "1048576", 15, 32);
+  DrawCells(s, 207, 357, "1/1", 15, 32);
+  DrawCells(s, 207, 370, "4211", 15, 32);
+  DrawCells(s, 388, 357, "6/1", 15, 32);
+  DrawCells(s, 388, 370, "186857", 15, 32);
+  DrawCells(s, 542, 357, "0/0", 15, 32);
+  DrawCells(s, 542, 370, "0", 15, 32);
+  return s;
+}
+
 }  // namespace
 
 bool WritePreviews(const std::string& dir, const Canvas& mainSkin, const Canvas& dialogSkin,
@@ -114,7 +165,9 @@ bool WritePreviews(const std::string& dir, const Canvas& mainSkin, const Canvas&
   std::filesystem::create_directories(dir, ec);
   int sheetHeight = 0;
   const std::vector<uint8_t> sheet = ContactSheet(mainSkin, dialogSkin, &sheetHeight);
+  const Canvas screen = StartupScreen(mainSkin);
   return WritePng(dir + "/main.png", mainSkin.px, kWidth, kHeight, palette, 2) &&
+         WritePng(dir + "/screen.png", screen.px, kWidth, kHeight, palette, 2) &&
          WritePng(dir + "/dialog.png", dialogSkin.px, kWidth, kHeight, palette, 2) &&
          WritePng(dir + "/atlas.png", sheet, kSheetWidth, sheetHeight, palette, 1);
 }
