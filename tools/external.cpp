@@ -1,0 +1,42 @@
+// The conventions around external programs.
+#include "tools/external.h"
+
+#include <cstring>
+
+#include "core/config.h"
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+#include "platform/programs.h"
+#include "platform/video.h"
+#include "screen/mouse.h"
+
+namespace external {
+
+void EnterTextMode() {
+  mouse::LeaveGraphics();
+  bios::SetTextMode3();
+}
+
+int StartWithMouse(const char* program, std::initializer_list<const char*> args) {
+  mouse::RestoreMouse();
+  const int result = programs::StartAndWait(program, args);
+  mouse::SetupMouse(config::settings.xspeed, config::settings.yspeed);
+  return result;
+}
+
+void PressAnyKey(const char* prompt) {
+  doscon::Write(prompt);
+  if (mouse::ReadKey() == 0) (void)mouse::ReadKey();
+}
+
+void DeleteSwapFile() { (void)dos::Delete(kSwapFile); }
+
+bool AppendCommand(char* out, int32_t size, const char* text) {
+  const size_t used = std::strlen(out);
+  const size_t adding = std::strlen(text);
+  if (used + adding + 1 > static_cast<size_t>(size)) return false;
+  std::memcpy(out + used, text, adding + 1);
+  return true;
+}
+
+}  // namespace external

@@ -1,0 +1,26 @@
+#pragma once
+// What every command that starts an external program shares: giving up the graphics screen,
+// the mouse driver's settings around a program, the wait for a key after it, and the swap file
+// that captures the output the program shows in its viewer.
+#include <cstdint>
+#include <initializer_list>
+
+namespace external {
+
+// The fixed file for captured output, in the root of drive C.
+constexpr char kSwapFile[] = "c:\\fswap.tmp";
+
+// LeaveGraphics (the whole screen into the screen save buffer), then text mode 3.
+void EnterTextMode();
+// StartAndWait with the driver's own mouse settings around it (RestoreMouse before, SetupMouse
+// after). The exit code, or -1 when the program cannot be started.
+int StartWithMouse(const char* program, std::initializer_list<const char*> args = {});
+// Prints prompt on the text screen and waits for one key (both codes of an extended key).
+void PressAnyKey(const char* prompt);
+// Deletes the swap file; a missing file is no error.
+void DeleteSwapFile();
+// Appends text to the zero-terminated command line in out (size bytes). False, with out
+// unchanged, when it does not fit: a command line is refused rather than cut.
+[[nodiscard]] bool AppendCommand(char* out, int32_t size, const char* text);
+
+}  // namespace external
