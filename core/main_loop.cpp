@@ -11,7 +11,12 @@
 #include "core/hit_table.h"
 #include "core/program.h"
 #include "core/status_line.h"
+#include "panels/display.h"
+#include "panels/drive_dialog.h"
+#include "panels/long_names.h"
 #include "panels/panel.h"
+#include "panels/scroll_bar.h"
+#include "panels/selection.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
@@ -42,6 +47,7 @@ struct PassFlags {
 };
 
 LoopState gLoop;
+PassFlags gPassFlags;  // the gates of the pass in progress, for the list clicks
 
 enum Gate : uint8_t { kE = 1, kS = 2, kT = 4 };
 
@@ -90,8 +96,51 @@ void AboutBox(int32_t) {
   while (mouse::State().buttons != 0) pass();
 }
 
+// The commands of the panels; the region's id says which panel.
+void PanelCommand(int32_t id) {
+  const int active = panel::Active();
+  switch (id) {
+    case kChangeDriveGrid: drivedialog::DriveDialog(drivedialog::kGrid); break;
+    case kChangeDriveMiddle: drivedialog::DriveDialog(drivedialog::kMiddleColumn); break;
+    case kRoot: drivedialog::GoToRoot(); break;
+    // After an exchange the other panel's directory may be another one: test it again.
+    case kExchange: drivedialog::SwapPanels(); gLoop.otherDirectoryTested = 0; break;
+    case kCloneRight: drivedialog::ClonePanel(1); gLoop.otherDirectoryTested = 0; break;
+    case kCloneLeft: drivedialog::ClonePanel(2); gLoop.otherDirectoryTested = 0; break;
+    case kSelectAll: selection::SelectAll(active); break;
+    case kSelectNone: selection::SelectNone(active); break;
+    case kInvert: selection::InvertSelection(active); break;
+    case kPattern: selection::SelectByMask(); break;
+    case kRefreshLeft: display::RefreshPanel(1); break;
+    case kRefreshRight: display::RefreshPanel(2); break;
+    case kLeftTop: scrollbar::ScrollToTop(1); break;
+    case kLeftEnd: scrollbar::ScrollToEnd(1); break;
+    case kRightTop: scrollbar::ScrollToTop(2); break;
+    case kRightEnd: scrollbar::ScrollToEnd(2); break;
+    case kLeftPathBar: display::ActivatePanel(1); break;
+    case kRightPathBar: display::ActivatePanel(2); break;
+    case kLeftList:
+    case kRightList: {
+      // The gate is that of the panel active when the pass began.
+      const int number = id == kLeftList ? 1 : 2;
+      if (active != number) display::ActivatePanel(number);
+      if (!gPassFlags.noEntries) selection::PanelClick(number);
+      break;
+    }
+    case kLeftScrollBar:
+    case kRightScrollBar: {
+      const int number = id == kLeftScrollBar ? 1 : 2;
+      scrollbar::DragScrollBar(number);
+      const panel::Panel& p = panel::Get(number);
+      if (p.path[0] != ' ') (void)dos::ChangeDirectory(p.path);
+      break;
+    }
+    default: break;
+  }
+}
+
 constexpr Dispatch kDispatch[] = {
-    {kChangeDriveGrid, nullptr, 0}, {kRoot, nullptr, 0},           {kRelabel, nullptr, 0},
+    {kChangeDriveGrid, PanelCommand, 0}, {kRoot, PanelCommand, 0},           {kRelabel, nullptr, 0},
     {kOptions, nullptr, 0},         {kExit, ExitCommand, 0},      {kRead, nullptr, kE | kS},
     {kShow, nullptr, kE | kS},      {kPlay, nullptr, kE | kS},    {kEditText, nullptr, kE},
     {kEditBinary, nullptr, kE | kS}, {kCopy, nullptr, kE | kS | kT}, {kDelete, nullptr, kE | kS},
@@ -99,14 +148,14 @@ constexpr Dispatch kDispatch[] = {
     {kAttributes, nullptr, kE | kS}, {kFind, nullptr, kE},         {kListArchive, nullptr, kS},
     {kExtractArchive, nullptr, kS}, {kPackArchive, nullptr, kS},  {kDirSize, nullptr, kE},
     {kDriveInfo, nullptr, 0},       {kRun, nullptr, 0},           {kShell, nullptr, 0},
-    {kFormat, nullptr, 0},          {kChangeDriveMiddle, nullptr, 0}, {kExchange, nullptr, 0},
-    {kSelectAll, nullptr, kE},      {kSelectNone, nullptr, kE},   {kRefreshLeft, nullptr, 0},
-    {kCloseBox, nullptr, 0},        {kLeftTop, nullptr, kE},      {kLeftEnd, nullptr, kE},
-    {kLeftPathBar, nullptr, 0},     {kRightPathBar, nullptr, 0},  {kRefreshRight, nullptr, 0},
-    {kRightTop, nullptr, kE},       {kRightEnd, nullptr, kE},     {kLeftList, nullptr, 0},
-    {kRightList, nullptr, 0},       {kLeftScrollBar, nullptr, 0}, {kRightScrollBar, nullptr, 0},
-    {kInvert, nullptr, kE},         {kPattern, nullptr, kE},      {kCloneRight, nullptr, 0},
-    {kCloneLeft, nullptr, 0},       {kAbout, AboutBox, 0},
+    {kFormat, nullptr, 0},          {kChangeDriveMiddle, PanelCommand, 0}, {kExchange, PanelCommand, 0},
+    {kSelectAll, PanelCommand, kE},      {kSelectNone, PanelCommand, kE},   {kRefreshLeft, PanelCommand, 0},
+    {kCloseBox, nullptr, 0},        {kLeftTop, PanelCommand, kE},      {kLeftEnd, PanelCommand, kE},
+    {kLeftPathBar, PanelCommand, 0},     {kRightPathBar, PanelCommand, 0},  {kRefreshRight, PanelCommand, 0},
+    {kRightTop, PanelCommand, kE},       {kRightEnd, PanelCommand, kE},     {kLeftList, PanelCommand, 0},
+    {kRightList, PanelCommand, 0},       {kLeftScrollBar, PanelCommand, 0}, {kRightScrollBar, PanelCommand, 0},
+    {kInvert, PanelCommand, kE},         {kPattern, PanelCommand, kE},      {kCloneRight, PanelCommand, 0},
+    {kCloneLeft, PanelCommand, 0},       {kAbout, AboutBox, 0},
 };
 
 void Call(int32_t id, const PassFlags& flags) {
@@ -131,7 +180,12 @@ void FullRedraw() {
   mouse::State().y = 0;
   mousedrv::SetPosition(0, 0);  // the driver follows, so the host pointer and ours stay in step
   mouse::ResetCursor();
-  // Reloading both panels and drawing the active one last come with the panel display.
+  display::LoadPanel(1, panel::Get(1).path);
+  display::LoadPanel(2, panel::Get(2).path);
+  // Both path bars and the middle element again, the same panel active afterwards.
+  const int active = panel::Active();
+  display::ActivatePanel(panel::Other(active));
+  display::ActivatePanel(active);
 }
 
 // The drive and the directory follow the active panel.
@@ -151,7 +205,11 @@ void ButtonPass(int32_t id, int32_t buttons) {
   panel::Panel& active = panel::Get(activeNumber);
   flags.noEntries = active.count < 1;
   if (buttons == 2) {
-    // Activating the panel under the pointer and its row's long name come with the panels.
+    // The panel under the pointer becomes active and shows the long name of the row.
+    if (id == kLeftList || id == kRightList) {
+      display::ActivatePanel(id == kLeftList ? 1 : 2);
+      if (!flags.noEntries) longnames::ShowLongName(gLoop.statusTimer);
+    }
     FollowActivePanel(false);
   } else {
     flags.nothingSelected = !panel::HasSelection(active);
@@ -166,6 +224,7 @@ void ButtonPass(int32_t id, int32_t buttons) {
       (void)dos::ChangeDirectory(kept);
       gLoop.otherDirectoryTested = 1;
     }
+    gPassFlags = flags;
     Call(id, flags);
     FollowActivePanel(true);
   }
@@ -173,6 +232,8 @@ void ButtonPass(int32_t id, int32_t buttons) {
 }
 
 }  // namespace
+
+void ClearOtherDirectoryTested() { gLoop.otherDirectoryTested = 0; }
 
 void Run() {
   gLoop = LoopState{};
@@ -192,6 +253,8 @@ void Run() {
       ButtonPass(id, input.buttons);
       if (input.buttons == 1 && id == kExit) id = kCloseBox;
     }
+    // 6. The double-click countdown.
+    selection::TickDoubleClick();
     // 7. Once per refresh, and the pointer drawn again.
     vesa::WaitFrame();
     mouse::UpdateCursor();

@@ -5,4 +5,7 @@ namespace mainloop {
 
 void Run();
 
+// After a panel activation the other panel's directory is tested again on the next left click.
+void ClearOtherDirectoryTested();
+
 }  // namespace mainloop

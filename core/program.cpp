@@ -8,6 +8,8 @@
 #include "core/fatal.h"
 #include "core/main_loop.h"
 #include "core/status_line.h"
+#include "panels/display.h"
+#include "panels/drives.h"
 #include "panels/long_names.h"
 #include "panels/panel.h"
 #include "platform/dos.h"
@@ -154,7 +156,12 @@ int ProgramMain(int argc, char** argv) {
   // 5. No critical-error handler is needed: the host's file services never stop to ask.
   // 6.
   doscon::Write("Initializing...\n");
-  // 7. The drive scan comes with the drives subsystem.
+  // 7. The drive list; floppies get fewer tries during the scan than for the rest of the run.
+  drives::SetCurrentDrive(gStart.startDrive);
+  drives::SetFloppyRetries(drives::kScanRetries);
+  drives::ScanDrives();
+  drives::SetFloppyRetries(drives::kRunRetries);
+  (void)drives::SelectDrive(drives::CurrentDrive());
 
   // 8. All large buffers, once, in their fixed order.
   if (!AllocateBuffers()) return Fatal(fatal::Code::kMemory);
@@ -193,8 +200,10 @@ int ProgramMain(int argc, char** argv) {
   // 14. The pointer's first background; the first UpdateCursor restores nothing.
   mouse::ResetCursor();
 
-  // 15. Reading and showing both panels comes with the panel display.
-  panel::SetActive(1);
+  // 15. Both panels read and shown; activating panel 1 makes its drive and directory current.
+  display::LoadPanel(1, panel::Get(1).path);
+  display::LoadPanel(2, panel::Get(2).path);
+  display::ActivatePanel(1);
 
   // 16. The welcome line names the run mode; any other win_long_names value shows none.
   if (config::settings.win_long_names == 1) statusline::PutStatusText(statusline::kMessageX, kWelcomeWin95);

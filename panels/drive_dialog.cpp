@@ -1,0 +1,260 @@
+// The drive dialog, ROOT, swap and clone.
+#include "panels/drive_dialog.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/hit_table.h"
+#include "panels/display.h"
+#include "panels/drives.h"
+#include "panels/panel.h"
+#include "panels/scroll_bar.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "screen/atlas.h"
+#include "screen/colours.h"
+#include "screen/font.h"
+#include "screen/mouse.h"
+#include "screen/skin.h"
+#include "screen/vesa.h"
+
+namespace drivedialog {
+namespace {
+
+using hittable::HitRegion;
+
+constexpr int32_t kFrameX = 200, kFrameY = 200;
+enum DialogId : int32_t { kAccept = 1, kCancel = 2, kUp = 3, kDown = 4 };
+constexpr HitRegion kDialogTable[] = {
+    {kAccept, 207, 207, 69, 25}, {kCancel, 207, 236, 69, 25}, {kUp, 281, 208, 23, 17},
+    {kDown, 281, 244, 23, 17},   {hittable::kEnd, 0, 0, 0, 0}};
+constexpr int32_t kArrowX = 281, kUpY = 208, kDownY = 244;
+constexpr skin::Rect kDriveField{285, 229, 136, 12};
+
+// The failure box and the part of the save buffer that holds the screen under it.
+constexpr int32_t kBoxX = 210, kBoxY = 215;
+constexpr int32_t kMessageX = 307, kMessageY = 229;
+constexpr HitRegion kBoxTable[] = {{1, 217, 223, 69, 25}, {hittable::kEnd, 0, 0, 0, 0}};
+constexpr int32_t kBoxOkX = 217, kBoxOkY = 222;
+
+constexpr skin::Rect kChangeDriveButton{305, 326, 30, 57};
+constexpr skin::Rect kChangeDriveGrid{0, 384, 127, 18};
+constexpr skin::Rect kRootButton{0, 403, 127, 18};
+constexpr skin::Rect kSwapButton{305, 167, 30, 77};
+constexpr skin::Rect kCloneRight{305, 144, 30, 23};
+constexpr skin::Rect kCloneLeft{305, 244, 30, 23};
+
+void Pass() {
+  mouse::PollMouse();
+  vesa::WaitFrame();
+  mouse::UpdateCursor();
+}
+
+void WhileLeftHeld() {
+  while (mouse::State().buttons == 1) Pass();
+}
+
+void ShowDrive(int32_t position) {
+  const char letter = drives::DriveList()[position - 1];
+  char text[20] = {letter, ':', '\0'};
+  std::strncat(text, drives::DriveLabel(letter), sizeof text - 3);
+  mouse::HideCursor();
+  vesa::FillRect(kDriveField.x, kDriveField.y, kDriveField.w, kDriveField.h, colour::kBlack);
+  font::DrawText(kDriveField.x, kDriveField.y, text, colour::kText, colour::kBlack);
+}
+
+void DrawDialog(int32_t position) {
+  mouse::HideCursor();
+  skin::Put(skin::kMain, atlas::kDriveBox, kFrameX, kFrameY);
+  ShowDrive(position);
+}
+
+// 'No disk in drive!' or 'Drive not ready!' until its Ok is pressed; then the drive that was
+// current before the dialog is current again.
+void FailureBox(int result, char startLetter) {
+  uint8_t* save = vesa::SaveBuffer() + vesa::kScreenBytes;
+  const skin::Rect box = atlas::kMessageBox;
+  mouse::HideCursor();
+  vesa::GetScreenRect(save, kBoxX, kBoxY, box.w, box.h);
+  skin::Put(skin::kMain, box, kBoxX, kBoxY);
+  skin::Put(skin::kMain, result == drives::kNoDisk ? atlas::kNoDiskText : atlas::kNotReadyText,
+            kMessageX, kMessageY);
+  for (;;) {
+    Pass();
+    const mouse::Input& input = mouse::State();
+    if (input.buttons != 0 && hittable::HitTest(kBoxTable, input.x, input.y) == 1) break;
+    if (machine::QuitRequested()) break;
+  }
+  mouse::HideCursor();
+  skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, kBoxOkX, kBoxOkY);
+  mouse::WaitRelease();
+  mouse::HideCursor();
+  vesa::PutImageRect(save, kBoxX, kBoxY, box.w, box.h, box.w);
+  (void)drives::SelectDrive(startLetter);
+}
+
+// A drive chosen: made current and the active panel set to its current directory; true then.
+// Otherwise the failure box, and false.
+bool Choose(char letter, char startLetter) {
+  const int result = drives::SelectDrive(letter);
+  if (result == drives::kReady) {
+    panel::Panel& p = panel::Get(panel::Active());
+    char path[panel::kPathBytes];
+    if (display::CurrentPath(path, sizeof path)) std::memcpy(p.path, path, std::strlen(path) + 1);
+    return true;
+  }
+  FailureBox(result, startLetter);
+  return false;
+}
+
+void StepArrow(int32_t& position, int32_t step, skin::Rect pressed, skin::Rect normal, int32_t y) {
+  mouse::HideCursor();
+  skin::Put(skin::kMain, pressed, kArrowX, y);
+  position += step;
+  ShowDrive(position);
+  mouse::WaitRelease();
+  mouse::HideCursor();
+  skin::Put(skin::kMain, normal, kArrowX, y);
+}
+
+// Draws a panel at its top with its bar, totals and summary (after swap and clone).
+void ShowPanel(int number) {
+  // The totals belong to the listing, so they travel with it (before the summary: on the left
+  // they clear its box).
+  display::DrawListingTotals(number);
+  display::ShowMarks(number);
+}
+
+char ActiveDrive() { return panel::Get(panel::Active()).path[0]; }
+
+}  // namespace
+
+void DriveDialog(int origin) {
+  const char startLetter = drives::CurrentDrive();
+  const char* list = drives::DriveList();
+  const int32_t count = drives::DriveCount();
+  int32_t position = 1;
+  for (int32_t i = 0; i < count; ++i) {
+    if (list[i] == startLetter) position = i + 1;
+  }
+  mouse::LeaveGraphics();
+  if (origin == kMiddleColumn) {
+    skin::Put(skin::kMain, atlas::kChangeDrivePressed, kChangeDriveButton.x, kChangeDriveButton.y);
+  } else {
+    skin::PutMasked(skin::kMain, atlas::kPressed, kChangeDriveGrid.x, kChangeDriveGrid.y);
+  }
+  DrawDialog(position);
+  WhileLeftHeld();
+  for (bool open = count > 0; open;) {
+    Pass();
+    const mouse::Input& input = mouse::State();
+    const int32_t id = hittable::HitTest(kDialogTable, input.x, input.y);
+    if (mouse::KeyWaiting()) {
+      int key = mouse::ReadKey();
+      // An extended key's second code is a scan code, not a letter.
+      if (key == 0) {
+        (void)mouse::ReadKey();
+        continue;
+      }
+      if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+      if (key >= 'A' && key <= 'Z' && std::memchr(list, key, static_cast<size_t>(count))) {
+        if (Choose(static_cast<char>(key), startLetter)) break;
+        DrawDialog(position);
+      }
+      continue;
+    }
+    if (input.buttons == 1 && id == kAccept) {
+      skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, 207, 207);
+      mouse::WaitRelease();
+      if (Choose(list[position - 1], startLetter)) break;
+      DrawDialog(position);
+    } else if (input.buttons == 1 && id == kDown) {
+      if (position > 1) {
+        StepArrow(position, -1, atlas::kDownArrowPressed, atlas::kDownArrow, kDownY);
+      }
+    } else if (input.buttons == 1 && id == kUp) {
+      if (position < count) {
+        StepArrow(position, +1, atlas::kUpArrowPressed, atlas::kUpArrow, kUpY);
+      }
+    } else if (input.buttons == 1 && id == kCancel) {
+      mouse::HideCursor();
+      skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, 207, 236);
+      mouse::WaitRelease();
+      open = false;
+    } else if (input.buttons == 1 || input.buttons == 2 || machine::QuitRequested()) {
+      open = false;
+    }
+  }
+  mouse::HideCursor();
+  vesa::PutImageRect(vesa::SaveBuffer(), 0, 0, vesa::kScreenWidth, vesa::kScreenHeight,
+                     vesa::kScreenWidth);
+  const int active = panel::Active();
+  display::LoadPanel(active, panel::Get(active).path);
+}
+
+void GoToRoot() {
+  panel::Panel& p = panel::Get(panel::Active());
+  mouse::HideCursor();
+  skin::PutMasked(skin::kMain, atlas::kPressed, kRootButton.x, kRootButton.y);
+  if (std::strlen(p.path) > 3) p.path[3] = '\0';
+  const bool entered = p.path[0] != ' ' && dos::ChangeDirectory(p.path) == dos::kOk;
+  if (!entered) std::strcpy(p.path, " ");
+  p.count = 0;
+  p.totalBytes = 0;
+  p.fileCount = 0;
+  p.dirCount = 0;
+  p.top = 0;
+  if (entered) {
+    display::RereadActivePanel();
+  } else {
+    // count 0 must also show no rows: the old listing goes with the directory.
+    panel::BlankRows(p.entries, p.sizes, panel::Rows());
+    display::RedrawActivePanel();
+  }
+  while (mouse::State().buttons != 0) Pass();
+  mouse::HideCursor();
+  skin::Put(skin::kMain, kRootButton, kRootButton.x, kRootButton.y);
+}
+
+void SwapPanels() {
+  mouse::HideCursor();
+  skin::Put(skin::kMain, atlas::kSwapPressed, kSwapButton.x, kSwapButton.y);
+  // The records hold the row arrays by pointer, so exchanging them exchanges the listings.
+  std::swap(panel::Get(1), panel::Get(2));
+  ShowPanel(1);
+  ShowPanel(2);
+  if (ActiveDrive() >= 'A' && ActiveDrive() <= 'Z') (void)drives::SelectDrive(ActiveDrive());
+  WhileLeftHeld();
+  display::DrawSwapButtonFace();
+}
+
+void ClonePanel(int from) {
+  const int to = panel::Other(from);
+  const skin::Rect button = from == 1 ? kCloneRight : kCloneLeft;
+  mouse::HideCursor();
+  skin::Put(skin::kMain, from == 1 ? atlas::kCloneRightPressed : atlas::kCloneLeftPressed,
+            button.x, button.y);
+  const panel::Panel& source = panel::Get(from);
+  panel::Panel& target = panel::Get(to);
+  const size_t rows = static_cast<size_t>(panel::Rows());
+  std::memcpy(target.entries, source.entries, rows * sizeof(panel::DirEntry));
+  std::memcpy(target.sizes, source.sizes, rows * sizeof(int64_t));
+  std::memcpy(target.path, source.path, sizeof target.path);
+  target.count = source.count;
+  target.totalBytes = source.totalBytes;
+  target.fileCount = source.fileCount;
+  target.dirCount = source.dirCount;
+  target.top = source.top;
+  target.freeBytes = source.freeBytes;
+  ShowPanel(to);
+  const panel::Panel& active = panel::Get(panel::Active());
+  if (active.path[0] != drives::CurrentDrive() && active.path[0] >= 'A' && active.path[0] <= 'Z') {
+    (void)drives::SelectDrive(active.path[0]);
+  }
+  if (active.path[0] != ' ') (void)dos::ChangeDirectory(active.path);
+  WhileLeftHeld();
+  mouse::HideCursor();
+  skin::Put(skin::kMain, button, button.x, button.y);
+}
+
+}  // namespace drivedialog

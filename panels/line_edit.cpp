@@ -1,0 +1,91 @@
+// The 8.3 line editor.
+#include "panels/line_edit.h"
+
+#include <cstring>
+
+#include "screen/colours.h"
+#include "screen/font.h"
+#include "screen/mouse.h"
+#include "screen/vesa.h"
+
+namespace lineedit {
+namespace {
+
+constexpr int kEsc = 27;
+constexpr int kEnterKey = 13;
+constexpr int kBackspace = 8;
+constexpr int32_t kBaseMax = 8;
+constexpr int32_t kExtensionMax = 3;
+constexpr int32_t kFieldX = 300, kFieldY = 168, kFieldW = 115, kFieldH = 13;
+constexpr int32_t kTextX = 303, kTextY = 169;
+
+bool Typeable(int c) {
+  return c == '*' || (c >= '!' && c <= ')') || (c >= '+' && c <= '-') || (c >= '0' && c <= '`') ||
+         (c >= '{' && c <= '~');
+}
+
+void Append(Line& line, char c) {
+  if (line.length + 1 >= kTextBytes - 1) return;  // never reached: the limits below stop first
+  line.text[line.length++] = c;
+  line.text[line.length] = '\0';
+}
+
+void DropLast(Line& line) { line.text[--line.length] = '\0'; }
+
+}  // namespace
+
+void Start(Line& line) {
+  std::memset(&line, 0, sizeof line);
+}
+
+Result EditKey(Line& line, int key) {
+  if (key == kEsc) return kEscape;
+  if (key == kEnterKey) return kEnter;
+  if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+  if (key == kBackspace) {
+    if (line.length > 0) {
+      if (line.text[line.length - 1] == '.') {
+        line.dot = 0;
+        line.dotIndex = 0;
+      }
+      DropLast(line);
+    }
+    return kContinue;
+  }
+  if (key == '.' && line.dot == 0) {
+    Append(line, '.');
+    line.dot = 1;
+    line.dotIndex = line.length;
+  } else if (key != '.' && Typeable(key)) {
+    Append(line, static_cast<char>(key));
+  } else {
+    return kContinue;
+  }
+  if (line.dot == 0 && line.length > kBaseMax) DropLast(line);
+  if (line.dot != 0 && line.length - line.dotIndex > kExtensionMax) DropLast(line);
+  return kContinue;
+}
+
+void DrawField(const Line& line) {
+  char shown[kTextBytes];
+  std::memcpy(shown, line.text, static_cast<size_t>(line.length));
+  shown[line.length] = static_cast<char>(font::kCaret);
+  shown[line.length + 1] = '\0';
+  mouse::HideCursor();
+  vesa::FillRect(kFieldX, kFieldY, kFieldW, kFieldH, colour::kBlack);
+  font::DrawText(kTextX, kTextY, shown, colour::kText, colour::kBlack);
+}
+
+Result EditLine(Line& line) {
+  int key = mouse::ReadKey();
+  if (key == 0) {
+    (void)mouse::ReadKey();  // the second code of a cursor, function or editing key
+    key = 0;
+  }
+  if (key == kEsc) return kEscape;
+  const Result result = EditKey(line, key);
+  DrawField(line);
+  return result;
+}
+
+}  // namespace lineedit

@@ -1,0 +1,30 @@
+#pragma once
+// The line editor of the small dialogs: an 8.3 name or mask typed key by key, upper case, with
+// a caret bar after it.
+#include <cstdint>
+
+namespace lineedit {
+
+constexpr int32_t kTextBytes = 14;  // 12 characters, the caret and the zero
+
+struct Line {
+  char text[kTextBytes];  // without the caret
+  int32_t length;
+  int32_t dot;        // 1 once a "." is in the text
+  int32_t dotIndex;   // length just after the "." was typed
+};
+
+// What a key did.
+enum Result : int { kContinue = 0, kEnter = 1, kEscape = 2 };
+
+// An empty line.
+void Start(Line& line);
+// One key's effect on the text (extended keys, which arrive as 0 and a second code, are passed
+// here with key 0 and change nothing).
+[[nodiscard]] Result EditKey(Line& line, int key);
+// Draws the field (300, 168, 115, 13) with the text and the caret.
+void DrawField(const Line& line);
+// Reads one waiting key (both codes of an extended key), applies it and draws the field again.
+[[nodiscard]] Result EditLine(Line& line);
+
+}  // namespace lineedit

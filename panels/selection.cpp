@@ -1,0 +1,244 @@
+// Selection by click and drag, by the four buttons, and by mask.
+#include "panels/selection.h"
+
+#include <cstring>
+
+#include "core/config.h"
+#include "core/hit_table.h"
+#include "panels/display.h"
+#include "panels/line_edit.h"
+#include "panels/mask.h"
+#include "panels/panel.h"
+#include "panels/scroll_bar.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "screen/atlas.h"
+#include "screen/colours.h"
+#include "screen/mouse.h"
+#include "screen/skin.h"
+#include "screen/vesa.h"
+
+namespace selection {
+namespace {
+
+struct ClickState {
+  int32_t countdown = 0;       // passes left in which a second press is a double click
+  int32_t lastRow = 0;         // visible row under the pointer when the last press ended
+  int32_t barTop[2] = {0, 0};  // top at which the press loop last drew each panel's bar
+};
+
+ClickState gClick;
+
+enum class Mark { kSelect, kUnselect, kInvert };
+
+constexpr int32_t kButtonX = 305;
+constexpr int32_t kAllY = 37, kNoneY = 57, kInvertY = 77, kPatternY = 97;
+constexpr int32_t kButtonW = 30, kButtonH = 20;
+
+// Mask dialog.
+constexpr int32_t kDialogX = 210, kDialogY = 125;
+constexpr int32_t kTitleX = 317, kTitleY = 144;
+constexpr int32_t kOkY = 132, kCancelY = 161, kDialogButtonX = 217;
+constexpr hittable::HitRegion kMaskButtons[] = {
+    {1, 217, 132, 69, 25}, {2, 217, 161, 69, 25}, {hittable::kEnd, 0, 0, 0, 0}};
+
+int32_t RawRow(int32_t y) { return (y - display::kRowY) / display::kRowHeight; }
+
+int32_t Limit(int32_t r) { return r < 0 ? 0 : (r > 24 ? 24 : r); }
+
+// One row's kind letter under a mark; 'C' and blank rows never change. True when it changed.
+bool MarkRow(panel::DirEntry& row, Mark mark) {
+  char& kind = row.text[0];
+  const char before = kind;
+  switch (mark) {
+    case Mark::kSelect:
+      if (kind == panel::kFile) kind = panel::kSelectedFile;
+      if (kind == panel::kDirectory) kind = panel::kSelectedDirectory;
+      break;
+    case Mark::kUnselect:
+      if (kind == panel::kSelectedFile) kind = panel::kFile;
+      if (kind == panel::kSelectedDirectory) kind = panel::kDirectory;
+      break;
+    case Mark::kInvert:
+      if (kind == panel::kFile) kind = panel::kSelectedFile;
+      else if (kind == panel::kSelectedFile) kind = panel::kFile;
+      else if (kind == panel::kDirectory) kind = panel::kSelectedDirectory;
+      else if (kind == panel::kSelectedDirectory) kind = panel::kDirectory;
+      break;
+  }
+  return kind != before;
+}
+
+// The list, and the scroll bar when the top moved since the loop last drew it.
+void DrawListAndBar(int number) {
+  panel::Panel& p = panel::Get(number);
+  mouse::HideCursor();
+  display::DrawPanel(number, p.top);
+  int32_t& drawnAt = gClick.barTop[number == 2 ? 1 : 0];
+  if (p.top != drawnAt) {
+    scrollbar::DrawBarAtTop(number);
+    drawnAt = p.top;
+  }
+}
+
+void MarkAll(int number, Mark mark, skin::Rect pressed, int32_t y) {
+  panel::Panel& p = panel::Get(number);
+  mouse::HideCursor();
+  skin::Put(skin::kMain, pressed, kButtonX, y);
+  for (int32_t i = 0; i < p.count && i < panel::Rows(); ++i) (void)MarkRow(p.entries[i], mark);
+  display::ShowMarks(number);
+  mouse::WaitRelease();
+  mouse::HideCursor();
+  skin::Put(skin::kMain, skin::Rect{kButtonX, y, kButtonW, kButtonH}, kButtonX, y);
+}
+
+// A double click. Directories (and "..") are entered here; opening files by their type is not
+// built yet, so a double click on a file does nothing beyond the two toggles of its clicks.
+void OpenRow(int number, int32_t row) {
+  panel::Panel& p = panel::Get(number);
+  mouse::HideCursor();
+  const int32_t e = p.top + row;
+  if (e < 0 || e >= panel::Rows()) return;
+  const char* text = p.entries[e].text;
+  const char kind = text[0];
+  const bool directory = kind == panel::kDirectory || kind == panel::kSelectedDirectory ||
+                         (kind == panel::kDot && text[2] == '.');
+  if (!directory) return;
+  char name[panel::kNameWidth];
+  panel::RowName(p.entries[e], name);
+  char path[panel::kPathBytes];
+  if (dos::ChangeDirectory(name) != dos::kOk || !display::CurrentPath(path, sizeof path)) return;
+  std::memcpy(p.path, path, std::strlen(path) + 1);
+  const skin::Rect list = display::LayoutOf(number).list;
+  vesa::FillRect(list.x, list.y, list.w, list.h, colour::kPanel);
+  display::LoadPanel(number, p.path);
+  while (mouse::State().buttons == 1) {
+    mouse::PollMouse();
+    vesa::WaitFrame();
+    mouse::UpdateCursor();
+  }
+}
+
+// The answer of the mask dialog's pass: accepted, cancelled, or still open.
+enum class Answer { kOpen, kAccept, kCancel };
+
+Answer MaskDialogPass(lineedit::Line& line) {
+  lineedit::Result key = lineedit::kContinue;
+  if (mouse::KeyWaiting()) {
+    key = lineedit::EditLine(line);
+    if (key == lineedit::kEscape) return Answer::kCancel;
+  }
+  mouse::PollMouse();
+  vesa::WaitFrame();
+  mouse::UpdateCursor();
+  const mouse::Input& input = mouse::State();
+  const int32_t id = hittable::HitTest(kMaskButtons, input.x, input.y);
+  if (input.buttons == 1 && (id == 1 || id == 2)) {
+    mouse::HideCursor();
+    skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, kDialogButtonX, id == 1 ? kOkY : kCancelY);
+    return id == 1 ? Answer::kAccept : Answer::kCancel;
+  }
+  if (input.buttons == 2) return Answer::kCancel;
+  if (key == lineedit::kEnter) return Answer::kAccept;
+  if (machine::QuitRequested()) return Answer::kCancel;
+  return Answer::kOpen;
+}
+
+}  // namespace
+
+int32_t RowAt(int32_t y) { return Limit(RawRow(y)); }
+
+void TickDoubleClick() {
+  if (gClick.countdown > 0) --gClick.countdown;
+}
+
+int32_t DoubleClickCountdown() { return gClick.countdown; }
+
+void PanelClick(int number) {
+  panel::Panel& p = panel::Get(number);
+  mouse::Input& input = mouse::State();
+  const int32_t r = RowAt(input.y);
+  if (gClick.countdown > 0 && gClick.lastRow == r) {
+    OpenRow(number, r);
+    gClick.countdown = 0;
+  } else {
+    gClick.countdown = config::settings.Double_click_time;
+  }
+  int32_t anchor = r;
+  const int32_t first = p.top + r;
+  const bool selected = first < panel::Rows() && panel::IsSelected(p.entries[first].text[0]);
+  const Mark mark = selected ? Mark::kUnselect : Mark::kSelect;
+  while (input.buttons == 1) {
+    mouse::PollMouse();
+    const int32_t raw = RawRow(input.y);
+    const int32_t cur = Limit(raw);
+    gClick.lastRow = cur;
+    bool changed = false;
+    const int32_t from = anchor < cur ? anchor : cur;
+    const int32_t to = anchor < cur ? cur : anchor;
+    for (int32_t i = from; i <= to; ++i) {
+      const int32_t e = p.top + i;
+      if (e < panel::Rows() && MarkRow(p.entries[e], mark)) changed = true;
+    }
+    if (cur > anchor) anchor = cur;
+    vesa::WaitFrame();
+    if (changed) DrawListAndBar(number);
+    // Past the list's edges the list scrolls a row a pass.
+    if (raw > 24 && p.top < p.count - panel::kVisibleRows) {
+      ++p.top;
+      DrawListAndBar(number);
+    } else if (raw < 0 && p.top > 0) {
+      --p.top;
+      DrawListAndBar(number);
+    }
+    TickDoubleClick();
+    mouse::UpdateCursor();
+  }
+  display::DrawSelectionSummary(number);
+}
+
+void SelectAll(int number) { MarkAll(number, Mark::kSelect, atlas::kAllPressed, kAllY); }
+
+void SelectNone(int number) { MarkAll(number, Mark::kUnselect, atlas::kNonePressed, kNoneY); }
+
+void InvertSelection(int number) {
+  MarkAll(number, Mark::kInvert, atlas::kInvPressed, kInvertY);
+}
+
+void MarkByMask(int number, const char* maskText) {
+  panel::Panel& p = panel::Get(number);
+  for (int32_t i = 0; i < p.count && i < panel::Rows(); ++i) {
+    if (p.entries[i].text[panel::kNameAt] == '.') continue;
+    char name[panel::kNameWidth];
+    panel::RowName(p.entries[i], name);
+    if (mask::MaskMatch(maskText, name)) (void)MarkRow(p.entries[i], Mark::kSelect);
+  }
+}
+
+void SelectByMask() {
+  const int number = panel::Active();
+  uint8_t* save = vesa::SaveBuffer();
+  const skin::Rect frame = atlas::kSmallDialog;
+  mouse::HideCursor();
+  skin::Put(skin::kMain, atlas::kPatPressed, kButtonX, kPatternY);
+  vesa::GetScreenRect(save, kDialogX, kDialogY, frame.w, frame.h);
+  skin::Put(skin::kMain, frame, kDialogX, kDialogY);
+  skin::Put(skin::kMain, atlas::kEnterPatternText, kTitleX, kTitleY);
+  lineedit::Line line;
+  lineedit::Start(line);
+  lineedit::DrawField(line);
+  Answer answer = Answer::kOpen;
+  while (answer == Answer::kOpen) answer = MaskDialogPass(line);
+  while (mouse::State().buttons == 1) {
+    mouse::PollMouse();
+    vesa::WaitFrame();
+    mouse::UpdateCursor();
+  }
+  if (answer == Answer::kAccept && line.length > 0) MarkByMask(number, line.text);
+  mouse::HideCursor();
+  vesa::PutImageRect(save, kDialogX, kDialogY, frame.w, frame.h, frame.w);
+  skin::Put(skin::kMain, skin::Rect{kButtonX, kPatternY, kButtonW, kButtonH}, kButtonX, kPatternY);
+  display::ShowMarks(number);
+}
+
+}  // namespace selection
