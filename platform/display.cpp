@@ -17,7 +17,7 @@ constexpr uint32_t kVgaColours[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
-// What the last snapshot was made from.
+// What the frame last handed out was made from.
 struct Shown {
   std::vector<uint8_t> memory;
   uint32_t dac[256] = {};
@@ -26,11 +26,10 @@ struct Shown {
 };
 Shown gShown;
 
-void DrawGraphics(uint32_t* rgb) {
-  uint32_t palette[256];
-  for (int i = 0; i < 256; ++i) palette[i] = display::DacColour(i);
-  const uint8_t* memory = display::VideoMemory();
-  for (int i = 0; i < display::kWidth * display::kHeight; ++i) rgb[i] = palette[memory[i]];
+void ConvertLine(uint32_t* rgb, const uint8_t* memory, const uint32_t* palette, int y) {
+  const uint8_t* in = memory + y * display::kWidth;
+  uint32_t* out = rgb + y * display::kWidth;
+  for (int x = 0; x < display::kWidth; ++x) out[x] = palette[in[x]];
 }
 
 void DrawTextScreen(uint32_t* rgb) {
@@ -66,27 +65,54 @@ void DrawTextScreen(uint32_t* rgb) {
 
 namespace display {
 
-bool Changed() {
-  const bool graphics = GraphicsMode();
-  if (graphics != gShown.graphics || gShown.memory.empty()) return true;
-  if (!graphics) return textscreen::Generation() != gShown.textGeneration;
-  for (int i = 0; i < 256; ++i) {
-    if (DacColour(i) != gShown.dac[i]) return true;
-  }
-  return std::memcmp(gShown.memory.data(), VideoMemory(), gShown.memory.size()) != 0;
+void Snapshot(uint32_t* rgb) {
+  gShown.memory.clear();  // forces a whole frame
+  int first = 0, last = 0;
+  Refresh(rgb, &first, &last);
 }
 
-void Snapshot(uint32_t* rgb) {
+bool Refresh(uint32_t* rgb, int* firstLine, int* lastLine) {
   const size_t pixels = static_cast<size_t>(kWidth) * kHeight;
-  gShown.graphics = GraphicsMode();
-  gShown.textGeneration = textscreen::Generation();
-  for (int i = 0; i < 256; ++i) gShown.dac[i] = DacColour(i);
-  gShown.memory.assign(VideoMemory(), VideoMemory() + pixels);
-  if (gShown.graphics) {
-    DrawGraphics(rgb);
-  } else {
+  const bool graphics = GraphicsMode();
+  uint32_t dac[256];
+  DacColours(dac);
+  const bool whole = gShown.memory.size() != pixels || graphics != gShown.graphics ||
+                     std::memcmp(dac, gShown.dac, sizeof dac) != 0;
+  if (!graphics) {
+    const uint64_t generation = textscreen::Generation();
+    if (!whole && generation == gShown.textGeneration) return false;
+    gShown.textGeneration = generation;
+    gShown.graphics = false;
+    std::memcpy(gShown.dac, dac, sizeof dac);
+    gShown.memory.assign(pixels, 0);
     DrawTextScreen(rgb);
+    *firstLine = 0;
+    *lastLine = kHeight - 1;
+    return true;
   }
+  const uint8_t* memory = VideoMemory();
+  if (whole) {
+    gShown.graphics = true;
+    std::memcpy(gShown.dac, dac, sizeof dac);
+    gShown.memory.assign(memory, memory + pixels);
+    for (int y = 0; y < kHeight; ++y) ConvertLine(rgb, memory, dac, y);
+    *firstLine = 0;
+    *lastLine = kHeight - 1;
+    return true;
+  }
+  int first = -1, last = -1;
+  for (int y = 0; y < kHeight; ++y) {
+    const size_t at = static_cast<size_t>(y) * kWidth;
+    if (std::memcmp(gShown.memory.data() + at, memory + at, kWidth) == 0) continue;
+    std::memcpy(gShown.memory.data() + at, memory + at, kWidth);
+    ConvertLine(rgb, memory, dac, y);
+    if (first < 0) first = y;
+    last = y;
+  }
+  if (first < 0) return false;
+  *firstLine = first;
+  *lastLine = last;
+  return true;
 }
 
 }  // namespace display

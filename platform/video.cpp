@@ -199,6 +199,18 @@ uint32_t DacColour(int index) {
   return rgb;
 }
 
+void DacColours(uint32_t colours[256]) {
+  std::lock_guard<std::mutex> lock(gDacMutex);
+  for (int i = 0; i < 256; ++i) {
+    uint32_t rgb = 0;
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t v = gVideo.dac[static_cast<size_t>(i * 3 + c)];
+      rgb = (rgb << 8) | ((v << 2) | (v >> 4));
+    }
+    colours[i] = rgb;
+  }
+}
+
 const uint8_t* VideoMemory() {
   if (gVideo.memory.empty()) BuildMemory();
   return gVideo.memory.data();

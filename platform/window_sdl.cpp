@@ -3,6 +3,7 @@
 // thread, the way a real machine's display scans memory while its CPU runs the program; its
 // retrace waits sleep until the next tick.
 #include <SDL.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -60,10 +61,12 @@ struct Window {
   bool grabbing = false;       // the capture is in force now
   int buttons = 0;
   std::vector<uint32_t> frame = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
-  bool mustPresent = true;
-  // Presentation cost, reported at the end when ZEPHANOR_STATS is set (the bench script).
+  bool mustPresent = true;   // the whole window must be drawn again (first frame, exposed, resized)
+  bool wholeWindow = true;
+  // Presentation cost in CPU time of this thread, reported at the end when ZEPHANOR_STATS is set
+  // (the bench script).
   uint64_t presented = 0;
-  std::chrono::nanoseconds presentTime{0};
+  int64_t presentNanoseconds = 0;
 };
 
 // Where the 640 x 480 picture lies in an output of w x h pixels: integer scale, centred.
@@ -84,10 +87,20 @@ int ChooseScale(int asked) {
   return std::clamp(fit, 1, 8);
 }
 
-void PresentSurface(Window* w) {
+int64_t ThreadCpuNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+void PresentSurface(Window* w, int first, int last) {
   SDL_Surface* surface = SDL_GetWindowSurface(w->window);
   if (surface == nullptr) return;
   const Placement p = Place(surface->w, surface->h);
+  if (w->wholeWindow) {
+    first = 0;
+    last = kHeight - 1;
+  }
   if (surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0x00FF0000 ||
       SDL_MUSTLOCK(surface)) {
     // An unusual window format: let SDL convert and scale.
@@ -101,9 +114,9 @@ void PresentSurface(Window* w) {
     SDL_UpdateWindowSurface(w->window);
     return;
   }
-  if (p.left > 0 || p.top > 0) SDL_FillRect(surface, nullptr, 0);
+  if (w->wholeWindow && (p.left > 0 || p.top > 0)) SDL_FillRect(surface, nullptr, 0);
   auto* pixels = static_cast<uint8_t*>(surface->pixels);
-  for (int y = 0; y < kHeight; ++y) {
+  for (int y = first; y <= last; ++y) {
     auto* line = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(p.top + y * p.scale) * surface->pitch) + p.left;
     const uint32_t* source = w->frame.data() + static_cast<size_t>(y) * kWidth;
     if (p.scale == 1) {
@@ -116,7 +129,13 @@ void PresentSurface(Window* w) {
                   static_cast<size_t>(kWidth) * p.scale * 4);
     }
   }
-  SDL_UpdateWindowSurface(w->window);
+  if (w->wholeWindow) {
+    SDL_UpdateWindowSurface(w->window);
+  } else {
+    // Only the lines that changed travel to the display.
+    const SDL_Rect changed{p.left, p.top + first * p.scale, kWidth * p.scale, (last - first + 1) * p.scale};
+    SDL_UpdateWindowSurfaceRects(w->window, &changed, 1);
+  }
 }
 
 void PresentRenderer(Window* w) {
@@ -132,16 +151,18 @@ void PresentRenderer(Window* w) {
 }
 
 void Present(Window* w) {
-  if (!w->mustPresent && !display::Changed()) return;
+  const int64_t start = ThreadCpuNanoseconds();
+  int first = 0, last = kHeight - 1;
+  const bool changed = display::Refresh(w->frame.data(), &first, &last);
+  if (!changed && !w->mustPresent) return;
+  w->wholeWindow = w->mustPresent;
   w->mustPresent = false;
-  const auto start = Clock::now();
-  display::Snapshot(w->frame.data());
   if (w->useRenderer) {
     PresentRenderer(w);
   } else {
-    PresentSurface(w);
+    PresentSurface(w, first, last);
   }
-  w->presentTime += Clock::now() - start;
+  w->presentNanoseconds += ThreadCpuNanoseconds() - start;
   ++w->presented;
 }
 
@@ -394,9 +415,9 @@ int RunWindow(const options::HostOptions& options, Program program) {
   Tick();
   dos.join();
   if (SDL_getenv("ZEPHANOR_STATS") != nullptr && w.presented > 0) {
-    std::fprintf(stderr, "present: %llu frames, %.3f ms each (%s)\n",
+    std::fprintf(stderr, "present: %llu frames, %.3f ms of CPU each (%s)\n",
                  static_cast<unsigned long long>(w.presented),
-                 static_cast<double>(w.presentTime.count()) / 1e6 / static_cast<double>(w.presented),
+                 static_cast<double>(w.presentNanoseconds) / 1e6 / static_cast<double>(w.presented),
                  w.useRenderer ? "renderer" : "window surface");
   }
   Close(&w);
