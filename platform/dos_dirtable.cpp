@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 
 #include "platform/dos.h"
 #include "platform/dos_attr.h"
@@ -21,12 +22,17 @@ constexpr size_t kCacheSize = 16;
 // A table older than this is read again even when the directory looks unchanged: files can be
 // rewritten in place without touching their directory.
 constexpr auto kMaxAge = std::chrono::seconds(2);
+// Directory times come from a coarse clock: a change made within this long after the last one
+// may leave them as they were, so a table built that soon after a change is not trusted.
+constexpr int64_t kSettleNanoseconds = 100'000'000;
+int64_t gSettle = kSettleNanoseconds;
 
 struct Cached {
   TablePtr table;
   struct timespec mtime {};
   struct timespec ctime {};
   std::chrono::steady_clock::time_point built;
+  bool settled = false;  // built long enough after the directory's last change
   uint64_t lastUse = 0;
 };
 std::vector<Cached> gCache;
@@ -34,6 +40,18 @@ uint64_t gUseClock = 0;
 
 bool SameTime(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+int64_t Nanoseconds(const struct timespec& t) {
+  return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// True when the directory's times are far enough in the past to show any later change.
+bool Settled(const struct stat& st) {
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t changed = std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim));
+  return Nanoseconds(now) - changed > gSettle;
 }
 
 // linux_dirent64 as getdents64 returns it.
@@ -172,7 +190,7 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table) {
   const auto now = std::chrono::steady_clock::now();
   for (Cached& c : gCache) {
     if (c.table->dev == st.st_dev && c.table->ino == st.st_ino && c.table->drive == drive) {
-      if (SameTime(c.mtime, st.st_mtim) && SameTime(c.ctime, st.st_ctim) &&
+      if (c.settled && SameTime(c.mtime, st.st_mtim) && SameTime(c.ctime, st.st_ctim) &&
           now - c.built < kMaxAge) {
         c.lastUse = ++gUseClock;
         *table = c.table;
@@ -182,6 +200,7 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table) {
       break;
     }
   }
+  const bool settled = Settled(st);
   std::shared_ptr<Table> built;
   if (const int error = Build(drive, dirFd, st, dirHost, &built); error != 0) return error;
   if (gCache.size() >= kCacheSize) {
@@ -189,7 +208,7 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table) {
         [](const Cached& a, const Cached& b) { return a.lastUse < b.lastUse; });
     gCache.erase(oldest);
   }
-  gCache.push_back(Cached{built, st.st_mtim, st.st_ctim, now, ++gUseClock});
+  gCache.push_back(Cached{built, st.st_mtim, st.st_ctim, now, settled, ++gUseClock});
   *table = std::move(built);
   return 0;
 }
@@ -208,5 +227,9 @@ void InvalidateDir(int dirFd) {
 }
 
 void InvalidateAll() { gCache.clear(); }
+
+void SetSettleTime(int64_t nanoseconds) {
+  gSettle = nanoseconds < 0 ? kSettleNanoseconds : nanoseconds;
+}
 
 }  // namespace dosdir

@@ -62,5 +62,7 @@ using TablePtr = std::shared_ptr<const Table>;
 void Invalidate(dev_t dev, ino_t ino);
 void InvalidateDir(int dirFd);
 void InvalidateAll();
+// How long after a directory's last change its table is trusted (tests: 0); -1 the default.
+void SetSettleTime(int64_t nanoseconds);
 
 }  // namespace dosdir

@@ -184,8 +184,11 @@ int OpenExisting(const dospath::Resolved& r, const dosdir::Entry& e, int flags, 
   struct stat st {};
   if (dossys::Fstat(fd->Get(), &st) != 0) return dospath::FromErrno(errno, dospath::Doing::kFile);
   if (!S_ISREG(st.st_mode)) return kErrAccessDenied;
-  const int status = fcntl(fd->Get(), F_GETFL);
-  if (status >= 0) (void)fcntl(fd->Get(), F_SETFL, status & ~O_NONBLOCK);
+  // Opened without blocking (a pipe met by a race must not hang the program), then blocking.
+  const int status = dossys::Fcntl(fd->Get(), F_GETFL, 0);
+  if (status < 0 || dossys::Fcntl(fd->Get(), F_SETFL, status & ~O_NONBLOCK) != 0) {
+    return dospath::FromErrno(errno, dospath::Doing::kFile);
+  }
   return kOk;
 }
 

@@ -32,6 +32,7 @@ int RealSetxattr(const char* path, const char* key, const void* value, size_t si
 }
 int RealStatvfs(int fd, struct statvfs* st) { return ::fstatvfs(fd, st); }
 int RealFchmodat(int dir, const char* name, mode_t mode) { return ::fchmodat(dir, name, mode, 0); }
+int RealFcntl(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
 
 constexpr Table kReal = {
     .openat = RealOpenat,
@@ -52,6 +53,7 @@ constexpr Table kReal = {
     .futimens = ::futimens,
     .fchmod = ::fchmod,
     .fchmodat = RealFchmodat,
+    .fcntl = RealFcntl,
 };
 
 Table gTable = kReal;
@@ -141,6 +143,9 @@ int Futimens(int fd, const struct timespec times[2]) {
 int Fchmod(int fd, mode_t mode) { return Fails(Call::kFchmod) ? -1 : gTable.fchmod(fd, mode); }
 int Fchmodat(int dir, const char* name, mode_t mode) {
   return Fails(Call::kFchmodat) ? -1 : gTable.fchmodat(dir, name, mode);
+}
+int Fcntl(int fd, int command, int argument) {
+  return Fails(Call::kFcntl) ? -1 : gTable.fcntl(fd, command, argument);
 }
 
 }  // namespace dossys

@@ -13,7 +13,7 @@ namespace dossys {
 // The kinds of host call, one per table slot.
 enum class Call : int {
   kOpenat, kRead, kWrite, kLseek, kClose, kFstat, kFstatat, kMkdirat, kUnlinkat, kRenameat,
-  kGetdents, kReadlinkat, kGetxattr, kSetxattr, kStatvfs, kFutimens, kFchmod, kFchmodat,
+  kGetdents, kReadlinkat, kGetxattr, kSetxattr, kStatvfs, kFutimens, kFchmod, kFchmodat, kFcntl,
   kCount
 };
 
@@ -37,6 +37,7 @@ struct Table {
   int (*futimens)(int fd, const struct timespec times[2]);
   int (*fchmod)(int fd, mode_t mode);
   int (*fchmodat)(int dir, const char* name, mode_t mode);
+  int (*fcntl)(int fd, int command, int argument);
 };
 
 // The table in force; tests may replace single entries (Reset puts the real calls back).
@@ -62,6 +63,7 @@ int Statvfs(int fd, struct statvfs* st);
 int Futimens(int fd, const struct timespec times[2]);
 int Fchmod(int fd, mode_t mode);
 int Fchmodat(int dir, const char* name, mode_t mode);
+int Fcntl(int fd, int command, int argument);
 
 // A descriptor closed at the end of its scope.
 class Fd {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/dos_dirtable.h"
 #include "tests/unit/dos_fixture.h"
 
 namespace {
@@ -68,6 +69,7 @@ TEST_F(DosFind, SearchesAbandonedWithoutCloseAreRecycled) {
 TEST_F(DosFind, ReOpenAndSkipReusesTheTable) {
   for (int i = 0; i < 50; ++i) Write("d/f" + std::to_string(i), "x");
   Mount();
+  dosdir::SetSettleTime(0);  // the directory was made just now: trust its table at once
   ASSERT_EQ(List("C:\\D\\*.*").size(), 52u);
   const int before = dosfaults::CallCount(dossys::Call::kGetdents);
   const int statsBefore = dosfaults::CallCount(dossys::Call::kFstatat);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/dos_dirtable.h"
 #include "platform/dos_faults.h"
 #include "platform/dos_host.h"
 
@@ -24,6 +25,7 @@ class DosFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    dosdir::SetSettleTime(-1);
     doshost::Reset();
     dosfaults::Clear();
     std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
