@@ -25,6 +25,7 @@
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"
+#include "tools/viewer.h"
 
 namespace mainloop {
 namespace {
@@ -139,9 +140,11 @@ void PanelCommand(int32_t id) {
   }
 }
 
+void ViewCommand(int32_t) { viewer::ViewCommand(); }
+
 constexpr Dispatch kDispatch[] = {
     {kChangeDriveGrid, PanelCommand, 0}, {kRoot, PanelCommand, 0},           {kRelabel, nullptr, 0},
-    {kOptions, nullptr, 0},         {kExit, ExitCommand, 0},      {kRead, nullptr, kE | kS},
+    {kOptions, nullptr, 0},         {kExit, ExitCommand, 0},      {kRead, ViewCommand, kE | kS},
     {kShow, nullptr, kE | kS},      {kPlay, nullptr, kE | kS},    {kEditText, nullptr, kE},
     {kEditBinary, nullptr, kE | kS}, {kCopy, nullptr, kE | kS | kT}, {kDelete, nullptr, kE | kS},
     {kRename, nullptr, kE | kS},    {kMove, nullptr, kE | kS | kT}, {kMakeDir, nullptr, kE},
@@ -232,6 +235,8 @@ void ButtonPass(int32_t id, int32_t buttons) {
 }
 
 }  // namespace
+
+void RequestQuit() { gLoop.quitRequest = 1; }
 
 void ClearOtherDirectoryTested() { gLoop.otherDirectoryTested = 0; }
 

@@ -1,0 +1,203 @@
+// The double click on a panel row, and the FILETYPES lookup behind it.
+#include "tools/open_by_type.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/config.h"
+#include "core/status_line.h"
+#include "panels/display.h"
+#include "panels/panel.h"
+#include "platform/dos.h"
+#include "platform/programs.h"
+#include "screen/atlas.h"
+#include "screen/colours.h"
+#include "screen/mouse.h"
+#include "screen/vesa.h"
+#include "tools/external.h"
+#include "tools/viewer.h"
+
+namespace openbytype {
+namespace {
+
+constexpr int32_t kCommandBytes = 100;  // a command line for the interpreter: 99 characters
+
+// The list actions: keyword, its helper, and the text between helper and file name.
+struct ListAction {
+  const char* keyword;
+  const char* const* helper;
+  const char* middle;
+};
+
+constexpr ListAction kListActions[] = {
+    {"LIST_ZIP", &config::settings.PKUNZIP, ">c:\\fswap.tmp -vb "},
+    {"LIST_ARJ", &config::settings.P_ARJ, " >c:\\fswap.tmp l "},
+    {"LIST_RAR", &config::settings.P_RAR, " >c:\\fswap.tmp l "},
+    {"LIST_LHA", &config::settings.P_LHA, " >c:\\fswap.tmp l "},
+};
+
+bool Begins(const char* action, const char* keyword) {
+  return action != nullptr &&
+         config::MatchPrefix(action, keyword, static_cast<int>(std::strlen(keyword))) == 0;
+}
+
+bool SameIgnoringCase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    const char ca = (*a >= 'a' && *a <= 'z') ? static_cast<char>(*a - 32) : *a;
+    const char cb = (*b >= 'a' && *b <= 'z') ? static_cast<char>(*b - 32) : *b;
+    if (ca != cb) return false;
+    if (ca == '\0') return true;
+  }
+}
+
+void Status(const char* text) {
+  statusline::ClearStatusLine();
+  statusline::PutStatusText(statusline::kMessageX, text);
+}
+
+void Status3(const char* before, const char* middle, const char* after) {
+  char message[128];
+  std::snprintf(message, sizeof message, "%s%s%s", before, middle, after);
+  Status(message);
+}
+
+void Pass() {
+  mouse::PollMouse();
+  vesa::WaitFrame();
+  mouse::UpdateCursor();
+}
+
+// A directory row: entered, and the panel read from it.
+void EnterDirectory(int panelNumber, const char* name) {
+  panel::Panel& p = panel::Get(panelNumber);
+  (void)dos::ChangeDirectory(name);
+  char path[panel::kPathBytes];
+  path[0] = static_cast<char>('A' + dos::CurrentDisk());
+  path[1] = ':';
+  path[2] = '\\';
+  if (dos::GetCurrentDirectory(0, path + 3, panel::kPathBytes - 3) != dos::kOk) {
+    std::memcpy(path, p.path, sizeof path);
+  }
+  std::memcpy(p.path, path, sizeof path);
+  const skin::Rect list = panelNumber == 1 ? atlas::kLeftList : atlas::kRightList;
+  mouse::HideCursor();
+  vesa::FillRect(list.x, list.y, list.w, list.h, colour::kPanel);
+  display::LoadPanel(panelNumber, path);
+  while (mouse::State().buttons == 1) Pass();
+}
+
+// A program file started by itself, with a key to read its last words.
+void StartProgramFile(const char* name) {
+  external::EnterTextMode();
+  (void)external::StartWithMouse(name);
+  external::PressAnyKey("\n\nPress any key...\n");
+  mouse::ReturnToGraphics();
+}
+
+// A list action whose archiver exists: its listing into the swap file, then the viewer.
+void ListArchive(const ListAction& list, const char* name) {
+  char line[kCommandBytes] = "";
+  if (!external::AppendCommand(line, kCommandBytes, *list.helper) ||
+      !external::AppendCommand(line, kCommandBytes, list.middle) ||
+      !external::AppendCommand(line, kCommandBytes, name)) {
+    Status("Command line too long!");
+    return;
+  }
+  external::DeleteSwapFile();
+  (void)programs::RunCommandLine(line);
+  (void)viewer::TextViewer(external::kSwapFile);
+}
+
+}  // namespace
+
+const char* LookupFileType(const char* extension) {
+  const uint8_t* table = config::settings.FILETYPES;
+  if (table == nullptr || extension == nullptr) return nullptr;
+  const char* p = reinterpret_cast<const char*>(table) + 1;
+  while (static_cast<uint8_t>(*p) != config::kTableEnd) {
+    const char* key = p;
+    p += std::strlen(p) + 1;
+    if (static_cast<uint8_t>(*p) == config::kTableEnd) break;
+    const char* action = p;
+    p += std::strlen(p) + 1;
+    if (SameIgnoringCase(key, extension)) return action;
+  }
+  return nullptr;
+}
+
+void OpenByType(int panelNumber, int32_t row) {
+  // 1, 2. The entry under the row.
+  mouse::HideCursor();
+  if ((panelNumber != 1 && panelNumber != 2) || row < 0 || row >= panel::kVisibleRows) return;
+  const panel::Panel& p = panel::Get(panelNumber);
+  const int32_t index = row + p.top;
+  if (index < 0 || index >= panel::Rows()) return;
+  const char* text = p.entries[index].text;
+  const char kind = text[0];
+  if (kind == panel::kNoEntry) return;
+
+  // 3. The name, cut at its first blank.
+  char name[panel::kNameWidth + 1];
+  int32_t length = 0;
+  while (length < panel::kNameWidth && text[panel::kNameAt + length] != ' ' &&
+         text[panel::kNameAt + length] != '\0') {
+    name[length] = text[panel::kNameAt + length];
+    ++length;
+  }
+  name[length] = '\0';
+
+  // 4, 5. Directories, "..", ".".
+  const bool parent = kind == panel::kDot && name[1] == '.';
+  if (kind == panel::kDirectory || kind == panel::kSelectedDirectory || parent) {
+    EnterDirectory(panelNumber, name);
+    return;
+  }
+  if (kind != panel::kFile && kind != panel::kSelectedFile) return;
+  const char* dot = std::strchr(name, '.');
+  if (dot == nullptr) return;
+  const char* extension = dot + 1;
+
+  // 6. Program files start by themselves.
+  if (std::strcmp(extension, "exe") == 0 || std::strcmp(extension, "com") == 0 ||
+      std::strcmp(extension, "bat") == 0) {
+    StartProgramFile(name);
+    return;
+  }
+
+  // 7. The file type's action.
+  const char* action = LookupFileType(extension);
+  if (action == nullptr) {
+    Status3("No filetype defined for ", extension, ".");
+    return;
+  }
+  // 8. The viewer.
+  if (Begins(action, "READ") && config::FileExists(name)) {
+    (void)viewer::TextViewer(name);
+    return;
+  }
+  // 9. The editors.
+  if (Begins(action, "TEXT_EDIT")) action = config::settings.TEXT_EDIT;
+  if (Begins(action, "HEX_EDIT")) action = config::settings.HEX_EDIT;
+  // 10. The archive listings, when their archiver is there.
+  for (const ListAction& list : kListActions) {
+    if (Begins(action, list.keyword) && config::FileExists(*list.helper)) {
+      ListArchive(list, name);
+      return;
+    }
+  }
+  // 11. A helper program with the file.
+  if (config::FileExists(action)) {
+    if (config::FileExists(name)) {
+      external::EnterTextMode();
+      (void)external::StartWithMouse(action, {name});
+      mouse::ReturnToGraphics();
+    } else {
+      Status("Undefined error!? Drive not ready?");
+    }
+    return;
+  }
+  // 12.
+  Status3("Defined helper for .", extension, " not found!");
+}
+
+}  // namespace openbytype

@@ -1,0 +1,494 @@
+// The text viewer and the view command. Everything the viewer keeps lies in the screen save
+// buffer: the screen it covers, one line read for display, the lines read while counting, the
+// line index (one file position per line) and the page image of 34 rendered lines. Every line
+// shown is read again from the file through its index entry.
+#include "tools/viewer.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/buttons.h"
+#include "core/config.h"
+#include "core/hit_table.h"
+#include "core/main_loop.h"
+#include "core/status_line.h"
+#include "panels/panel.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "screen/atlas.h"
+#include "screen/colours.h"
+#include "screen/font.h"
+#include "screen/mouse.h"
+#include "screen/skin.h"
+#include "screen/vesa.h"
+#include "tools/text_file.h"
+
+namespace viewer {
+namespace {
+
+// The work areas: offsets in the screen save buffer.
+constexpr int32_t kLineAt = 307200;
+constexpr int32_t kLineBytes = 500;
+constexpr int32_t kCountAt = 307700;
+constexpr int32_t kCountBytes = 2000;
+constexpr int32_t kIndexAt = 311200;
+constexpr int32_t kIndexEndAt = 700000;
+constexpr int32_t kIndexEntryBytes = 16;
+constexpr int32_t kIndexEntries = (kIndexEndAt - kIndexAt) / kIndexEntryBytes;  // 24,300
+constexpr int32_t kImageAt = 700000;
+constexpr int32_t kPageLines = 34;
+constexpr int32_t kTextLineBytes = font::kLineStride * font::kCellHeight;  // 7,680
+constexpr int32_t kImageBytes = kTextLineBytes * kPageLines;              // 261,120
+constexpr int32_t kReadAt = kImageAt + kImageBytes;  // the file's read buffer, in the free tail
+constexpr int32_t kReadBytes = 16384;
+static_assert(kIndexEntries == kMaxLines + 2);
+static_assert(kReadAt + kReadBytes <= vesa::kSaveBufferBytes);
+static_assert(kCountAt + kCountBytes <= kIndexAt && kLineAt + kLineBytes <= kCountAt);
+
+constexpr int32_t kEndMarker = 999999;
+constexpr int32_t kTextTestChars = 999;
+constexpr int32_t kShownChars = 79;
+constexpr skin::Rect kTextArea{5, 23, 632, 408};
+constexpr int32_t kPositionX = 272;
+constexpr int32_t kPositionY = 444;
+
+enum Id : int32_t { kExit = 1, kLineUp, kLineDown, kPageUp, kPageDown, kFirst, kLast, kClose };
+
+constexpr hittable::HitRegion kTable[] = {
+    {kExit, 4, 451, 69, 25},      {kLineUp, 128, 440, 23, 17},  {kLineDown, 128, 460, 24, 17},
+    {kPageUp, 161, 440, 47, 17},  {kPageDown, 161, 460, 47, 17}, {kFirst, 219, 440, 47, 17},
+    {kLast, 219, 460, 47, 17},    {kClose, 0, 0, 17, 17},        {hittable::kEnd, 0, 0, 0, 0},
+};
+
+// The six scroll buttons: normal and pressed face, and where they stand (ids 2 to 7).
+struct ScrollButton {
+  skin::Rect normal, pressed;
+  int32_t x, y;
+};
+constexpr ScrollButton kScrollButtons[] = {
+    {atlas::kUpArrow, atlas::kUpArrowPressed, 128, 440},
+    {atlas::kDownArrow, atlas::kDownArrowPressed, 128, 460},
+    {atlas::kViewerUp3, atlas::kViewerUp3Pressed, 161, 440},
+    {atlas::kViewerDown3, atlas::kViewerDown3Pressed, 161, 460},
+    {atlas::kViewerUp4, atlas::kViewerUp4Pressed, 219, 440},
+    {atlas::kViewerDown4, atlas::kViewerDown4Pressed, 219, 460},
+};
+constexpr int32_t kExitX = 4;
+constexpr int32_t kExitY = 451;
+
+// BIOS codes of the separate cursor block and what they stand for.
+struct KeyAction {
+  uint16_t code;
+  int32_t id;
+  int32_t buttons;
+};
+constexpr uint16_t kEscape = 0x011B;
+constexpr KeyAction kKeys[] = {
+    {0x48E0, kLineUp, 1}, {0x50E0, kLineDown, 1}, {0x49E0, kPageUp, 2},
+    {0x51E0, kPageDown, 2}, {0x47E0, kFirst, 1},  {0x4FE0, kLast, 1},
+};
+
+enum class Redraw { kNone, kLine, kPage };
+
+struct Viewer {
+  textfile::TextFile file;
+  int32_t n;      // lines counted
+  int32_t top;    // first line shown
+  bool pressed;   // a scroll button shows its pressed face
+  uint8_t* save;  // the saved screen
+  char* line;
+  char* countLine;
+  uint8_t* index;
+  uint8_t* image;
+};
+
+Viewer gView;
+
+void SetEntry(int32_t k, int32_t position) {
+  std::memcpy(gView.index + static_cast<size_t>(k) * kIndexEntryBytes, &position, sizeof position);
+}
+
+int32_t Entry(int32_t k) {
+  int32_t position = 0;
+  std::memcpy(&position, gView.index + static_cast<size_t>(k) * kIndexEntryBytes, sizeof position);
+  return position;
+}
+
+bool IsSwapFile(const char* name) {
+  return std::strlen(name) >= 4 && std::strcmp(name + 3, "fswap.tmp") == 0;
+}
+
+// The first 999 characters hold nothing below a tab.
+bool LooksLikeText() {
+  for (int32_t i = 0; i < kTextTestChars; ++i) {
+    const int c = textfile::GetChar(&gView.file);
+    if (c == textfile::kEnd) break;
+    if (c < 9) return false;
+  }
+  return true;
+}
+
+void Hline(int32_t y, uint8_t colour) { vesa::FillRect(4, y, 632, 1, colour); }
+void Vline(int32_t x, uint8_t colour) { vesa::FillRect(x, 21, 1, 415, colour); }
+
+void DrawScrollButtons() {
+  for (const ScrollButton& b : kScrollButtons) skin::Put(skin::kMain, b.normal, b.x, b.y);
+}
+
+void DrawFrame() {
+  vesa::FillRect(0, 17, 640, 463, colour::kPanel);
+  skin::Put(skin::kMain, atlas::kViewerCornerLeft, 0, 17);
+  skin::Put(skin::kMain, atlas::kViewerCornerRight, 636, 17);
+  skin::Put(skin::kMain, atlas::kViewerBorderLeft, 0, 436);
+  skin::Put(skin::kMain, atlas::kViewerBorderRight, 636, 436);
+  Hline(17, colour::kBevelHighlight);
+  Hline(18, colour::kStatus);
+  Hline(19, colour::kBevelShadow);
+  Hline(437, colour::kBevelHighlight);
+  vesa::FillRect(4, 438, 632, 41, colour::kStatus);
+  Hline(479, colour::kBevelShadow);
+  Vline(0, colour::kEdgeLight);
+  Vline(1, colour::kStatus);
+  Vline(2, colour::kEdgeDark);
+  Vline(637, colour::kEdgeLight);
+  Vline(638, colour::kStatus);
+  Vline(639, colour::kEdgeDark);
+  DrawScrollButtons();
+  skin::Put(skin::kMain, atlas::kExitButton, kExitX, kExitY);
+}
+
+// Counts the lines into the index; false when the index is full (or the positions would no
+// longer fit its 32-bit entries) before the end of the file.
+bool CountLines() {
+  SetEntry(0, 0);
+  gView.n = 0;
+  bool complete = true;
+  while (textfile::ReadLine(&gView.file, gView.countLine, kCountBytes) > 0) {
+    const int64_t position = textfile::Tell(&gView.file);
+    if (gView.n >= kMaxLines || position > INT32_MAX) {
+      complete = false;
+      break;
+    }
+    ++gView.n;
+    SetEntry(gView.n, static_cast<int32_t>(position));
+  }
+  SetEntry(gView.n + 1, kEndMarker);
+  return complete;
+}
+
+// Line k of the file as text line row of the page image.
+void RenderLine(int32_t row, int32_t k) {
+  gView.line[0] = '\0';
+  if (textfile::Seek(&gView.file, Entry(k)) == 0) {
+    const int32_t length = textfile::ReadLine(&gView.file, gView.line, kLineBytes);
+    if (length > 0 && gView.line[length - 1] == '\n') gView.line[length - 1] = '\0';
+  }
+  gView.line[kShownChars] = '\0';
+  font::RenderViewerLine(row, gView.line, gView.image, kImageBytes);
+}
+
+void ShowImage() {
+  mouse::HideCursor();
+  vesa::PutImageRect(gView.image, kTextArea.x, kTextArea.y, kTextArea.w, kTextArea.h,
+                     font::kLineStride);
+}
+
+void DrawPage() {
+  std::memset(gView.image, colour::kPanel, kImageBytes);
+  for (int32_t k = gView.top; k < gView.top + kPageLines && k < gView.n; ++k) {
+    RenderLine(k - gView.top, k);
+  }
+  ShowImage();
+}
+
+// Padded to the widest text it can be, so a shorter number leaves no digits of a longer one.
+constexpr int kPositionWidth = 22;  // "Position: 24298/24298 "
+
+void DrawPosition() {
+  std::snprintf(gView.line, kLineBytes, "Position: %d/%d ", gView.top, gView.n);
+  for (int i = static_cast<int>(std::strlen(gView.line)); i < kPositionWidth; ++i) gView.line[i] = ' ';
+  gView.line[kPositionWidth] = '\0';
+  mouse::HideCursor();
+  font::DrawText(kPositionX, kPositionY, gView.line, colour::kText, colour::kStatus);
+}
+
+void Press(int32_t id) {
+  const ScrollButton& b = kScrollButtons[id - kLineUp];
+  mouse::HideCursor();
+  skin::Put(skin::kMain, b.pressed, b.x, b.y);
+  gView.pressed = true;
+}
+
+void Pass() {
+  mouse::PollMouse();
+  vesa::WaitFrame();
+  mouse::UpdateCursor();
+}
+
+void WaitNoButtons() {
+  while (mouse::State().buttons != 0) Pass();
+}
+
+// One line scrolled in memory and shown at once (after a retrace with smooth_scroll).
+void ShowScrolledLine() {
+  if (config::settings.smooth_scroll == 1) vesa::WaitFrame();
+  ShowImage();
+}
+
+void LineUp() {
+  --gView.top;
+  Press(kLineUp);
+  std::memmove(gView.image + kTextLineBytes, gView.image, kImageBytes - kTextLineBytes);
+  std::memset(gView.image, colour::kPanel, kTextLineBytes);
+  RenderLine(0, gView.top);
+  ShowScrolledLine();
+}
+
+void LineDown() {
+  ++gView.top;
+  Press(kLineDown);
+  std::memmove(gView.image, gView.image + kTextLineBytes, kImageBytes - kTextLineBytes);
+  std::memset(gView.image + kImageBytes - kTextLineBytes, colour::kPanel, kTextLineBytes);
+  RenderLine(kPageLines - 1, gView.top + kPageLines - 1);
+  ShowScrolledLine();
+}
+
+int32_t Finish(int32_t result) {
+  mouse::HideCursor();
+  vesa::PutImageRect(gView.save, 0, 0, vesa::kScreenWidth, vesa::kScreenHeight, vesa::kScreenWidth);
+  textfile::Close(&gView.file);
+  return result;
+}
+
+bool CanGoDown() { return gView.n > kPageLines && gView.top < gView.n - kPageLines; }
+
+int32_t RunLoop() {
+  for (;;) {
+    Redraw redraw = Redraw::kNone;
+    mouse::PollMouse();
+    const mouse::Input& input = mouse::State();
+    int32_t id = hittable::HitTest(kTable, input.x, input.y);
+    int32_t buttons = input.buttons;
+    // While a scroll button is held, passes run without the frame wait.
+    if (!(buttons == 1 && gView.pressed)) {
+      vesa::WaitFrame();
+      mouse::UpdateCursor();
+    }
+    // The host closing the window ends the viewer as Esc would.
+    if (machine::QuitRequested()) return Finish(kClosedByEsc);
+    uint16_t code = 0;
+    if (kbd::BiosPeek(&code)) {
+      code = kbd::BiosRead();
+      if (code == kEscape) {
+        mouse::HideCursor();
+        skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, kExitX, kExitY);
+        return Finish(kClosedByEsc);
+      }
+      for (const KeyAction& key : kKeys) {
+        if (key.code == code) {
+          id = key.id;
+          buttons = key.buttons;
+        }
+      }
+      while (kbd::Count() > 0) (void)kbd::BiosRead();
+    }
+
+    const bool left = buttons == 1;
+    const bool either = buttons == 1 || buttons == 2;
+    switch (id) {
+      case kLineUp:
+        if (!left) break;
+        if (gView.top > 0) {
+          LineUp();
+          redraw = Redraw::kLine;
+        } else {
+          WaitNoButtons();
+        }
+        break;
+      case kLineDown:
+        if (!left) break;
+        if (CanGoDown()) {
+          LineDown();
+          redraw = Redraw::kLine;
+        } else {
+          WaitNoButtons();
+        }
+        break;
+      case kPageUp:
+        if (!either) break;
+        if (gView.top > 0) {
+          gView.top = gView.top > kPageLines ? gView.top - kPageLines : 0;
+          Press(kPageUp);
+          redraw = Redraw::kPage;
+        } else {
+          WaitNoButtons();
+        }
+        break;
+      case kPageDown:
+        if (!either) break;
+        if (CanGoDown()) {
+          gView.top += kPageLines;
+          if (gView.top > gView.n - kPageLines) gView.top = gView.n - kPageLines;
+          Press(kPageDown);
+          redraw = Redraw::kPage;
+        } else {
+          WaitNoButtons();
+        }
+        break;
+      case kFirst:
+        if (!left) break;
+        if (gView.top > 0) {
+          gView.top = 0;
+          Press(kFirst);
+          redraw = Redraw::kPage;
+        } else {
+          WaitNoButtons();
+        }
+        break;
+      case kLast:
+        if (!left) break;
+        if (CanGoDown()) {
+          gView.top = gView.n - kPageLines;
+          Press(kLast);
+          redraw = Redraw::kPage;
+        } else {
+          WaitNoButtons();
+        }
+        break;
+      case kExit:
+        if (!left) break;
+        mouse::HideCursor();
+        skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, kExitX, kExitY);
+        WaitNoButtons();
+        return Finish(kClosedByExit);
+      case kClose:
+        if (!left) break;
+        mouse::HideCursor();
+        skin::Put(skin::kMain, atlas::kClosePressed, 0, 0);
+        WaitNoButtons();
+        return Finish(kClosedByCloseBox);
+      default:
+        break;
+    }
+
+    // A button let go (or the pointer gone off it): the faces come back.
+    if ((buttons == 0 || id == hittable::kNone) && gView.pressed) {
+      mouse::HideCursor();
+      DrawScrollButtons();
+      gView.pressed = false;
+    }
+    if (redraw == Redraw::kPage) {
+      DrawPage();
+      // A left click moves one page; the right button held repeats on every pass.
+      if (id == kPageUp || id == kPageDown) {
+        while (mouse::State().buttons == 1) Pass();
+      }
+    }
+    if (redraw != Redraw::kNone) DrawPosition();
+  }
+}
+
+}  // namespace
+
+int32_t TextViewer(const char* name) {
+  uint8_t* buffer = vesa::SaveBuffer();
+  if (buffer == nullptr || name == nullptr) return kCannotOpen;
+  gView = Viewer{};
+  gView.save = buffer;
+  gView.line = reinterpret_cast<char*>(buffer + kLineAt);
+  gView.countLine = reinterpret_cast<char*>(buffer + kCountAt);
+  gView.index = buffer + kIndexAt;
+  gView.image = buffer + kImageAt;
+  const bool swapMode = IsSwapFile(name);
+
+  // 1, 2. A clear page; the file.
+  std::memset(gView.image, colour::kPanel, kImageBytes);
+  if (textfile::Open(&gView.file, name, buffer + kReadAt, kReadBytes) != 0) return kCannotOpen;
+  // 3. The text test.
+  if (!swapMode) {
+    statusline::ClearStatusLine();
+    if (!LooksLikeText()) {
+      textfile::Close(&gView.file);
+      return kNotText;
+    }
+  }
+  // 4, 5. The screen underneath kept, the viewer drawn over it.
+  if (textfile::Seek(&gView.file, 0) != 0) {
+    textfile::Close(&gView.file);
+    return kCannotOpen;
+  }
+  mouse::HideCursor();
+  vesa::GetScreenRect(gView.save, 0, 0, vesa::kScreenWidth, vesa::kScreenHeight);
+  DrawFrame();
+  // 6 to 8. The count, with the name (or the note of a file the index cannot hold).
+  if (!swapMode) font::DrawText(23, 3, "Counting lines...", colour::kText, colour::kStatus);
+  const bool complete = CountLines();
+  if (!complete) {
+    std::snprintf(gView.line, kLineBytes, "File too long: only its first %d lines are shown.",
+                  kMaxLines);
+    statusline::ClearStatusLine();
+    statusline::PutStatusText(statusline::kMessageX, gView.line);
+  } else if (!swapMode) {
+    std::snprintf(gView.line, kLineBytes, "File name: %s", name);
+    font::DrawText(23, 3, gView.line, colour::kText, colour::kStatus);
+  }
+  // 9 to 11.
+  DrawPosition();
+  DrawPage();
+  return RunLoop();
+}
+
+void ViewCommand() {
+  const skin::Rect button = atlas::GridButton(1, 0);
+  mouse::HideCursor();
+  buttons::ShowPressedButton(button);
+  const panel::Panel& active = panel::Get(panel::Active());
+  int32_t remaining = 0;
+  for (int32_t i = 0; i < active.count; ++i) {
+    if (active.entries[i].text[0] == panel::kSelectedFile) ++remaining;
+  }
+  char message[128];
+  for (int32_t i = 0; i < active.count && remaining > 0; ++i) {
+    const panel::DirEntry& row = active.entries[i];
+    if (row.text[0] != panel::kSelectedFile) continue;
+    --remaining;
+    char name[panel::kNameWidth + 1];
+    int32_t length = 0;
+    while (length < panel::kNameWidth && row.text[panel::kNameAt + length] != ' ' &&
+           row.text[panel::kNameAt + length] != '\0') {
+      name[length] = row.text[panel::kNameAt + length];
+      ++length;
+    }
+    name[length] = '\0';
+    const int32_t result = TextViewer(name);
+    if (result == kNotText && remaining > 0) {
+      std::snprintf(message, sizeof message,
+                    "Error: File %s is not a text file. Press <A>bort/<C>ontinue.", name);
+      statusline::ClearStatusLine();
+      statusline::PutStatusText(statusline::kMessageX, message);
+      int key = mouse::ReadKey();
+      if (key == 0) (void)mouse::ReadKey();  // the second half of an extended key
+      statusline::ClearStatusLine();
+      if (key == 'a' || key == 'A' || key == 27) break;
+    } else if (result == kNotText) {
+      std::snprintf(message, sizeof message, "Error: File %s is not a text file.", name);
+      statusline::ClearStatusLine();
+      statusline::PutStatusText(statusline::kMessageX, message);
+    } else if (result == kClosedByEsc) {
+      statusline::ClearStatusLine();
+      statusline::PutStatusText(statusline::kMessageX, "Aborted by user... ");
+      break;
+    } else if (result == kClosedByCloseBox) {
+      statusline::ClearStatusLine();
+      statusline::PutStatusText(statusline::kMessageX, "Exit! ");
+      mainloop::RequestQuit();
+      break;
+    }
+  }
+  // The main loop restarts the status timer after every command.
+  WaitNoButtons();
+  mouse::HideCursor();
+  skin::Put(skin::kMain, button, button.x, button.y);
+}
+
+}  // namespace viewer
