@@ -1,7 +1,7 @@
 // The fatal start-up errors and their messages.
 #include "core/fatal.h"
 
-#include "platform/dos.h"
+#include "panels/drives.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
 
@@ -32,7 +32,7 @@ constexpr Message kMessages[] = {
 void ReportFatal(Code code, char startDrive) {
   bios::SetTextMode3();
   // The drive the program was started from becomes current again.
-  if (startDrive >= 'A' && startDrive <= 'Z') (void)dos::SelectDisk(startDrive - 'A');
+  if (startDrive >= 'A' && startDrive <= 'Z') (void)drives::SelectDrive(startDrive);
   for (const Message& message : kMessages) {
     if (message.code != code) continue;
     for (const char* line : message.lines) {

@@ -14,6 +14,7 @@
 #include "panels/display.h"
 #include "panels/drive_dialog.h"
 #include "panels/long_names.h"
+#include "panels/drives.h"
 #include "panels/panel.h"
 #include "panels/scroll_bar.h"
 #include "panels/selection.h"
@@ -151,14 +152,16 @@ constexpr Dispatch kDispatch[] = {
     {kAttributes, nullptr, kE | kS}, {kFind, nullptr, kE},         {kListArchive, nullptr, kS},
     {kExtractArchive, nullptr, kS}, {kPackArchive, nullptr, kS},  {kDirSize, nullptr, kE},
     {kDriveInfo, nullptr, 0},       {kRun, nullptr, 0},           {kShell, nullptr, 0},
-    {kFormat, nullptr, 0},          {kChangeDriveMiddle, PanelCommand, 0}, {kExchange, PanelCommand, 0},
-    {kSelectAll, PanelCommand, kE},      {kSelectNone, PanelCommand, kE},   {kRefreshLeft, PanelCommand, 0},
-    {kCloseBox, nullptr, 0},        {kLeftTop, PanelCommand, kE},      {kLeftEnd, PanelCommand, kE},
-    {kLeftPathBar, PanelCommand, 0},     {kRightPathBar, PanelCommand, 0},  {kRefreshRight, PanelCommand, 0},
-    {kRightTop, PanelCommand, kE},       {kRightEnd, PanelCommand, kE},     {kLeftList, PanelCommand, 0},
-    {kRightList, PanelCommand, 0},       {kLeftScrollBar, PanelCommand, 0}, {kRightScrollBar, PanelCommand, 0},
-    {kInvert, PanelCommand, kE},         {kPattern, PanelCommand, kE},      {kCloneRight, PanelCommand, 0},
-    {kCloneLeft, PanelCommand, 0},       {kAbout, AboutBox, 0},
+    {kFormat, nullptr, 0},          {kChangeDriveMiddle, PanelCommand, 0},
+    {kExchange, PanelCommand, 0},   {kSelectAll, PanelCommand, kE},
+    {kSelectNone, PanelCommand, kE}, {kRefreshLeft, PanelCommand, 0},
+    {kCloseBox, nullptr, 0},        {kLeftTop, PanelCommand, kE}, {kLeftEnd, PanelCommand, kE},
+    {kLeftPathBar, PanelCommand, 0}, {kRightPathBar, PanelCommand, 0},
+    {kRefreshRight, PanelCommand, 0}, {kRightTop, PanelCommand, kE},
+    {kRightEnd, PanelCommand, kE},  {kLeftList, PanelCommand, 0}, {kRightList, PanelCommand, 0},
+    {kLeftScrollBar, PanelCommand, 0}, {kRightScrollBar, PanelCommand, 0},
+    {kInvert, PanelCommand, kE},    {kPattern, PanelCommand, kE}, {kCloneRight, PanelCommand, 0},
+    {kCloneLeft, PanelCommand, 0},  {kAbout, AboutBox, 0},
 };
 
 void Call(int32_t id, const PassFlags& flags) {
@@ -196,8 +199,8 @@ void FollowActivePanel(bool onlyAboveB) {
   const panel::Panel& active = panel::Get(panel::Active());
   const char letter = active.path[0];
   if (letter < 'A' || letter > 'Z') return;
-  if (dos::CurrentDisk() != letter - 'A') (void)dos::SelectDisk(letter - 'A');
-  if (onlyAboveB && dos::CurrentDisk() <= 1) return;
+  if (drives::CurrentDrive() != letter) (void)drives::SelectDrive(letter);
+  if (onlyAboveB && drives::CurrentDrive() <= 'B') return;
   (void)dos::ChangeDirectory(active.path);
 }
 

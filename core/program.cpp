@@ -139,6 +139,7 @@ int ProgramMain(int argc, char** argv) {
   CurrentPath(panel::Get(1).path, panel::kPathBytes);
   CurrentPath(panel::Get(2).path, panel::kPathBytes);
   gStart.startDrive = panel::Get(1).path[0];
+  drives::SetCurrentDrive(gStart.startDrive);
 
   // 2. The program's directory from its own path.
   BuildProgramDir(argc > 0 ? argv[0] : "");
@@ -156,8 +157,8 @@ int ProgramMain(int argc, char** argv) {
   // 5. No critical-error handler is needed: the host's file services never stop to ask.
   // 6.
   doscon::Write("Initializing...\n");
-  // 7. The drive list; floppies get fewer tries during the scan than for the rest of the run.
-  drives::SetCurrentDrive(gStart.startDrive);
+  // 7. Every drive letter is tried once; floppies get fewer retries during the scan. The scan
+  // leaves the last drive it could select current; panel 1 makes the start drive current again.
   drives::SetFloppyRetries(drives::kScanRetries);
   drives::ScanDrives();
   drives::SetFloppyRetries(drives::kRunRetries);
