@@ -73,37 +73,43 @@ TEST(Startup, ExecutableUnderAnotherNameCannotFindItsSkins) {
 
 TEST(Startup, ShowsTheMainSkinWithTheHiddenAreasCovered) {
   e2e::ScratchDir dir;
-  // The pointer sits in a corner of the status line, away from everything compared below.
+  // The pointer sits in a corner of the status line; the panels list the few files of the
+  // scratch directory, so the lower part of each list shows only what covers the hidden pictures.
   const e2e::Run run = e2e::RunScript(dir, "mouse 560 2\nframes 3\nscreenshot start.png\nquit\n");
   ASSERT_EQ(run.status, 0) << run.err;
   int w = 0, h = 0;
   const std::vector<uint32_t> shot = e2e::ReadPng(dir.path() + "/start.png", &w, &h);
   ASSERT_EQ(w, 640);
   ASSERT_EQ(h, 480);
-  std::vector<uint32_t> expected = e2e::MainSkinOnScreen();
+  const std::vector<uint32_t> expected = e2e::MainSkinOnScreen();
   ASSERT_EQ(expected.size(), shot.size());
-  // What start-up paints over the hidden pictures: the colours of two known pixels.
-  const uint32_t status = shot[atlas::kInfoLeft.y * 640 + atlas::kInfoLeft.x];
-  const uint32_t panel = shot[atlas::kLeftList.y * 640 + atlas::kLeftList.x];
-  auto cover = [&](skin::Rect r, uint32_t colour) {
-    for (int y = r.y; y < r.y + r.h; ++y) {
-      for (int x = r.x; x < r.x + r.w; ++x) expected[y * 640 + x] = colour;
-    }
-  };
-  cover(atlas::kInfoLeft, status);
-  cover(atlas::kInfoRight, status);
-  cover(atlas::kLeftList, panel);
-  cover(atlas::kRightList, panel);
+  // What the program draws over the skin at start-up: the status line, the path bars, both
+  // lists with their scroll bars, the info areas and the exchange button's left-active face.
+  const skin::Rect drawn[] = {{18, 1, 575, 15}, {0, 17, 640, 20}, {2, 49, 301, 306},
+                              {337, 49, 301, 306}, {0, 355, 640, 29}, {305, 167, 30, 77},
+                              {560, 2, 16, 16}};
   int differing = 0;
   for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) {
-      const bool pointer = x >= 560 && x < 576 && y >= 2 && y < 18;
-      const bool statusLine = x >= 18 && x < 18 + 575 && y >= 1 && y < 16;  // the welcome line
-      if (!pointer && !statusLine && shot[y * 640 + x] != expected[y * 640 + x]) ++differing;
+      bool skip = false;
+      for (const skin::Rect& r : drawn) skip = skip || (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h);
+      if (!skip && shot[y * 640 + x] != expected[y * 640 + x]) ++differing;
     }
   }
   EXPECT_EQ(differing, 0);
-  EXPECT_NE(status, panel);
+  // The hidden pictures are painted over: below the few rows, each list is one plain colour.
+  for (const skin::Rect& list : {atlas::kLeftList, atlas::kRightList}) {
+    const uint32_t background = shot[(list.y + list.h - 1) * 640 + list.x];
+    int spots = 0, pictures = 0;
+    for (int y = list.y + 12 * 12; y < list.y + list.h; ++y) {
+      for (int x = list.x; x < list.x + list.w; ++x) {
+        spots += shot[y * 640 + x] != background;
+        pictures += expected[y * 640 + x] != background;
+      }
+    }
+    EXPECT_EQ(spots, 0) << "list at x = " << list.x;
+    EXPECT_GT(pictures, 0) << "the skin holds hidden pictures there";
+  }
 }
 
 struct WelcomeCase {
