@@ -37,6 +37,7 @@ int Active() { return gActive; }
 void SetActive(int number) { gActive = number == 2 ? 2 : 1; }
 
 bool AllocateEntries(int32_t rows) {
+  if (rows <= 0) return false;
   gRows = rows;
   for (Panel& p : gPanels) {
     p.entries = NewRows(rows);
