@@ -17,6 +17,7 @@
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"
+#include "tools/open_by_type.h"
 
 namespace selection {
 namespace {
@@ -92,32 +93,8 @@ void MarkAll(int number, Mark mark, skin::Rect pressed, int32_t y) {
   skin::Put(skin::kMain, skin::Rect{kButtonX, y, kButtonW, kButtonH}, kButtonX, y);
 }
 
-// A double click. Directories (and "..") are entered here; opening files by their type is not
-// built yet, so a double click on a file does nothing beyond the two toggles of its clicks.
-void OpenRow(int number, int32_t row) {
-  panel::Panel& p = panel::Get(number);
-  mouse::HideCursor();
-  const int32_t e = p.top + row;
-  if (e < 0 || e >= panel::Rows()) return;
-  const char* text = p.entries[e].text;
-  const char kind = text[0];
-  const bool directory = kind == panel::kDirectory || kind == panel::kSelectedDirectory ||
-                         (kind == panel::kDot && text[2] == '.');
-  if (!directory) return;
-  char name[panel::kNameWidth];
-  panel::RowName(p.entries[e], name);
-  char path[panel::kPathBytes];
-  if (dos::ChangeDirectory(name) != dos::kOk || !display::CurrentPath(path, sizeof path)) return;
-  std::memcpy(p.path, path, std::strlen(path) + 1);
-  const skin::Rect list = display::LayoutOf(number).list;
-  vesa::FillRect(list.x, list.y, list.w, list.h, colour::kPanel);
-  display::LoadPanel(number, p.path);
-  while (mouse::State().buttons == 1) {
-    mouse::PollMouse();
-    vesa::WaitFrame();
-    mouse::UpdateCursor();
-  }
-}
+// A double click: the row is opened by its kind and type.
+void OpenRow(int number, int32_t row) { openbytype::OpenByType(number, row); }
 
 // The answer of the mask dialog's pass: accepted, cancelled, or still open.
 enum class Answer { kOpen, kAccept, kCancel };

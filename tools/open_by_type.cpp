@@ -10,7 +10,6 @@
 #include "panels/panel.h"
 #include "platform/dos.h"
 #include "platform/programs.h"
-#include "screen/atlas.h"
 #include "screen/colours.h"
 #include "screen/mouse.h"
 #include "screen/vesa.h"
@@ -67,22 +66,17 @@ void Pass() {
   mouse::UpdateCursor();
 }
 
-// A directory row: entered, and the panel read from it.
+// A directory row: entered, and the panel read from it. A directory that cannot be entered
+// leaves the panel as it was.
 void EnterDirectory(int panelNumber, const char* name) {
   panel::Panel& p = panel::Get(panelNumber);
-  (void)dos::ChangeDirectory(name);
   char path[panel::kPathBytes];
-  path[0] = static_cast<char>('A' + dos::CurrentDisk());
-  path[1] = ':';
-  path[2] = '\\';
-  if (dos::GetCurrentDirectory(0, path + 3, panel::kPathBytes - 3) != dos::kOk) {
-    std::memcpy(path, p.path, sizeof path);
-  }
-  std::memcpy(p.path, path, sizeof path);
-  const skin::Rect list = panelNumber == 1 ? atlas::kLeftList : atlas::kRightList;
+  if (dos::ChangeDirectory(name) != dos::kOk || !display::CurrentPath(path, sizeof path)) return;
+  std::memcpy(p.path, path, std::strlen(path) + 1);
+  const skin::Rect list = display::LayoutOf(panelNumber).list;
   mouse::HideCursor();
   vesa::FillRect(list.x, list.y, list.w, list.h, colour::kPanel);
-  display::LoadPanel(panelNumber, path);
+  display::LoadPanel(panelNumber, p.path);
   while (mouse::State().buttons == 1) Pass();
 }
 
@@ -132,19 +126,12 @@ void OpenByType(int panelNumber, int32_t row) {
   const panel::Panel& p = panel::Get(panelNumber);
   const int32_t index = row + p.top;
   if (index < 0 || index >= panel::Rows()) return;
-  const char* text = p.entries[index].text;
-  const char kind = text[0];
+  const char kind = p.entries[index].text[0];
   if (kind == panel::kNoEntry) return;
 
   // 3. The name, cut at its first blank.
-  char name[panel::kNameWidth + 1];
-  int32_t length = 0;
-  while (length < panel::kNameWidth && text[panel::kNameAt + length] != ' ' &&
-         text[panel::kNameAt + length] != '\0') {
-    name[length] = text[panel::kNameAt + length];
-    ++length;
-  }
-  name[length] = '\0';
+  char name[panel::kNameWidth];
+  panel::RowName(p.entries[index], name);
 
   // 4, 5. Directories, "..", ".".
   const bool parent = kind == panel::kDot && name[1] == '.';

@@ -452,14 +452,8 @@ void ViewCommand() {
     const panel::DirEntry& row = active.entries[i];
     if (row.text[0] != panel::kSelectedFile) continue;
     --remaining;
-    char name[panel::kNameWidth + 1];
-    int32_t length = 0;
-    while (length < panel::kNameWidth && row.text[panel::kNameAt + length] != ' ' &&
-           row.text[panel::kNameAt + length] != '\0') {
-      name[length] = row.text[panel::kNameAt + length];
-      ++length;
-    }
-    name[length] = '\0';
+    char name[panel::kNameWidth];
+    panel::RowName(row, name);
     const int32_t result = TextViewer(name);
     if (result == kNotText && remaining > 0) {
       std::snprintf(message, sizeof message,

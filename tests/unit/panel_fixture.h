@@ -85,12 +85,17 @@ class PanelFixture : public ::testing::Test {
     vesa::FillRect(337, 49, 292, 306, 21);
     vesa::FillRect(50, 357, 112, 24, 32);
     vesa::FillRect(204, 357, 99, 24, 32);
+    // Other suites release the screen's buffers when they end: made again for every test.
+    skin::ReleaseImage(skin::kMain);
+    font::ReleaseLineBuffer();
+    mouse::ReleaseCursorSave();
+    vesa::ReleaseSaveBuffer();
+    ASSERT_TRUE(skin::AllocateImage(skin::kMain));
+    ASSERT_TRUE(font::AllocateLineBuffer());
+    ASSERT_TRUE(mouse::AllocateCursorSave());
+    ASSERT_TRUE(vesa::AllocateSaveBuffer());
     static bool allocated = false;
     if (!allocated) {
-      ASSERT_TRUE(skin::AllocateImage(skin::kMain));
-      ASSERT_TRUE(font::AllocateLineBuffer());
-      ASSERT_TRUE(mouse::AllocateCursorSave());
-      ASSERT_TRUE(vesa::AllocateSaveBuffer());
       ASSERT_TRUE(panel::AllocateEntries(kRows));
       allocated = true;
     }
