@@ -17,12 +17,14 @@ int32_t* gOrder = nullptr;
 int32_t gRows = 0;
 
 DirEntry* NewRows(int32_t rows) {
+  if (rows <= 0) return nullptr;
   auto* array = new (std::nothrow) DirEntry[static_cast<size_t>(rows)];
   if (array != nullptr) std::memset(array, ' ', sizeof(DirEntry) * static_cast<size_t>(rows));
   return array;
 }
 
 int64_t* NewSizes(int32_t rows) {
+  if (rows <= 0) return nullptr;
   auto* array = new (std::nothrow) int64_t[static_cast<size_t>(rows)];
   if (array != nullptr) std::memset(array, 0, sizeof(int64_t) * static_cast<size_t>(rows));
   return array;
