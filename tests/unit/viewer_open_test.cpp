@@ -1,7 +1,5 @@
 // The double click on a panel row: directories, program files, and every action of the file-type
 // table, with real helper programs (small scripts) started through the drives.
-#include <zlib.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -10,6 +8,7 @@
 #include "core/config.h"
 #include "core/status_line.h"
 #include "platform/text_screen.h"
+#include "tests/stored_zip.h"
 #include "tests/unit/panel_fixture.h"
 #include "tools/open_by_type.h"
 
@@ -27,26 +26,7 @@ const char kConfig[] =
     "FILETYPES:\ntxt=READ\ndoc=read\nini=TEXT_EDIT\nbin=HEX_EDIT\nzip=LIST_ZIP\n"
     "pcx=C:\\TOOLS\\ARGS\n#\n";
 
-// A ZIP archive with one stored member, as any archiver can list it.
-std::string StoredZip(const std::string& member, const std::string& content) {
-  std::string out;
-  auto u16 = [&out](uint32_t v) { out += static_cast<char>(v & 0xFF); out += static_cast<char>(v >> 8 & 0xFF); };
-  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
-  const auto crc = static_cast<uint32_t>(
-      crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
-  const auto size = static_cast<uint32_t>(content.size());
-  const auto nameLength = static_cast<uint32_t>(member.size());
-  u32(0x04034b50); u16(10); u16(0); u16(0); u16(0); u16(0x21); u32(crc); u32(size); u32(size);
-  u16(nameLength); u16(0);
-  out += member + content;
-  const auto central = static_cast<uint32_t>(out.size());
-  u32(0x02014b50); u16(20); u16(10); u16(0); u16(0); u16(0); u16(0x21); u32(crc); u32(size);
-  u32(size); u16(nameLength); u16(0); u16(0); u16(0); u16(0); u32(0); u32(0);
-  out += member;
-  const auto centralSize = static_cast<uint32_t>(out.size()) - central;
-  u32(0x06054b50); u16(0); u16(0); u16(1); u16(1); u32(centralSize); u32(central); u16(0);
-  return out;
-}
+using testzip::StoredZip;
 
 class OpenByTypeTest : public paneltest::PanelFixture {
  protected:
