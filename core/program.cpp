@@ -8,6 +8,7 @@
 #include "core/fatal.h"
 #include "core/main_loop.h"
 #include "core/status_line.h"
+#include "core/text.h"
 #include "panels/display.h"
 #include "panels/drives.h"
 #include "panels/long_names.h"
@@ -43,17 +44,6 @@ struct StartState {
 
 StartState gStart;
 
-// Copies text into a buffer of size bytes; false (and an empty buffer) when it does not fit.
-bool CopyText(char* out, int size, const char* text) {
-  const size_t length = std::strlen(text);
-  if (length + 1 > static_cast<size_t>(size)) {
-    out[0] = '\0';
-    return false;
-  }
-  std::memcpy(out, text, length + 1);
-  return true;
-}
-
 // The current directory as a full DOS path ("C:\WORK"); "C:\" when it cannot be had.
 void CurrentPath(char* out, int size) {
   const int disk = dos::CurrentDisk();
@@ -63,12 +53,12 @@ void CurrentPath(char* out, int size) {
   out[1] = ':';
   out[2] = '\\';
   out[3] = '\0';
-  if (std::strlen(directory) + 4 <= static_cast<size_t>(size)) std::strcat(out, directory);
+  (void)text::AppendText(out, size, directory);  // a directory too long for the panel stays at the root
 }
 
 // ProgramDir: the program's own path up to and including its last backslash.
 void BuildProgramDir(const char* ownPath) {
-  if (!CopyText(gStart.programDir, kPathBytes, ownPath)) return;
+  if (!text::CopyText(gStart.programDir, kPathBytes, ownPath)) return;
   char* lastSlash = std::strrchr(gStart.programDir, '\\');
   if (lastSlash == nullptr) {
     gStart.programDir[0] = '\0';
@@ -169,11 +159,10 @@ int ProgramMain(int argc, char** argv) {
 
   // 9. Both skins and the palette from the executable itself.
   char executable[kPathBytes];
-  if (!CopyText(executable, kPathBytes, gStart.programDir) ||
-      std::strlen(executable) + sizeof kExecutableName > static_cast<size_t>(kPathBytes)) {
+  if (!text::CopyText(executable, kPathBytes, gStart.programDir) ||
+      !text::AppendText(executable, kPathBytes, kExecutableName)) {
     return Fatal(fatal::Code::kDataFile);
   }
-  std::strcat(executable, kExecutableName);
   if (skin::LoadSkin(skin::Image(skin::kMain), skin::Palette(), executable, skin::kMain) != 0 ||
       skin::LoadSkin(skin::Image(skin::kDialog), skin::Palette(), executable, skin::kDialog) != 0) {
     return Fatal(fatal::Code::kDataFile);
