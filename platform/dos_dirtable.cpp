@@ -153,6 +153,14 @@ int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& d
     return e.alias[0] == '\0' ||
            ((e.flags & kProgram) && dosnames::Upper(e.longName) != e.alias.data());
   });
+  // Where the program entry kept its name, the executable is listed once, under that name.
+  const bool programListed = std::any_of(table->entries.begin(), table->entries.end(),
+                                         [](const Entry& e) { return (e.flags & kProgram) != 0; });
+  if (programListed) {
+    std::erase_if(table->entries, [&programHost](const Entry& e) {
+      return (e.flags & kProgram) == 0 && e.host == programHost;
+    });
+  }
   *out = std::move(table);
   return 0;
 }

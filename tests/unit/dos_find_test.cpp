@@ -123,7 +123,8 @@ TEST_F(DosFind, ProgramAnswersToItsDosName) {
   EXPECT_EQ(ReadDos("Z:\\ZEPHANOR.EXE"), "program");
   const Names names = List("Z:\\*.*");
   EXPECT_NE(std::find(names.begin(), names.end(), "ZEPHANOR.EXE"), names.end());
-  EXPECT_NE(std::find(names.begin(), names.end(), "ZEPHANOR"), names.end());
+  // Listed once, under its DOS name only.
+  EXPECT_EQ(std::find(names.begin(), names.end(), "ZEPHANOR"), names.end());
   EXPECT_EQ(dos::Delete("Z:\\ZEPHANOR.EXE"), dos::kErrAccessDenied);
 }
 
