@@ -5,6 +5,7 @@
 #include <string>
 
 #include "art/skin/files.h"
+#include "art/skin/icon.h"
 #include "art/skin/pictures.h"
 #include "art/skin/preview.h"
 
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
   if (!skinart::WriteFileIfChanged(outDir + "/skin_layout.h",
                                    LayoutHeader(mainPcx.size(), dialogPcx.size()))) {
     return Fail("cannot write skin_layout.h");
+  }
+  if (!skinart::WriteIcon(outDir + "/zephanor.png", mainSkin, palette)) {
+    return Fail("cannot write the icon");
   }
   if (!skinart::WritePreviews(previewDir, mainSkin, dialogSkin, palette)) {
     return Fail("cannot write the previews in " + previewDir);
