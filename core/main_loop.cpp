@@ -11,6 +11,7 @@
 #include "core/hit_table.h"
 #include "core/program.h"
 #include "core/status_line.h"
+#include "fileops/commands.h"
 #include "panels/display.h"
 #include "panels/drive_dialog.h"
 #include "panels/long_names.h"
@@ -94,7 +95,7 @@ void AboutBox(int32_t) {
   }
   mouse::HideCursor();
   vesa::PutImageRect(save, 196, 142, about.w, about.h, about.w);
-  skin::Put(skin::kMain, skin::Rect{594, 0, 46, 17}, 594, 0);
+  skin::Put(skin::kMain, atlas::kAboutButton, atlas::kAboutButton.x, atlas::kAboutButton.y);
   while (mouse::State().buttons != 0) pass();
 }
 
@@ -143,14 +144,29 @@ void PanelCommand(int32_t id) {
 
 void ViewCommand(int32_t) { viewer::ViewCommand(); }
 
+// The file commands of the grid's third and fourth columns and DIR SIZE.
+void FileCommand(int32_t id) {
+  switch (id) {
+    case kCopy: fileops::CopyCommand(); break;
+    case kDelete: fileops::DeleteCommand(); break;
+    case kRename: fileops::RenameCommand(); break;
+    case kMove: fileops::MoveCommand(); break;
+    case kMakeDir: fileops::MakeDirCommand(); break;
+    case kAttributes: fileops::AttribCommand(); break;
+    case kFind: fileops::SearchCommand(); break;
+    case kDirSize: fileops::DirSizeCommand(); break;
+    default: break;
+  }
+}
+
 constexpr Dispatch kDispatch[] = {
     {kChangeDriveGrid, PanelCommand, 0}, {kRoot, PanelCommand, 0},           {kRelabel, nullptr, 0},
     {kOptions, nullptr, 0},         {kExit, ExitCommand, 0},      {kRead, ViewCommand, kE | kS},
     {kShow, nullptr, kE | kS},      {kPlay, nullptr, kE | kS},    {kEditText, nullptr, kE},
-    {kEditBinary, nullptr, kE | kS}, {kCopy, nullptr, kE | kS | kT}, {kDelete, nullptr, kE | kS},
-    {kRename, nullptr, kE | kS},    {kMove, nullptr, kE | kS | kT}, {kMakeDir, nullptr, kE},
-    {kAttributes, nullptr, kE | kS}, {kFind, nullptr, kE},         {kListArchive, nullptr, kS},
-    {kExtractArchive, nullptr, kS}, {kPackArchive, nullptr, kS},  {kDirSize, nullptr, kE},
+    {kEditBinary, nullptr, kE | kS}, {kCopy, FileCommand, kE | kS | kT}, {kDelete, FileCommand, kE | kS},
+    {kRename, FileCommand, kE | kS},    {kMove, FileCommand, kE | kS | kT}, {kMakeDir, FileCommand, kE},
+    {kAttributes, FileCommand, kE | kS}, {kFind, FileCommand, kE},         {kListArchive, nullptr, kS},
+    {kExtractArchive, nullptr, kS}, {kPackArchive, nullptr, kS},  {kDirSize, FileCommand, kE},
     {kDriveInfo, nullptr, 0},       {kRun, nullptr, 0},           {kShell, nullptr, 0},
     {kFormat, nullptr, 0},          {kChangeDriveMiddle, PanelCommand, 0},
     {kExchange, PanelCommand, 0},   {kSelectAll, PanelCommand, kE},

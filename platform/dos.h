@@ -132,6 +132,11 @@ int LfnFindClose(int handle);
 // with out set to ""; a path that does not fit in size bytes is refused (kErrPathNotFound).
 [[nodiscard]] int HostPath(const char* dosPath, char* out, int size);
 
+// Not a DOS service: makes `to` (absent; its name taken as a long name) a symbolic link with
+// the same text as the link `from`, as "cp -r" copies links. kErrAccessDenied when `from` is not
+// a link (a mount point) or `to` exists; otherwise 0 or a DOS error.
+[[nodiscard]] int CopyLink(const char* from, const char* to);
+
 // INT 13h AH = 04h verify of floppy drive 0 (A:) or 1 (B:): 0 ready, 80h time-out.
 [[nodiscard]] int BiosVerify(int drive);
 

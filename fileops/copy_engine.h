@@ -1,0 +1,36 @@
+#pragma once
+// The file copy engine: one file from a source directory into a target directory under the same
+// name (or its long name), through the screen save buffer in chunks, with the percentage on the
+// status line and Esc between chunks.
+//
+// An existing target is never lost or damaged: the data goes to a temporary name in the target
+// directory and takes the target's name only once it is complete; the old target's space counts
+// as free. After any failure, Esc or a request to close the window the old target is as it was
+// and no partial file is left under any name.
+#include <cstdint>
+
+namespace fileops {
+
+enum CopyResult : int {
+  kCopyOk = 0,
+  kCopySourceOpen = 1,    // the source cannot be opened
+  kCopyTargetCreate = 2,  // the copy cannot be created or cannot take the target's name
+  kCopyNoSpace = 3,       // the target drive has less room than the file needs
+  kCopyWriteError = 11,   // fewer bytes were written than were to be written
+  kCopyReadError = 12,    // fewer bytes were read than were asked for
+  kCopyAborted = 15,      // Esc between two chunks
+  kCopyLongName = 20,     // the copy is in place under its short name: the long name was refused
+};
+
+constexpr int64_t kChunkBytes = 1024000;
+
+// Copies name (as listed: 8.3 form) from sourceDir into targetDir. size is the listed size,
+// which only places nothing: the file is copied as it is now, whole.
+[[nodiscard]] CopyResult CopyFile(const char* name, const char* sourceDir, const char* targetDir,
+                                  int64_t size);
+
+// A link (not its target) recreated in targetDir under its long name: kCopyOk, kCopySourceOpen
+// when it is no link (a mount point) or cannot be read, kCopyTargetCreate when the name is taken.
+[[nodiscard]] CopyResult CopyLinkEntry(const char* name, const char* sourceDir, const char* targetDir);
+
+}  // namespace fileops

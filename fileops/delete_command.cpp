@@ -1,0 +1,210 @@
+// Delete: the selected files of the active panel and, bottom-up, the selected directory trees,
+// after a question when directories are among them. Attributes are cleared first so that
+// nothing resists; links are removed themselves, never what they lead to.
+#include <cstring>
+
+#include "core/buttons.h"
+#include "core/config.h"
+#include "core/status_line.h"
+#include "fileops/commands.h"
+#include "fileops/framework.h"
+#include "fileops/small_dialog.h"
+#include "fileops/walk.h"
+#include "panels/display.h"
+#include "panels/drives.h"
+#include "panels/panel.h"
+#include "platform/dos.h"
+#include "screen/atlas.h"
+#include "screen/colours.h"
+#include "screen/mouse.h"
+#include "screen/skin.h"
+#include "screen/vesa.h"
+
+namespace fileops {
+namespace {
+
+constexpr int32_t kX = statusline::kMessageX;
+constexpr int32_t kNameX = 143;
+constexpr char kLabel[] = "Deleting file: ";
+constexpr uint8_t kKeptAttributes = 0x27;
+
+enum State : int32_t {
+  kReady = 0, kNoListing = 1, kNotReady = 3, kTooDeepState = 6, kTooLongState = 7,
+  kAbortedState = 999,
+};
+
+struct Deletion {
+  char path[kPathBytes];
+  State state;
+  int32_t deleteResult;
+  int64_t dirs;
+  int64_t files;
+  WalkState walk;
+};
+
+Deletion gD;
+
+// One file or link, attributes cleared first (and given back when it stays); 0 or a DOS error.
+int DeleteOne(const char* dir, const char* name) {
+  char path[kPathBytes];
+  if (!CopyText(path, sizeof path, dir) || !JoinPath(path, sizeof path, name)) {
+    return dos::kErrPathNotFound;
+  }
+  uint8_t attribute = 0;
+  const bool known = dos::GetAttributes(path, &attribute) == dos::kOk;
+  (void)dos::SetAttributes(path, 0);
+  const int result = dos::Delete(path);
+  if (result != dos::kOk && known) (void)dos::SetAttributes(path, attribute & kKeptAttributes);
+  return result;
+}
+
+int BeforeOpen(WalkState&, void*) {
+  if (!PollEscape()) return 0;
+  gD.state = kAbortedState;
+  return 1;
+}
+
+// A read-only directory would keep its entries on this system: it loses the mark first.
+int AfterOpen(WalkState& w, void*) {
+  uint8_t attribute = 0;
+  if (dos::GetAttributes(w.source, &attribute) == dos::kOk && (attribute & dos::kAttrReadOnly)) {
+    (void)dos::SetAttributes(w.source, attribute & kKeptAttributes & ~dos::kAttrReadOnly);
+  }
+  return 0;
+}
+
+int AfterSkip(WalkState&, void*) {
+  statusline::PutStatusText(kX, kLabel);
+  return 0;
+}
+
+int File(WalkState& w, const dos::FindData& entry, bool* gone, void*) {
+  ShowName(kNameX, entry.name);
+  const int result = DeleteOne(w.source, entry.name);
+  if (result != dos::kOk) {
+    gD.deleteResult = result;
+    return 1;
+  }
+  ++gD.files;
+  *gone = true;
+  return 0;
+}
+
+int Leave(WalkState& w, bool* gone, void*) {
+  ++gD.dirs;  // counted whether or not the removal works
+  *gone = dos::RemoveDirectory(w.source) == dos::kOk;
+  return 0;
+}
+
+const WalkSteps kSteps{nullptr, BeforeOpen, AfterOpen, AfterSkip, nullptr, nullptr, File, Leave};
+
+// The question, when some directory is selected and ask_delete is 1; true to go on.
+bool Confirmed() {
+  const panel::Panel& p = panel::Get(panel::Active());
+  bool directory = false;
+  for (int32_t row = 0; row < p.count && row < panel::Rows() && !directory; ++row) {
+    directory = p.entries[row].text[0] == panel::kSelectedDirectory;
+  }
+  if (config::settings.ask_delete != 1 || !directory) return true;
+  smalldialog::Open();
+  vesa::FillRect(214, 129, 212, 61, colour::kStatus);
+  skin::Put(skin::kMain, atlas::kYesButton, 217, 132);
+  skin::Put(skin::kMain, atlas::kNoButton, 217, 161);
+  skin::Put(skin::kMain, atlas::kDeleteQuestion, 306, 140);
+  smalldialog::Answer answer = smalldialog::kWaiting;
+  while (answer == smalldialog::kWaiting) {
+    if (mouse::KeyWaiting() && mouse::ReadKey() == 27) {
+      answer = smalldialog::kCancel;
+      break;
+    }
+    answer = smalldialog::Pass();
+  }
+  smalldialog::Close();
+  return answer == smalldialog::kAccept;
+}
+
+void Rows() {
+  panel::Panel& p = panel::Get(panel::Active());
+  for (int32_t row = 0; row < p.count && row < panel::Rows(); ++row) {
+    const char kind = p.entries[row].text[0];
+    char name[panel::kNameWidth];
+    panel::RowName(p.entries[row], name);
+    if (PollEscape()) {
+      gD.state = kAbortedState;
+      return;
+    }
+    if (kind == panel::kSelectedDirectory && !IsLinkEntry(gD.path, name)) {
+      if (const int32_t end = EndState(DirectoryWalk(gD.walk, name, kSteps)); end != 0) {
+        if (end > 0) gD.state = static_cast<State>(end);
+        return;
+      }
+    } else if (kind == panel::kSelectedDirectory || kind == panel::kSelectedFile) {
+      statusline::PutStatusText(kX, kLabel);
+      ShowName(kNameX, name);
+      if (const int result = DeleteOne(gD.path, name); result != dos::kOk) {
+        gD.deleteResult = result;
+        return;
+      }
+      ++gD.files;
+      ShowPressEsc();
+    }
+  }
+}
+
+void Report() {
+  const char drive = DriveOf(gD.path);
+  (void)drives::SelectDrive(drive);
+  display::RereadActivePanel();
+  const panel::Panel& other = panel::Get(panel::Other(panel::Active()));
+  if (std::strncmp(other.path, gD.path, std::strlen(gD.path)) == 0) display::RereadPassivePanel();
+  statusline::ClearStatusLine();
+  if (gD.deleteResult != 0) {
+    statusline::PutStatusText(kX, WriteProtectMessage(drive,
+        "Error: Can't delete file. File is locked/in use? Read-only drive?"));
+    return;
+  }
+  switch (gD.state) {
+    case kAbortedState:
+      statusline::PutStatusText(kX, kAborted);
+      display::RereadPassivePanel();
+      return;
+    case kNoListing: statusline::PutStatusText(kX, kEndOfDirFat); return;
+    case kNotReady:
+      statusline::PutStatusText(kX, drive == 'A' || drive == 'B' ? kFloppyNotReady : kDriveNotReady);
+      return;
+    case kTooDeepState: statusline::PutStatusText(kX, kTooDeep); return;
+    case kTooLongState: statusline::PutStatusText(kX, kTooLong); return;
+    case kReady: break;
+  }
+  char text[96] = "Status: Deleted ";
+  AppendNumber(text, sizeof text, gD.dirs);
+  AppendText(text, sizeof text, " dirs and ");
+  AppendNumber(text, sizeof text, gD.files);
+  AppendText(text, sizeof text, " files.");
+  statusline::PutStatusText(kX, text);
+}
+
+}  // namespace
+
+void DeleteCommand() {
+  buttons::ShowPressedButton(kDeleteButton);
+  std::memset(&gD, 0, sizeof gD);
+  const panel::Panel& p = panel::Get(panel::Active());
+  if (!CopyText(gD.path, sizeof gD.path, p.path) || !StartWalk(gD.walk, gD.path, "", false)) {
+    gD.state = kTooLongState;
+  } else if (drives::SelectDrive(DriveOf(gD.path)) != drives::kReady) {
+    gD.state = kNotReady;
+  } else {
+    (void)dos::ChangeDirectory(gD.path);
+    if (!Confirmed()) {
+      buttons::RestoreButtonFace(kDeleteButton);
+      return;
+    }
+    ShowPressEsc();
+    Rows();
+  }
+  Report();
+  buttons::RestoreButtonFace(kDeleteButton);
+}
+
+}  // namespace fileops

@@ -1,0 +1,80 @@
+#pragma once
+// What the file commands share: the Esc test, path texts in fixed buffers, the status-line
+// progress texts, the wait for a key after a failure, the drive letter of a path and the
+// write-protection report.
+#include <cstdint>
+
+#include "screen/skin.h"
+
+namespace fileops {
+
+// Path buffers of the walks. A path that would not fit (with its zero) is refused, and so is
+// one the DOS services cannot take.
+constexpr int32_t kPathBytes = 500;
+// The skip counts: depths 0 to 49.
+constexpr int32_t kMaxDepth = 50;
+
+// The command buttons of the grid.
+constexpr skin::Rect kCopyButton{256, 384, 127, 18};
+constexpr skin::Rect kDeleteButton{256, 403, 127, 18};
+constexpr skin::Rect kRenameButton{256, 422, 127, 18};
+constexpr skin::Rect kMoveButton{256, 441, 127, 18};
+constexpr skin::Rect kMakeDirButton{256, 460, 127, 18};
+constexpr skin::Rect kAttributesButton{384, 384, 127, 18};
+constexpr skin::Rect kSearchButton{384, 403, 127, 18};
+constexpr skin::Rect kDirSizeButton{512, 384, 128, 18};
+
+// Shared texts.
+constexpr char kPressEscToAbort[] = "Press <ECS> to abort";
+constexpr int32_t kPressEscX = 420;
+constexpr char kAborted[] = "Aborted by user.";
+constexpr char kEraseTail[] = "           ";  // 11 blanks after every shown name
+constexpr char kTargetNotReady[] = "Error: Target drive not ready!";
+constexpr char kSourceNotReady[] = "Error: Source drive not ready!";
+constexpr char kFloppyNotReady[] = "Error: Drive not ready! Check disk and try again.";
+constexpr char kDriveNotReady[] = "Error: Drive not ready!";
+constexpr char kEndOfDirFat[] = "System error: Unexpected end of dir! Not FAT system?";
+constexpr char kEndOfDir[] = "System error: Unexpected end of dir!";
+constexpr char kEndOfDirSize[] = "System error: Unexpected end of dir!!!";
+// The refusals of trees the walk cannot hold (nothing below the refused point is touched).
+constexpr char kTooDeep[] = "Error: Directories nested too deep! Nothing below was touched.";
+constexpr char kTooLong[] = "Error: Path too long! Nothing below was touched.";
+
+// True when Esc was waiting; another waiting code is read and dropped (one per call). A request
+// to close the window counts as Esc, so a long command stops cleanly instead of running on.
+[[nodiscard]] bool PollEscape();
+
+// Appends "\" (unless path ends with one) and name. False, with path unchanged, when the result
+// would not fit in size bytes or would be longer than the DOS services take.
+[[nodiscard]] bool JoinPath(char* path, int32_t size, const char* name);
+// Cuts path at its last "\" above index 0; a bare drive ("C:") gets its "\" back.
+void ParentPath(char* path);
+// The text after the last "\" found scanning from the end down to index `lowest`.
+[[nodiscard]] const char* LastComponent(const char* path, int32_t lowest);
+// Copies text into out (size bytes); false, with out empty, when it does not fit.
+[[nodiscard]] bool CopyText(char* out, int32_t size, const char* text);
+// The drive letter of a path, in upper case.
+[[nodiscard]] char DriveOf(const char* path);
+
+// The name at x followed by the 11 blanks.
+void ShowName(int32_t x, const char* name);
+// "Press <ECS> to abort" on an otherwise clear status line.
+void ShowPressEsc();
+// Text, then a number in decimal, appended to out (size bytes), never past its end.
+void AppendText(char* out, int32_t size, const char* text);
+void AppendNumber(char* out, int32_t size, int64_t number);
+// Waits for one key with the pointer alive; returns its code (27 for Esc, and also when the
+// window is being closed).
+int WaitKey();
+// The report of a failed write, delete or make-directory: the drive A or B message, or
+// `other` for the rest.
+[[nodiscard]] const char* WriteProtectMessage(char drive, const char* other);
+// The frame's panel-independent part: whether two DOS directories are one host directory
+// (two drives can map the same place), so a move never deletes what it just put in place.
+[[nodiscard]] bool SameHostDirectory(const char* a, const char* b);
+// True when dir\name is a link or a mount point: a command acts on it, never through it.
+[[nodiscard]] bool IsLinkEntry(const char* dir, const char* name);
+// True when the host directory `inner` lies inside (or is) `outer`.
+[[nodiscard]] bool HostInside(const char* inner, const char* outer);
+
+}  // namespace fileops

@@ -1,0 +1,165 @@
+// The name field of the rename and make-directory dialogs, in its two modes.
+#include "fileops/name_editor.h"
+
+#include <cstring>
+
+#include "core/config.h"
+#include "core/status_line.h"
+#include "fileops/small_dialog.h"
+#include "panels/line_edit.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "screen/atlas.h"
+#include "screen/colours.h"
+#include "screen/font.h"
+#include "screen/mouse.h"
+#include "screen/vesa.h"
+
+namespace nameeditor {
+namespace {
+
+constexpr int32_t kFieldX = 300, kFieldY = 168, kFieldW = 115, kFieldH = 13;
+constexpr int32_t kTextX = 303, kTextY = 169;
+constexpr int32_t kCaretY = 177;
+constexpr int32_t kMarkY = 159, kLeftMarkX = 300, kRightMarkX = 380;
+constexpr int kEsc = 27, kEnterKey = 13, kBackspace = 8;
+
+void KeepCaretInWindow(LongLine& line) {
+  while (line.caret - line.windowStart > kWindow) ++line.windowStart;
+  while (line.caret - line.windowStart < 0) --line.windowStart;
+}
+
+}  // namespace
+
+void StartLong(LongLine& line, const char* text) {
+  std::memset(&line, 0, sizeof line);
+  const size_t n = strnlen(text, kLongMax);
+  std::memcpy(line.text, text, n);
+  line.length = static_cast<int32_t>(n);
+  line.caret = line.length;
+  line.windowStart = line.length > kWindow ? line.length - kWindow : 0;
+}
+
+Result LongKey(LongLine& line, uint16_t code) {
+  switch (code) {
+    case kHome: line.caret = 0; line.windowStart = 0; return kContinue;
+    case kEnd:
+      line.windowStart = line.length > kWindow ? line.length - kWindow : 0;
+      line.caret = line.length;
+      return kContinue;
+    case kLeft: if (line.caret > 0) --line.caret; KeepCaretInWindow(line); return kContinue;
+    case kRight: if (line.caret < line.length) ++line.caret; KeepCaretInWindow(line); return kContinue;
+    case kDelete:
+      if (line.caret < line.length) {
+        std::memmove(line.text + line.caret, line.text + line.caret + 1,
+                     static_cast<size_t>(line.length - line.caret));
+        --line.length;
+      }
+      return kContinue;
+    default: break;
+  }
+  const int c = code & 0xFF;
+  if (c == kEsc) return kEscape;
+  if (c == kEnterKey) return kEnter;
+  if (c == kBackspace) {
+    if (line.length > 0 && line.caret > 0) {
+      std::memmove(line.text + line.caret - 1, line.text + line.caret,
+                   static_cast<size_t>(line.length - line.caret + 1));
+      --line.length;
+      --line.caret;
+    }
+  } else if (c >= ' ' && c <= '~' && c != '/' && line.length < kLongMax) {
+    std::memmove(line.text + line.caret + 1, line.text + line.caret,
+                 static_cast<size_t>(line.length - line.caret + 1));
+    line.text[line.caret] = static_cast<char>(c);
+    ++line.length;
+    ++line.caret;
+  }
+  KeepCaretInWindow(line);
+  return kContinue;
+}
+
+int32_t ShownLength(const LongLine& line) {
+  const int32_t rest = line.length - line.windowStart;
+  if (line.length <= kWindow) return rest;
+  const int32_t wanted = (line.caret - line.windowStart == kWindow && line.caret == line.length) ? kWindow
+                                                                                                  : kWindow + 1;
+  return rest < wanted ? rest : wanted;
+}
+
+void DrawLong(const LongLine& line) {
+  char shown[kWindow + 2];
+  const int32_t n = ShownLength(line);
+  std::memcpy(shown, line.text + line.windowStart, static_cast<size_t>(n));
+  shown[n] = '\0';
+  const mouse::Input& input = mouse::State();
+  if (input.x >= 285 && input.x <= 414 && input.y >= 154 && input.y <= 180) mouse::HideCursor();
+  vesa::FillRect(kFieldX, kFieldY, kFieldW, kFieldH, colour::kBlack);
+  font::DrawText(kTextX, kTextY, shown, colour::kText, colour::kBlack);
+  vesa::WaitFrame();
+  if (line.windowStart > 0) {
+    skin::Put(skin::kMain, atlas::kMoreLeft, kLeftMarkX, kMarkY);
+  } else {
+    vesa::FillRect(kLeftMarkX, kMarkY, atlas::kMoreLeft.w, atlas::kMoreLeft.h, colour::kStatus);
+  }
+  if (line.length - line.windowStart >= kWindow + 2) {
+    skin::Put(skin::kMain, atlas::kMoreRight, kRightMarkX, kMarkY);
+  } else {
+    vesa::FillRect(kRightMarkX, kMarkY, atlas::kMoreRight.w, atlas::kMoreRight.h, colour::kStatus);
+  }
+  vesa::FillRect(kTextX + 8 * (line.caret - line.windowStart), kCaretY, 7, 4, colour::kGlyphInk);
+}
+
+bool AskName(skin::Rect title, int32_t titleX, int32_t titleLongY, int32_t title83Y,
+             const char* initial, char* out, int32_t size) {
+  const bool longMode = config::settings.win_long_names == 1;
+  smalldialog::DrawFrame();
+  skin::Put(skin::kMain, title, titleX, longMode ? titleLongY : title83Y);
+  LongLine longLine;
+  lineedit::Line shortLine;
+  if (longMode) {
+    StartLong(longLine, initial);
+    DrawLong(longLine);
+  } else {
+    lineedit::Start(shortLine);
+    for (const char* c = initial; *c != '\0' && shortLine.length < lineedit::kTextBytes - 2; ++c) {
+      shortLine.text[shortLine.length++] = *c;
+      if (*c == '.' && shortLine.dot == 0) {
+        shortLine.dot = 1;
+        shortLine.dotIndex = shortLine.length;
+      }
+    }
+    shortLine.text[shortLine.length] = '\0';
+    lineedit::DrawField(shortLine);
+  }
+  // The status line's timer keeps running while the dialog waits.
+  int32_t timer = 0;
+  smalldialog::Answer answer = smalldialog::kWaiting;
+  while (answer == smalldialog::kWaiting) {
+    if (longMode) {
+      uint16_t code = 0;
+      if (kbd::BiosPeek(&code)) {
+        code = kbd::BiosRead();
+        const Result r = LongKey(longLine, code);
+        if (r == kEscape) answer = smalldialog::kCancel;
+        if (r == kEnter) answer = smalldialog::kAccept;
+        if (r == kContinue) DrawLong(longLine);
+      }
+    } else if (mouse::KeyWaiting()) {
+      const lineedit::Result r = lineedit::EditLine(shortLine);
+      if (r == lineedit::kEscape) answer = smalldialog::kCancel;
+      if (r == lineedit::kEnter) answer = smalldialog::kAccept;
+    }
+    if (answer != smalldialog::kWaiting) break;
+    answer = smalldialog::Pass();
+    if (++timer == config::settings.status_delay) statusline::ClearStatusLine();
+  }
+  if (answer != smalldialog::kAccept) return false;
+  const char* text = longMode ? longLine.text : shortLine.text;
+  const size_t n = std::strlen(text);
+  if (n == 0 || n + 1 > static_cast<size_t>(size)) return false;
+  std::memcpy(out, text, n + 1);
+  return true;
+}
+
+}  // namespace nameeditor

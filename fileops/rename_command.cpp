@@ -1,0 +1,115 @@
+// Rename and make directory: a name asked for in the small dialog, in 8.3 or long-name form,
+// applied relative to the active panel's directory (the current one).
+#include <cstring>
+
+#include "core/buttons.h"
+#include "core/config.h"
+#include "core/status_line.h"
+#include "fileops/commands.h"
+#include "fileops/framework.h"
+#include "fileops/name_editor.h"
+#include "fileops/small_dialog.h"
+#include "panels/display.h"
+#include "panels/long_names.h"
+#include "panels/panel.h"
+#include "platform/dos.h"
+#include "screen/atlas.h"
+#include "screen/mouse.h"
+
+namespace fileops {
+namespace {
+
+constexpr int32_t kX = statusline::kMessageX;
+
+bool OnFloppy() {
+  const char drive = DriveOf(panel::Get(panel::Active()).path);
+  return drive == 'A' || drive == 'B';
+}
+
+void ReportRenameFailure(const char* oldName, const char* newName) {
+  statusline::ClearStatusLine();
+  if (OnFloppy()) {
+    statusline::PutStatusText(kX, "Error: Can't rename! Write protected disk?");
+  } else if (config::settings.win_long_names == 1) {
+    statusline::PutStatusText(kX, "Error: Can't rename!");
+  } else {
+    char text[96] = "Error: Can't rename ";
+    AppendText(text, sizeof text, oldName);
+    AppendText(text, sizeof text, " to ");
+    AppendText(text, sizeof text, newName);
+    if (panel::Active() == 1) AppendText(text, sizeof text, ".");
+    statusline::PutStatusText(kX, text);
+  }
+}
+
+// The row after an 8.3 rename: unselected, the new name over its name field.
+void UpdateRow(panel::DirEntry& row, const char* newName) {
+  char& kind = row.text[0];
+  kind = kind == panel::kSelectedDirectory ? panel::kDirectory : panel::kFile;
+  std::memset(row.text + panel::kNameAt, ' ', panel::kNameWidth - 1);
+  const size_t n = strnlen(newName, panel::kNameWidth - 1);
+  std::memcpy(row.text + panel::kNameAt, newName, n);
+}
+
+}  // namespace
+
+void RenameCommand() {
+  buttons::ShowPressedButton(kRenameButton);
+  panel::Panel& p = panel::Get(panel::Active());
+  const bool longMode = config::settings.win_long_names == 1;
+  for (int32_t row = 0; row < p.count && row < panel::Rows(); ++row) {
+    const char kind = p.entries[row].text[0];
+    if (kind != panel::kSelectedDirectory && kind != panel::kSelectedFile) continue;
+    char oldName[longnames::kLongNameBytes];
+    panel::RowName(p.entries[row], oldName);
+    if (longMode) {
+      char longText[longnames::kLongNameBytes];
+      char shortText[longnames::kShortNameBytes];
+      if (const int handle = longnames::LfnFindFirst(oldName, longText, shortText); handle >= 0) {
+        (void)longnames::LfnFindClose(handle);
+        std::memcpy(oldName, longText, sizeof oldName);
+      }
+    }
+    smalldialog::Open();
+    char newName[longnames::kLongNameBytes];
+    bool renamed = false;
+    if (nameeditor::AskName(atlas::kRenameText, 330, 140, 144, oldName, newName, sizeof newName)) {
+      const bool ok = longMode ? longnames::LfnRename(oldName, newName) == 0
+                               : dos::Rename(oldName, newName) == dos::kOk;
+      if (ok) {
+        renamed = true;
+      } else {
+        ReportRenameFailure(oldName, newName);
+      }
+    }
+    smalldialog::Close();
+    if (renamed && !longMode) {
+      UpdateRow(p.entries[row], newName);
+      display::RedrawActivePanel();
+    }
+  }
+  buttons::RestoreButtonFace(kRenameButton);
+  display::RereadActivePanel();
+  display::RereadPassivePanel();
+}
+
+void MakeDirCommand() {
+  buttons::ShowPressedButton(kMakeDirButton);
+  smalldialog::Open();
+  char name[longnames::kLongNameBytes];
+  if (nameeditor::AskName(atlas::kNewDirText, 313, 141, 144, "", name, sizeof name)) {
+    const bool ok = config::settings.win_long_names == 1 ? longnames::LfnMakeDir(name) == 0
+                                                        : dos::MakeDirectory(name) == dos::kOk;
+    if (!ok) {
+      statusline::ClearStatusLine();
+      statusline::PutStatusText(kX, OnFloppy() ? "Error: Can't make directory! Write protected disk?"
+                                               : "Error: Can't make directory!");
+    }
+  }
+  smalldialog::Close();
+  buttons::RestoreButtonFace(kMakeDirButton);
+  display::RereadActivePanel();
+  if (std::strcmp(panel::Get(1).path, panel::Get(2).path) == 0) display::RereadPassivePanel();
+}
+
+}  // namespace fileops

@@ -1,0 +1,233 @@
+// Search: every file of the active panel and of every directory tree in it whose name fits a
+// mask goes as a line into the swap file, which the viewer then shows. Read-only on the disk,
+// apart from the swap file.
+#include <cstring>
+
+#include "core/buttons.h"
+#include "core/main_loop.h"
+#include "core/status_line.h"
+#include "fileops/commands.h"
+#include "fileops/framework.h"
+#include "fileops/small_dialog.h"
+#include "fileops/walk.h"
+#include "panels/display.h"
+#include "panels/drives.h"
+#include "panels/line_edit.h"
+#include "panels/mask.h"
+#include "panels/panel.h"
+#include "platform/dos.h"
+#include "screen/atlas.h"
+#include "screen/colours.h"
+#include "screen/font.h"
+#include "screen/mouse.h"
+#include "screen/skin.h"
+#include "screen/vesa.h"
+#include "tools/viewer.h"
+
+namespace fileops {
+namespace {
+
+constexpr int32_t kX = statusline::kMessageX;
+constexpr char kSwapOpenName[] = "c:/fswap.tmp";
+constexpr char kSwapShownName[] = "c:\\fswap.tmp";
+constexpr char kSwapDeleteName[] = "C:/fswap.tmp";
+
+enum State : int32_t {
+  kReady = 0, kNoListing = 1, kNotReady = 3, kWriteFailed = 4, kOpenFailed = 5,
+  kTooDeepState = 6, kTooLongState = 7, kAbortedState = 999,
+};
+
+struct Search {
+  char mask[lineedit::kTextBytes];
+  State state;
+  int swap;  // handle, or -1
+  int64_t files;
+  int64_t dirs;
+  int64_t hits;
+  WalkState walk;
+};
+
+Search gF;
+
+bool WriteSwap(const char* text) {
+  int done = 0;
+  const auto n = static_cast<int>(std::strlen(text));
+  return dos::Write(gF.swap, text, n, &done) == dos::kOk && done == n;
+}
+
+// A name tested; a hit becomes a line "directory - name". False when the line cannot be written.
+bool Examine(const char* dir, const char* name) {
+  ++gF.files;
+  if (!mask::MaskMatch(gF.mask, name)) return true;
+  ++gF.hits;
+  char line[kPathBytes + 32] = "";
+  AppendText(line, sizeof line, dir);
+  AppendText(line, sizeof line, " - ");
+  AppendText(line, sizeof line, name);
+  AppendText(line, sizeof line, " \n");
+  if (WriteSwap(line)) return true;
+  gF.state = kWriteFailed;
+  return false;
+}
+
+int BeforeOpen(WalkState& w, void*) {
+  char text[80] = "Searching directory: ";
+  AppendText(text, sizeof text, LastComponent(w.source, 3));
+  AppendText(text, sizeof text, kEraseTail);
+  statusline::PutStatusText(kX, text);
+  if (!PollEscape()) return 0;
+  gF.state = kAbortedState;
+  return 1;
+}
+
+int BeforeEntry(WalkState&, void*) {
+  if (!PollEscape()) return 0;
+  gF.state = kAbortedState;
+  return 1;
+}
+
+int File(WalkState& w, const dos::FindData& entry, bool*, void*) {
+  if (entry.attribute & dos::kAttrDirectory) return 0;  // a directory link: not descended
+  return Examine(w.source, entry.name) ? 0 : 1;
+}
+
+int Leave(WalkState&, bool*, void*) {
+  statusline::ClearStatusLine();
+  ++gF.dirs;
+  return 0;
+}
+
+const WalkSteps kSteps{nullptr, BeforeOpen, nullptr, nullptr, BeforeEntry, nullptr, File, Leave};
+
+// The mask dialog; false when cancelled or left empty.
+bool AskMask() {
+  smalldialog::Open();
+  skin::Put(skin::kMain, atlas::kSearchTitle, 298, 134);
+  lineedit::Line line;
+  lineedit::Start(line);
+  lineedit::DrawField(line);
+  smalldialog::Answer answer = smalldialog::kWaiting;
+  while (answer == smalldialog::kWaiting) {
+    if (mouse::KeyWaiting()) {
+      const lineedit::Result r = lineedit::EditLine(line);
+      if (r == lineedit::kEscape) answer = smalldialog::kCancel;
+      if (r == lineedit::kEnter) answer = smalldialog::kAccept;
+      if (answer != smalldialog::kWaiting) break;
+    }
+    answer = smalldialog::Pass();
+  }
+  // The caret goes.
+  mouse::HideCursor();
+  vesa::FillRect(300, 168, 115, 13, colour::kBlack);
+  font::DrawText(303, 169, line.text, colour::kText, colour::kBlack);
+  if (answer != smalldialog::kAccept || line.length == 0) return false;
+  std::memcpy(gF.mask, line.text, sizeof gF.mask);
+  return true;
+}
+
+void Rows(const panel::Panel& p) {
+  for (int32_t row = 0; row < p.count && row < panel::Rows(); ++row) {
+    if (PollEscape()) {
+      gF.state = kAbortedState;
+      return;
+    }
+    const char kind = p.entries[row].text[0];
+    char name[panel::kNameWidth];
+    panel::RowName(p.entries[row], name);
+    if ((kind == panel::kDirectory || kind == panel::kSelectedDirectory) && !IsLinkEntry(p.path, name)) {
+      statusline::ClearStatusLine();
+      if (const int32_t end = EndState(DirectoryWalk(gF.walk, name, kSteps)); end != 0) {
+        if (end > 0) gF.state = static_cast<State>(end);
+        return;
+      }
+    } else if (kind == panel::kFile || kind == panel::kSelectedFile) {
+      if (!Examine(p.path, name)) return;
+      statusline::PutStatusText(kX, "Searching...");
+      statusline::PutStatusText(kPressEscX, kPressEscToAbort);
+    }
+  }
+}
+
+void Report(char drive) {
+  if (gF.swap >= 0) {
+    char line[128] = "\nSearched ";
+    AppendNumber(line, sizeof line, gF.files);
+    AppendText(line, sizeof line, " files and ");
+    AppendNumber(line, sizeof line, gF.dirs);
+    AppendText(line, sizeof line, " dirs. Hits: ");
+    AppendNumber(line, sizeof line, gF.hits);
+    AppendText(line, sizeof line, "\n\n");
+    if (!WriteSwap(line)) gF.state = kWriteFailed;
+  }
+  statusline::ClearStatusLine();
+  const char* text = nullptr;
+  switch (gF.state) {
+    case kAbortedState:
+      statusline::PutStatusText(kX, kAborted);
+      display::RereadPassivePanel();
+      return;
+    case kNoListing: text = kEndOfDir; break;
+    case kNotReady: text = drive == 'A' || drive == 'B' ? kFloppyNotReady : kDriveNotReady; break;
+    case kWriteFailed: text = "Error: Write error C:\\fswap.tmp! Out of free space?"; break;
+    case kOpenFailed: text = "Error: Can't open swapfile C:\\fswap.tmp!"; break;
+    case kTooDeepState: text = kTooDeep; break;
+    case kTooLongState: text = kTooLong; break;
+    case kReady: break;
+  }
+  if (text != nullptr) {
+    statusline::PutStatusText(kX, text);
+    return;
+  }
+  char line[128] = "Scanned ";
+  AppendNumber(line, sizeof line, gF.files);
+  AppendText(line, sizeof line, " files and ");
+  AppendNumber(line, sizeof line, gF.dirs);
+  AppendText(line, sizeof line, " dirs -> Result: ");
+  AppendNumber(line, sizeof line, gF.hits);
+  AppendText(line, sizeof line, " hits.");
+  statusline::PutStatusText(kX, line);
+}
+
+}  // namespace
+
+void SearchCommand() {
+  std::memset(&gF, 0, sizeof gF);
+  gF.swap = -1;
+  buttons::ShowPressedButton(kSearchButton);
+  if (AskMask()) {
+    const panel::Panel& p = panel::Get(panel::Active());
+    const char drive = DriveOf(p.path);
+    if (!StartWalk(gF.walk, p.path, "", false)) {
+      gF.state = kTooLongState;
+    } else if (drives::SelectDrive(drive) != drives::kReady) {
+      gF.state = kNotReady;
+    } else {
+      (void)dos::ChangeDirectory(p.path);
+      if (dos::Create(kSwapOpenName, dos::kAttrArchive, &gF.swap) != dos::kOk) {
+        gF.swap = -1;
+        gF.state = kOpenFailed;
+      } else {
+        (void)dos::SetTextMode(gF.swap, true);
+        char head[64] = "Search ";
+        AppendText(head, sizeof head, gF.mask);
+        AppendText(head, sizeof head, " results: \n\n");
+        if (!WriteSwap(head)) {
+          gF.state = kWriteFailed;
+        } else {
+          ShowPressEsc();
+          Rows(p);
+        }
+      }
+    }
+    Report(drive);
+  }
+  smalldialog::Close();
+  skin::Put(skin::kMain, kSearchButton, kSearchButton.x, kSearchButton.y);
+  if (gF.swap >= 0) dos::Close(gF.swap);
+  if (gF.hits > 0 && viewer::TextViewer(kSwapShownName) == viewer::kClosedByCloseBox) {
+    mainloop::RequestQuit();
+  }
+  (void)dos::Delete(kSwapDeleteName);
+}
+
+}  // namespace fileops

@@ -1,0 +1,59 @@
+// The small dialog of the file commands.
+#include "fileops/small_dialog.h"
+
+#include "core/hit_table.h"
+#include "platform/machine.h"
+#include "screen/atlas.h"
+#include "screen/mouse.h"
+#include "screen/skin.h"
+#include "screen/vesa.h"
+
+namespace smalldialog {
+namespace {
+
+constexpr int32_t kButtonX = 217, kAcceptY = 132, kCancelY = 161;
+constexpr hittable::HitRegion kButtons[] = {
+    {1, kButtonX, kAcceptY, 69, 25}, {2, kButtonX, kCancelY, 69, 25}, {hittable::kEnd, 0, 0, 0, 0}};
+
+void OnePass() {
+  mouse::PollMouse();
+  vesa::WaitFrame();
+  mouse::UpdateCursor();
+}
+
+}  // namespace
+
+void Open() {
+  mouse::HideCursor();
+  vesa::GetScreenRect(vesa::SaveBuffer(), kX, kY, kWidth, kHeight);
+  DrawFrame();
+}
+
+void DrawFrame() {
+  mouse::HideCursor();
+  skin::Put(skin::kMain, atlas::kSmallDialog, kX, kY);
+}
+
+Answer Pass() {
+  OnePass();
+  const mouse::Input& input = mouse::State();
+  const int32_t id = hittable::HitTest(kButtons, input.x, input.y);
+  if (input.buttons == 1 && (id == 1 || id == 2)) {
+    mouse::HideCursor();
+    skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, kButtonX, id == 1 ? kAcceptY : kCancelY);
+    return id == 1 ? kAccept : kCancel;
+  }
+  if (input.buttons == 2) return kCancel;
+  if (machine::QuitRequested()) return kCancel;
+  return kWaiting;
+}
+
+void Close() {
+  mouse::WaitRelease();
+  mouse::HideCursor();
+  vesa::PutImageRect(vesa::SaveBuffer(), kX, kY, kWidth, kHeight, kWidth);
+  OnePass();
+  mouse::HideCursor();
+}
+
+}  // namespace smalldialog

@@ -1,0 +1,515 @@
+// Copy and move: the selected files and directory trees of the active panel into the other
+// panel's directory. Trees are made again in the target (under their long names when long names
+// are on) and filled file by file; a move takes each file away from the source once its copy is
+// in place (or renames it on one drive) and removes each emptied source directory.
+//
+// Sections: the command's record; messages; the directory steps; the file steps; the rows; the
+// final report; the two commands.
+#include <cstring>
+
+#include "core/buttons.h"
+#include "core/config.h"
+#include "core/status_line.h"
+#include "fileops/commands.h"
+#include "fileops/copy_engine.h"
+#include "fileops/framework.h"
+#include "fileops/walk.h"
+#include "panels/display.h"
+#include "panels/drives.h"
+#include "panels/long_names.h"
+#include "panels/panel.h"
+#include "platform/dos.h"
+
+namespace fileops {
+namespace {
+
+constexpr uint8_t kDirAttributes = 0x27;  // never the directory or the volume bit
+constexpr int32_t kX = statusline::kMessageX;
+
+// Command states; the design's numbers where it has them.
+enum State : int32_t {
+  kReady = 0,
+  kNoListing = 1,
+  kTargetNotReadyState = 2,
+  kSourceNotReadyState = 3,
+  kIllegalMove = 4,    // move: both panels on one directory
+  kIntoItself = 5,     // copy's 4, move's 5
+  kTooDeepState = 6,
+  kTooLongState = 7,
+  kAbortedState = 999,
+};
+// File states besides a CopyResult.
+constexpr int32_t kShownAndEnded = 14;
+constexpr int32_t kEndedAfterMessage = 15;
+
+struct Transfer {
+  bool move;
+  bool sameDrive;
+  char sourceDir[kPathBytes];
+  char targetDir[kPathBytes];
+  State state;
+  int32_t fileState;
+  int32_t makeDirResult;
+  int32_t deleteResult;
+  int64_t dirsMade;
+  int64_t files;
+  int64_t bytes;
+  int64_t stayed;           // move: renames that failed, the file left where it was
+  char stayedName[longnames::kLongNameBytes];
+  WalkState walk;
+};
+
+Transfer gT;
+
+const char* Label() { return gT.move ? "Moving file: " : "Copying file: "; }
+int32_t NameX() { return gT.move ? 127 : 135; }
+
+// --- Messages ---------------------------------------------------------------------------------
+
+struct FailureText {
+  int32_t result;
+  const char* message;
+  int32_t nameX;
+  const char* continuation;
+};
+constexpr FailureText kFailures[] = {
+    {kCopySourceOpen, "Can't open source file: ", 216, "     Press any key to continue."},
+    {kCopyTargetCreate, "Can't write destination file: ", 264, "   Press any key to continue."},
+    {kCopyReadError, "Read error: ", 120, "       Press any key to continue."},
+    {kCopyWriteError, "Write error: ", 128, "     Press any key to continue."},
+};
+
+const FailureText* FailureOf(int32_t result) {
+  for (const FailureText& f : kFailures) {
+    if (f.result == result) return &f;
+  }
+  return nullptr;
+}
+
+// A failure of a file inside a tree: the message, then a key. Esc ends the command (true).
+bool AskAfterFailure(const FailureText& f, const char* name) {
+  statusline::ClearStatusLine();
+  statusline::PutStatusText(kX, f.message);
+  statusline::PutStatusText(f.nameX, name);
+  statusline::PutStatusText(f.nameX + 8 * static_cast<int32_t>(std::strlen(name)), f.continuation);
+  if (WaitKey() == 27) {
+    display::RereadPassivePanel();
+    gT.fileState = kEndedAfterMessage;
+    return true;
+  }
+  // Going on: the progress texts come back.
+  ShowPressEsc();
+  statusline::PutStatusText(kX, Label());
+  return false;
+}
+
+// A failure of a selected file of the panel: the message stays and the command ends.
+void ReportTopFailure(int32_t result, const char* name) {
+  statusline::ClearStatusLine();
+  if (result == kCopyTargetCreate && (DriveOf(gT.targetDir) == 'A' || DriveOf(gT.targetDir) == 'B')) {
+    statusline::PutStatusText(kX, "Write error! Write protected disk?");
+  } else if (const FailureText* f = FailureOf(result); f != nullptr) {
+    statusline::PutStatusText(kX, f->message);
+    statusline::PutStatusText(f->nameX, name);
+  }
+  display::RereadPassivePanel();
+  gT.fileState = kShownAndEnded;
+}
+
+// --- Directory steps ----------------------------------------------------------------------------
+
+int BeforeOpen(WalkState& w, void*) {
+  char text[80] = "Creating directory: ";
+  AppendText(text, sizeof text, LastComponent(w.target, 3));
+  AppendText(text, sizeof text, kEraseTail);
+  statusline::PutStatusText(kX, text);
+  if (PollEscape()) {
+    gT.state = kAbortedState;
+    return 1;
+  }
+  return 0;
+}
+
+bool IsDirectory(const char* path) {
+  uint8_t attribute = 0;
+  return dos::GetAttributes(path, &attribute) == dos::kOk && (attribute & dos::kAttrDirectory) != 0;
+}
+
+// The target directory made (or found), in the two ways of the two name modes; the target path
+// stays in short form.
+int MakeTarget(WalkState& w) {
+  const char targetDrive = DriveOf(w.target);
+  (void)drives::SelectDrive(targetDrive);
+  int result = 0;
+  if (config::settings.win_long_names != 1) {
+    if (!IsDirectory(w.target)) {
+      ++gT.dirsMade;
+      result = dos::MakeDirectory(w.target);
+      if (result != dos::kOk) gT.makeDirResult = result;
+    }
+  } else {
+    char longText[longnames::kLongNameBytes];
+    char shortText[longnames::kShortNameBytes];
+    const char* own = LastComponent(w.source, 2);
+    (void)drives::SelectDrive(DriveOf(w.source));
+    if (const int handle = longnames::LfnFindFirst(w.source, longText, shortText); handle >= 0) {
+      (void)longnames::LfnFindClose(handle);
+      own = longText;
+    }
+    char candidate[kPathBytes];
+    std::memcpy(candidate, w.target, sizeof candidate);
+    ParentPath(candidate);
+    if (!JoinPath(candidate, sizeof candidate, own)) {
+      gT.state = kTooLongState;
+      return 1;
+    }
+    (void)drives::SelectDrive(targetDrive);
+    char foundLong[longnames::kLongNameBytes];
+    char foundShort[longnames::kShortNameBytes] = "";
+    int handle = longnames::LfnFindFirst(candidate, foundLong, foundShort);
+    if (handle >= 0) {
+      (void)longnames::LfnFindClose(handle);
+      if (!IsDirectory(candidate)) result = gT.makeDirResult = dos::kErrAccessDenied;
+    } else {
+      ++gT.dirsMade;
+      if (longnames::LfnMakeDir(candidate) != 0) result = gT.makeDirResult = dos::kErrAccessDenied;
+      if (result == 0) {
+        handle = longnames::LfnFindFirst(candidate, foundLong, foundShort);
+        if (handle >= 0) (void)longnames::LfnFindClose(handle);
+      }
+    }
+    if (result == 0 && foundShort[0] != '\0') {
+      char* last = const_cast<char*>(LastComponent(w.target, 2));
+      const size_t room = sizeof w.target - static_cast<size_t>(last - w.target);
+      if (std::strlen(foundShort) + 1 <= room) std::strcpy(last, foundShort);
+    }
+  }
+  (void)drives::SelectDrive(DriveOf(w.source));
+  return result != 0 ? 1 : 0;
+}
+
+int AfterOpen(WalkState& w, void*) {
+  // Into itself: by the text of the paths, and (where two drives show one place) by the host's.
+  const size_t n = std::strlen(w.source);
+  if (std::strncmp(w.target, w.source, n) == 0 || (w.depth == 1 && HostInside(w.target, w.source))) {
+    gT.state = kIntoItself;
+    return 1;
+  }
+  return MakeTarget(w);
+}
+
+int AfterSkip(WalkState&, void*) {
+  statusline::PutStatusText(kX, Label());
+  return 0;
+}
+
+// Leaving: the made directory takes the source's attributes now that it is filled (a read-only
+// directory could not have taken its files); a move removes the emptied source directory.
+int Leave(WalkState& w, bool* gone, void*) {
+  uint8_t attribute = 0;
+  (void)drives::SelectDrive(DriveOf(w.source));
+  const bool known = dos::GetAttributes(w.source, &attribute) == dos::kOk;
+  if (known && gT.makeDirResult == 0) {
+    (void)drives::SelectDrive(DriveOf(w.target));
+    (void)dos::SetAttributes(w.target, attribute & kDirAttributes);
+    (void)drives::SelectDrive(DriveOf(w.source));
+  }
+  if (gT.move) {
+    if (known && (attribute & dos::kAttrReadOnly)) {
+      (void)dos::SetAttributes(w.source, attribute & kDirAttributes & ~dos::kAttrReadOnly);
+    }
+    *gone = dos::RemoveDirectory(w.source) == dos::kOk;
+    if (!*gone && known) (void)dos::SetAttributes(w.source, attribute & kDirAttributes);
+  }
+  return 0;
+}
+
+// --- File steps ---------------------------------------------------------------------------------
+
+// A rename on one drive, under the long name when long names are on; 0 when done.
+int RenameAcross(const char* name, const char* sourceDir, const char* targetDir) {
+  char from[kPathBytes];
+  char to[kPathBytes];
+  if (!CopyText(from, sizeof from, sourceDir) || !JoinPath(from, sizeof from, name)) return 1;
+  const char* targetName = name;
+  char longText[longnames::kLongNameBytes];
+  char shortText[longnames::kShortNameBytes];
+  if (config::settings.win_long_names == 1) {
+    if (const int handle = longnames::LfnFindFirst(from, longText, shortText); handle >= 0) {
+      (void)longnames::LfnFindClose(handle);
+      targetName = longText;
+    }
+  }
+  if (!CopyText(to, sizeof to, targetDir) || !JoinPath(to, sizeof to, targetName)) return 1;
+  if (config::settings.win_long_names == 1) return longnames::LfnRename(from, to) == 0 ? 0 : 1;
+  return dos::Rename(from, to) == dos::kOk ? 0 : 1;
+}
+
+// One file (or link) from sourceDir to targetDir: a CopyResult, with *gone when a move took it
+// away from the source. A move deletes the source only after its copy is complete and in place.
+int32_t TransferOne(const char* name, bool link, int64_t size, const char* sourceDir,
+                    const char* targetDir, bool* gone) {
+  *gone = false;
+  if (std::strcmp(sourceDir, targetDir) == 0) return kCopyOk;
+  if (gT.move && gT.sameDrive) {
+    if (RenameAcross(name, sourceDir, targetDir) == 0) {
+      *gone = true;
+    } else {
+      ++gT.stayed;
+      (void)CopyText(gT.stayedName, sizeof gT.stayedName, name);
+    }
+    return kCopyOk;
+  }
+  const CopyResult result = link ? CopyLinkEntry(name, sourceDir, targetDir)
+                                 : CopyFile(name, sourceDir, targetDir, size);
+  if (!gT.move || (result != kCopyOk && result != kCopyLongName)) return result;
+  char path[kPathBytes];
+  if (!CopyText(path, sizeof path, sourceDir) || !JoinPath(path, sizeof path, name)) return result;
+  (void)drives::SelectDrive(DriveOf(sourceDir));
+  uint8_t attribute = 0;
+  const bool known = dos::GetAttributes(path, &attribute) == dos::kOk;
+  (void)dos::SetAttributes(path, 0);
+  const int deleted = dos::Delete(path);
+  if (deleted != dos::kOk) {
+    gT.deleteResult = deleted;
+    if (known) (void)dos::SetAttributes(path, attribute & kDirAttributes);
+  } else {
+    *gone = true;
+  }
+  return result;
+}
+
+// A renamed file that stayed is not moved; one that went counts.
+void Count(bool counted, int64_t size) {
+  if (!counted) return;
+  ++gT.files;
+  gT.bytes += size;
+}
+
+int WalkFile(WalkState& w, const dos::FindData& entry, bool* gone, void*) {
+  ShowName(NameX(), entry.name);
+  const auto size = static_cast<int64_t>(entry.size);
+  w.dirTotal += entry.link ? 0 : size;
+  const int64_t stayedBefore = gT.stayed;
+  const int32_t result = TransferOne(entry.name, entry.link, size, w.source, w.target, gone);
+  gT.fileState = result;
+  if (result == kCopyNoSpace) {
+    statusline::ClearStatusLine();
+    statusline::PutStatusText(kX, "Out of free space! (Note file system)     Press any key to abort.");
+    (void)WaitKey();
+    gT.fileState = kEndedAfterMessage;
+    return 1;
+  }
+  if (result == kCopyAborted) {
+    gT.fileState = kEndedAfterMessage;
+    return 1;
+  }
+  if (const FailureText* f = FailureOf(result); f != nullptr) {
+    return AskAfterFailure(*f, entry.name) ? 1 : 0;
+  }
+  if (gT.deleteResult != 0) return 1;
+  Count(gT.stayed == stayedBefore, size);
+  return 0;
+}
+
+const WalkSteps kSteps{nullptr, BeforeOpen, AfterOpen, AfterSkip, nullptr, nullptr, WalkFile, Leave};
+
+// --- Rows ---------------------------------------------------------------------------------------
+
+// A selected directory of the panel; false when the command ends.
+bool DirectoryRow(panel::Panel& p, int32_t row, const char* name) {
+  if (const int32_t end = EndState(DirectoryWalk(gT.walk, name, kSteps)); end != 0) {
+    if (end > 0) gT.state = static_cast<State>(end);
+    return false;
+  }
+  panel::SetRowSize(p, row, gT.walk.dirTotal);
+  display::RedrawActivePanel();
+  return true;
+}
+
+// A selected file (or a selected link of either kind); false when the command ends.
+bool FileRow(const char* name, int64_t size) {
+  statusline::PutStatusText(kX, Label());
+  ShowName(NameX(), name);
+  const int64_t stayedBefore = gT.stayed;
+  bool gone = false;
+  const int32_t result = TransferOne(name, IsLinkEntry(gT.sourceDir, name), size, gT.sourceDir, gT.targetDir, &gone);
+  gT.fileState = result;
+  if (result == kCopyNoSpace) {
+    statusline::ClearStatusLine();
+    statusline::PutStatusText(kX, gT.move ? "Out of free space! (Note file system)  "
+                                          : "Out of free space! (Note file system)");
+    gT.fileState = kShownAndEnded;
+    return false;
+  }
+  if (result == kCopyAborted) {
+    gT.fileState = kEndedAfterMessage;
+    return false;
+  }
+  if (FailureOf(result) != nullptr) {
+    ReportTopFailure(result, name);
+    return false;
+  }
+  if (gT.deleteResult != 0) return false;
+  Count(gT.stayed == stayedBefore, size);
+  ShowPressEsc();
+  return true;
+}
+
+void Rows() {
+  panel::Panel& p = panel::Get(panel::Active());
+  for (int32_t row = 0; row < p.count && row < panel::Rows(); ++row) {
+    const char kind = p.entries[row].text[0];
+    char name[panel::kNameWidth];
+    panel::RowName(p.entries[row], name);
+    if (PollEscape()) {
+      gT.state = kAbortedState;
+      return;
+    }
+    bool going = true;
+    if (kind == panel::kSelectedDirectory && !IsLinkEntry(gT.sourceDir, name)) {
+      going = DirectoryRow(p, row, name);
+    } else if (kind == panel::kSelectedDirectory || kind == panel::kSelectedFile) {
+      going = FileRow(name, p.sizes[row]);
+    }
+    if (!going) return;
+  }
+}
+
+// --- Final report -------------------------------------------------------------------------------
+
+void Summary(const char* verb) {
+  char text[128] = "Status: ";
+  AppendText(text, sizeof text, verb);
+  AppendNumber(text, sizeof text, gT.dirsMade);
+  AppendText(text, sizeof text, " dirs and ");
+  AppendNumber(text, sizeof text, gT.files);
+  AppendText(text, sizeof text, " files = ");
+  AppendNumber(text, sizeof text, gT.bytes);
+  AppendText(text, sizeof text, " bytes.");
+  statusline::PutStatusText(kX, text);
+}
+
+// The states both commands report alike, in their order; true when one was reported.
+bool CommonStates() {
+  if (gT.fileState == kEndedAfterMessage || gT.state == kAbortedState) {
+    statusline::PutStatusText(kX, kAborted);
+    display::RereadPassivePanel();
+    return true;
+  }
+  const char* text = nullptr;
+  switch (gT.state) {
+    case kNoListing: text = gT.move ? kEndOfDirFat : kEndOfDir; break;
+    case kTargetNotReadyState: text = kTargetNotReady; break;
+    case kSourceNotReadyState: text = kSourceNotReady; break;
+    case kIntoItself:
+      text = gT.move ? "Error: Can't move whole directory in to itself!"
+                     : "Error: Can't copy whole directory in to itself!";
+      break;
+    case kIllegalMove: text = "Error: Illegal move."; break;
+    case kTooDeepState: text = kTooDeep; break;
+    case kTooLongState: text = kTooLong; break;
+    default: break;
+  }
+  if (text == nullptr) return false;
+  statusline::PutStatusText(kX, text);
+  return true;
+}
+
+void Report() {
+  if (gT.fileState != kShownAndEnded) statusline::ClearStatusLine();
+  if (gT.move && gT.deleteResult != 0) {
+    statusline::PutStatusText(kX, WriteProtectMessage(DriveOf(gT.sourceDir),
+        "Error: Can't delete file. File is locked/in use? Read-only drive?"));
+    return;
+  }
+  if (gT.makeDirResult != 0) {
+    statusline::PutStatusText(kX, WriteProtectMessage(DriveOf(gT.targetDir), gT.move
+        ? "Error: Can't make directory. 'read-only' drive?"
+        : "Error: Can't make directory. Drive is 'read-only'?"));
+    return;
+  }
+  if (CommonStates()) return;
+  if (gT.state != kReady || gT.fileState != 0) return;
+  if (gT.stayed > 0) {
+    // A rename refused on one drive leaves the file where it was: say so rather than count it.
+    char text[128] = "Error: Not moved: ";
+    AppendText(text, sizeof text, gT.stayedName);
+    AppendText(text, sizeof text, " (name in use in the target?)");
+    statusline::PutStatusText(kX, text);
+    return;
+  }
+  Summary(gT.move ? "Moved " : "Copied ");
+}
+
+// --- The commands -------------------------------------------------------------------------------
+
+// Both drives ready and their directories current; false with the state set otherwise.
+bool DrivesReady() {
+  if (drives::SelectDrive(DriveOf(gT.targetDir)) != drives::kReady) {
+    gT.state = kTargetNotReadyState;
+    return false;
+  }
+  (void)dos::ChangeDirectory(gT.targetDir);
+  if (drives::SelectDrive(DriveOf(gT.sourceDir)) != drives::kReady) {
+    gT.state = kSourceNotReadyState;
+    return false;
+  }
+  (void)dos::ChangeDirectory(gT.sourceDir);
+  return true;
+}
+
+// The source directory current again.
+void BackToSource() {
+  (void)drives::SelectDrive(DriveOf(gT.sourceDir));
+  (void)dos::ChangeDirectory(gT.sourceDir);
+}
+
+bool Start(bool move) {
+  std::memset(&gT, 0, sizeof gT);
+  gT.move = move;
+  const panel::Panel& source = panel::Get(panel::Active());
+  const panel::Panel& target = panel::Get(panel::Other(panel::Active()));
+  gT.sameDrive = DriveOf(panel::Get(1).path) == DriveOf(panel::Get(2).path);
+  return CopyText(gT.sourceDir, sizeof gT.sourceDir, source.path) &&
+         CopyText(gT.targetDir, sizeof gT.targetDir, target.path) &&
+         StartWalk(gT.walk, gT.sourceDir, gT.targetDir, true);
+}
+
+}  // namespace
+
+void CopyCommand() {
+  buttons::ShowPressedButton(kCopyButton);
+  if (!Start(false)) {
+    gT.state = kTooLongState;
+  } else if (DrivesReady()) {
+    ShowPressEsc();
+    Rows();
+    if (gT.state == kReady && gT.fileState != kShownAndEnded && gT.fileState != kEndedAfterMessage) {
+      display::RereadPassivePanel();
+    }
+  }
+  BackToSource();
+  Report();
+  buttons::RestoreButtonFace(kCopyButton);
+}
+
+void MoveCommand() {
+  buttons::ShowPressedButton(kMoveButton);
+  if (!Start(true)) {
+    gT.state = kTooLongState;
+  } else if (std::strcmp(gT.targetDir, gT.sourceDir) == 0 ||
+             SameHostDirectory(gT.targetDir, gT.sourceDir)) {
+    gT.state = kIllegalMove;
+  } else if (DrivesReady()) {
+    ShowPressEsc();
+    Rows();
+  }
+  display::RereadActivePanel();
+  display::RereadPassivePanel();
+  Report();
+  BackToSource();
+  buttons::RestoreButtonFace(kMoveButton);
+}
+
+}  // namespace fileops

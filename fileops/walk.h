@@ -1,0 +1,74 @@
+#pragma once
+// The directory walk: descends into a selected directory and everything below it with only one
+// directory listing open at a time. Its whole state is the path (and the mirrored target path),
+// the depth and the skip counts: after a subdirectory is finished the parent is opened again and
+// the entries it has already handled are skipped.
+//
+// A skip count holds the entries of its directory that were handled and are still there: a copy
+// leaves everything in place, a move or a delete only what it could not take away. So every
+// entry is met once, and a walk over a tree ends even when entries stay behind. The walk never
+// descends into a link or a mount point (the command meets it as an entry of its own), and it
+// refuses a tree deeper than the skip counts or a path longer than its buffer before touching
+// anything below that point.
+#include <cstdint>
+
+#include "fileops/framework.h"
+#include "platform/dos.h"
+
+namespace fileops {
+
+struct WalkState {
+  char source[kPathBytes];
+  char target[kPathBytes];
+  bool mirror;       // the target path follows the source path (copy, move)
+  int32_t depth;     // 1 inside the selected directory
+  int32_t skip[kMaxDepth];
+  int64_t dirTotal;  // bytes of the files met below the selected directory
+};
+
+// How a walk ended.
+enum WalkEnd : int {
+  kWalkDone = 0,
+  kWalkStopped = 1,     // a step asked to stop; its command knows why
+  kWalkNoListing = 2,   // a listing could not be opened
+  kWalkTooDeep = 3,     // a subdirectory below the last skip count: nothing below it touched
+  kWalkTooLong = 4,     // a path that does not fit: nothing below it touched
+};
+
+// The command's steps. Each returns 0 to go on, anything else to stop the walk (kWalkStopped).
+// `gone` tells the walk whether the entry has left its directory.
+struct WalkSteps {
+  void* context;
+  // Entering a directory, also when a parent is entered again, before its listing is opened.
+  int (*beforeOpen)(WalkState& w, void* context);
+  // The listing is open (the command's own entering step), before the handled entries are skipped.
+  int (*afterOpen)(WalkState& w, void* context);
+  // After the skip.
+  int (*afterSkip)(WalkState& w, void* context);
+  // Before each entry is read (Esc).
+  int (*beforeEntry)(WalkState& w, void* context);
+  // A subdirectory is about to be entered (its name).
+  int (*descend)(WalkState& w, const dos::FindData& entry, void* context);
+  // A file, a link or a mount point (entry.link): the command's file step.
+  int (*file)(WalkState& w, const dos::FindData& entry, bool* gone, void* context);
+  // The listing has ended, before going up: the command's leaving step.
+  int (*leave)(WalkState& w, bool* gone, void* context);
+};
+
+// Command states the walk's ends give, shared by every command that walks.
+constexpr int32_t kStateNoListing = 1;
+constexpr int32_t kStateTooDeep = 6;
+constexpr int32_t kStateTooLong = 7;
+constexpr int32_t kStateStopped = -1;  // a step stopped the walk and set its command's state
+// 0 for a finished walk, otherwise one of the states above.
+[[nodiscard]] int32_t EndState(WalkEnd end);
+
+// Prepares the state: source (and target when mirror) from the panel paths, skip counts 0.
+// False when a path does not fit.
+[[nodiscard]] bool StartWalk(WalkState& w, const char* source, const char* target, bool mirror);
+
+// Walks the directory `name` below the state's current paths, which it returns to at the end
+// (also after a stop). Steps that are null are passed over.
+[[nodiscard]] WalkEnd DirectoryWalk(WalkState& w, const char* name, const WalkSteps& steps);
+
+}  // namespace fileops
