@@ -97,13 +97,15 @@ std::vector<uint32_t> ReadPng(const std::string& path, int* width, int* height) 
   return rgb;
 }
 
-std::vector<uint32_t> MainSkinOnScreen() {
-  const std::string main = Slurp(MainSkinPcx());
+namespace {
+
+std::vector<uint32_t> SkinOnScreen(const std::string& pcx) {
+  const std::string picture = Slurp(pcx);
   const std::string dialog = Slurp(DialogSkinPcx());
-  if (main.size() < 128 + 769 || dialog.size() < 769) return {};
+  if (picture.size() < 128 + 769 || dialog.size() < 769) return {};
   std::vector<uint8_t> pixels(skin::kImageBytes);
-  skin::DecodePcxRle(reinterpret_cast<const uint8_t*>(main.data()) + 128,
-                     static_cast<int32_t>(main.size() - 128), pixels.data());
+  skin::DecodePcxRle(reinterpret_cast<const uint8_t*>(picture.data()) + 128,
+                     static_cast<int32_t>(picture.size() - 128), pixels.data());
   // Both pictures show through one palette: the dialog skin's, the last 768 bytes.
   const auto* palette = reinterpret_cast<const uint8_t*>(dialog.data()) + dialog.size() - 768;
   uint32_t colours[256];
@@ -118,6 +120,23 @@ std::vector<uint32_t> MainSkinOnScreen() {
   std::vector<uint32_t> out(pixels.size());
   for (size_t i = 0; i < pixels.size(); ++i) out[i] = colours[pixels[i]];
   return out;
+}
+
+}  // namespace
+
+std::vector<uint32_t> MainSkinOnScreen() { return SkinOnScreen(MainSkinPcx()); }
+std::vector<uint32_t> DialogSkinOnScreen() { return SkinOnScreen(DialogSkinPcx()); }
+
+int DifferingPixels(const std::vector<uint32_t>& shot, const std::vector<uint32_t>& skinPixels,
+                    int x, int y, int w, int h, int sx, int sy) {
+  if (shot.size() != 640u * 480u || skinPixels.size() != 640u * 480u) return -1;
+  int differing = 0;
+  for (int r = 0; r < h; ++r) {
+    for (int c = 0; c < w; ++c) {
+      differing += shot[(sy + r) * 640 + sx + c] != skinPixels[(y + r) * 640 + x + c];
+    }
+  }
+  return differing;
 }
 
 }  // namespace e2e

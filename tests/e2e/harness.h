@@ -51,5 +51,11 @@ std::vector<uint32_t> ReadPng(const std::string& path, int* width, int* height);
 
 // The main skin as the screen shows it (through the shared palette), 640 x 480 0xRRGGBB.
 std::vector<uint32_t> MainSkinOnScreen();
+// The same for the dialog skin.
+std::vector<uint32_t> DialogSkinOnScreen();
+
+// Pixels of the block (x, y, w, h) of a skin picture that differ from the screenshot at (sx, sy).
+int DifferingPixels(const std::vector<uint32_t>& shot, const std::vector<uint32_t>& skinPixels,
+                    int x, int y, int w, int h, int sx, int sy);
 
 }  // namespace e2e
