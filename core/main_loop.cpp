@@ -27,6 +27,11 @@
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"
+#include "tools/archives.h"
+#include "tools/disk_utils.h"
+#include "tools/editors.h"
+#include "tools/options.h"
+#include "tools/shell_run.h"
 #include "tools/viewer.h"
 
 namespace mainloop {
@@ -160,15 +165,32 @@ void FileCommand(int32_t id) {
 }
 
 constexpr Dispatch kDispatch[] = {
-    {kChangeDriveGrid, PanelCommand, 0}, {kRoot, PanelCommand, 0},           {kRelabel, nullptr, 0},
-    {kOptions, nullptr, 0},         {kExit, ExitCommand, 0},      {kRead, ViewCommand, kE | kS},
-    {kShow, nullptr, kE | kS},      {kPlay, nullptr, kE | kS},    {kEditText, nullptr, kE},
-    {kEditBinary, nullptr, kE | kS}, {kCopy, FileCommand, kE | kS | kT}, {kDelete, FileCommand, kE | kS},
-    {kRename, FileCommand, kE | kS},    {kMove, FileCommand, kE | kS | kT}, {kMakeDir, FileCommand, kE},
-    {kAttributes, FileCommand, kE | kS}, {kFind, FileCommand, kE},         {kListArchive, nullptr, kS},
-    {kExtractArchive, nullptr, kS}, {kPackArchive, nullptr, kS},  {kDirSize, FileCommand, kE},
-    {kDriveInfo, nullptr, 0},       {kRun, nullptr, 0},           {kShell, nullptr, 0},
-    {kFormat, nullptr, 0},          {kChangeDriveMiddle, PanelCommand, 0},
+    {kChangeDriveGrid, PanelCommand, 0},
+    {kRoot, PanelCommand, 0},
+    {kRelabel, [](int32_t) { diskutils::RelabelCommand(); }, 0},
+    {kOptions, [](int32_t) { options::OptionsCommand(); }, 0},
+    {kExit, ExitCommand, 0},
+    {kRead, ViewCommand, kE | kS},
+    {kShow, [](int32_t) { editors::ShowCommand(); }, kE | kS},
+    {kPlay, [](int32_t) { editors::PlayCommand(); }, kE | kS},
+    {kEditText, [](int32_t) { editors::EditCommand(); }, kE},
+    {kEditBinary, [](int32_t) { editors::HexEditCommand(); }, kE | kS},
+    {kCopy, FileCommand, kE | kS | kT},
+    {kDelete, FileCommand, kE | kS},
+    {kRename, FileCommand, kE | kS},
+    {kMove, FileCommand, kE | kS | kT},
+    {kMakeDir, FileCommand, kE},
+    {kAttributes, FileCommand, kE | kS},
+    {kFind, FileCommand, kE},
+    {kListArchive, [](int32_t) { archives::ListArchiveCommand(); }, kS},
+    {kExtractArchive, [](int32_t) { archives::ExtractCommand(); }, kS},
+    {kPackArchive, [](int32_t) { archives::PackCommand(); }, kS},
+    {kDirSize, FileCommand, kE},
+    {kDriveInfo, [](int32_t) { diskutils::DriveInfoCommand(); }, 0},
+    {kRun, [](int32_t) { shellrun::RunCommand(); }, 0},
+    {kShell, [](int32_t) { shellrun::ShellCommand(); }, 0},
+    {kFormat, [](int32_t) { diskutils::FormatCommand(); }, 0},
+    {kChangeDriveMiddle, PanelCommand, 0},
     {kExchange, PanelCommand, 0},   {kSelectAll, PanelCommand, kE},
     {kSelectNone, PanelCommand, kE}, {kRefreshLeft, PanelCommand, 0},
     {kCloseBox, nullptr, 0},        {kLeftTop, PanelCommand, kE}, {kLeftEnd, PanelCommand, kE},

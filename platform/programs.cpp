@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/dos_env.h"
 #include "platform/keyboard.h"
 #include "platform/pty_console.h"
 
@@ -95,6 +96,8 @@ int Start(const std::string& hostProgram, const char* const* args, int count, in
     launch.directory = here;
   }
   launch.stdoutFd = stdoutFd;
+  launch.environment = dosenv::DriveEnvironment();
+  launch.replaces = dosenv::DriveEntry;
   return ptyconsole::Run(launch);
 }
 

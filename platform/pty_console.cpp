@@ -348,11 +348,13 @@ void BuildBlock(const Launch& launch, ArgvBlock* block) {
   bool hasLang = false;
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
     if (std::strncmp(*e, "TERM=", 5) == 0) continue;
+    if (launch.replaces != nullptr && launch.replaces(*e)) continue;
     if (std::strncmp(*e, "LANG=", 5) == 0) hasLang = true;
     block->env.emplace_back(*e);
   }
   block->env.emplace_back("TERM=xterm-256color");
   if (!hasLang) block->env.emplace_back("LANG=C.UTF-8");
+  for (const std::string& e : launch.environment) block->env.push_back(e);
   for (const std::string& arg : launch.argv) block->argv.push_back(const_cast<char*>(arg.c_str()));
   block->argv.push_back(nullptr);
   for (std::string& e : block->env) block->envp.push_back(e.data());

@@ -12,6 +12,8 @@ struct Launch {
   std::vector<std::string> argv;  // argv[0] is the program's own name
   std::string directory;          // host working directory of the child
   int stdoutFd = -1;              // standard output goes here instead of the terminal when >= 0
+  std::vector<std::string> environment;  // added to the inherited environment
+  bool (*replaces)(const char* entry) = nullptr;  // inherited entries left out, when set
 };
 
 // Runs the child and waits for its end, showing its screen on the text screen and forwarding

@@ -1,0 +1,80 @@
+# Shared by the helpers (sourced, never run): the drive table Korvale Manager hands its
+# programs, and small checks. Every helper quotes its variables and never evaluates text.
+
+# Prints the message on standard error and ends with status 1.
+die() {
+  printf '%s\n' "$*" >&2
+  exit 1
+}
+
+# A relative operand that begins with "-" made safe for tools without "--".
+# Usage: safe_operand NAME; the result is in $operand.
+safe_operand() {
+  case $1 in
+    -*) operand=./$1 ;;
+    *) operand=$1 ;;
+  esac
+}
+
+# The host root of drive letter $1 (upper case) in $root; false when the drive is not mapped.
+drive_root() {
+  case $1 in
+    [A-Z]) ;;
+    *) return 1 ;;
+  esac
+  root=$(printenv "ZEPHANOR_DRIVE_$1") || return 1
+  [ -n "$root" ]
+}
+
+# True when letter $1 is in the list $2 ("AB").
+letter_in() {
+  case $2 in
+    *"$1"*) return 0 ;;
+  esac
+  return 1
+}
+
+# True when the drive table was handed over (the helper runs under Korvale Manager).
+have_drive_table() {
+  [ -n "${ZEPHANOR_REMOVABLE+set}" ]
+}
+
+# The letters whose root is exactly the directory $1 (links resolved), in $letters.
+letters_of_root() {
+  letters=
+  for l in A B C D E F G H I J K L M N O P Q R S T U V W X Y Z; do
+    if drive_root "$l" && [ "$root" = "$1" ]; then letters=$letters$l; fi
+  done
+}
+
+# The letter of the drive whose root holds the host path $1 most closely, in $letter.
+letter_of_path() {
+  letter=
+  best=0
+  for l in A B C D E F G H I J K L M N O P Q R S T U V W X Y Z; do
+    drive_root "$l" || continue
+    case $1/ in
+      "$root"/*)
+        if [ "${#root}" -gt "$best" ]; then best=${#root}; letter=$l; fi ;;
+    esac
+  done
+  [ -n "$letter" ]
+}
+
+# A volume label written to the root directory $1: the user.DOSLABEL attribute, or removed
+# when $2 is empty. The value goes over as hex, so no label text is read as an option.
+write_label() {
+  command -v setfattr >/dev/null 2>&1 || die "setfattr is not installed (Debian package attr)."
+  if [ -z "$2" ]; then
+    getfattr -n user.DOSLABEL -- "$1" >/dev/null 2>&1 || return 0
+    setfattr -x user.DOSLABEL -- "$1"
+    return
+  fi
+  hex=$(printf '%s' "$2" | od -An -tx1 | tr -d ' \n')
+  setfattr -n user.DOSLABEL -v "0x$hex" -- "$1"
+}
+
+# Upper case of $1 in $upper.
+to_upper() {
+  upper=$(printf '%s' "$1" | tr 'a-z' 'A-Z')
+}

@@ -1,0 +1,302 @@
+// The archive commands and their archivers' command lines.
+#include "tools/archives.h"
+
+#include <cstring>
+
+#include "core/config.h"
+#include "core/hit_table.h"
+#include "fileops/framework.h"
+#include "fileops/small_dialog.h"
+#include "panels/display.h"
+#include "panels/line_edit.h"
+#include "panels/panel.h"
+#include "platform/dos.h"
+#include "platform/programs.h"
+#include "platform/video.h"
+#include "screen/atlas.h"
+#include "screen/mouse.h"
+#include "screen/skin.h"
+#include "screen/vesa.h"
+#include "tools/external.h"
+#include "tools/frame.h"
+#include "tools/viewer.h"
+
+namespace archives {
+namespace {
+
+constexpr skin::Rect kListButton = atlas::GridButton(3, 2);
+constexpr skin::Rect kExtractButton = atlas::GridButton(3, 3);
+constexpr skin::Rect kPackButton = atlas::GridButton(3, 4);
+constexpr int32_t kCaptionX = 310, kCaptionY = 131;
+constexpr char kDriveError[] = "Undefined error!? Drive not ready?";
+constexpr int32_t kHostPathBytes = 4096;
+
+// The name typed in the last pack dialog, with its dot state: kept for the whole run.
+lineedit::Line gArchiveName;
+
+bool Fits(char* out, int32_t size, const char* text) { return fileops::CopyText(out, size, text); }
+
+// The archiver of a selected file for listing and extracting, when it is configured and there.
+Archiver UsableArchiver(const char* name) {
+  const char* extension = name == nullptr ? nullptr : std::strchr(name, '.');
+  const Archiver archiver = extension == nullptr ? Archiver::kNone : ListArchiver(extension + 1);
+  if (archiver == Archiver::kNone) return Archiver::kNone;
+  return config::FileExists(ArchiverProgram(archiver, false)) ? archiver : Archiver::kNone;
+}
+
+int Start(Archiver archiver, bool packing, const Arguments& a) {
+  return programs::StartAndWait(ArchiverProgram(archiver, packing), a.args, a.count);
+}
+
+// A name the pack dialog may hand on: no wildcards and no path of its own.
+bool PlainName(const char* name) { return std::strpbrk(name, "*?:\\/") == nullptr; }
+
+// The pack dialog over the saved screen; true when a name was accepted.
+bool PackDialog() {
+  smalldialog::DrawFrame();
+  skin::Put(skin::kDialog, atlas::kArchiveCaption, kCaptionX, kCaptionY);
+  lineedit::DrawField(gArchiveName);
+  for (;;) {
+    if (mouse::KeyWaiting()) {
+      const lineedit::Result r = lineedit::EditLine(gArchiveName);
+      if (r == lineedit::kEscape) return false;
+      if (r == lineedit::kEnter) return true;
+    }
+    const smalldialog::Answer answer = smalldialog::Pass();
+    if (answer != smalldialog::kWaiting) return answer == smalldialog::kAccept;
+  }
+}
+
+// Packs every selected row into the archive; true when text mode was entered. A selected file
+// that cannot be read stops the walk with *driveError.
+bool PackRows(Archiver archiver, const char* archive, bool* driveError) {
+  const panel::Panel& active = panel::Get(panel::Active());
+  bool textMode = false;
+  static Arguments a;
+  for (int32_t i = 0; i < active.count; ++i) {
+    const char kind = active.entries[i].text[0];
+    if (kind != panel::kSelectedFile && kind != panel::kSelectedDirectory) continue;
+    char name[panel::kNameWidth];
+    panel::RowName(active.entries[i], name);
+    const bool directory = kind == panel::kSelectedDirectory;
+    if (!directory) {
+      if (!config::FileExists(name)) {
+        *driveError = true;
+        break;
+      }
+      if (!config::FileExists(ArchiverProgram(archiver, true))) continue;
+    }
+    if (!PackArguments(archiver, archive, name, directory, &a)) continue;
+    if (!textMode) bios::SetTextMode3();  // the screen was saved when the command began
+    textMode = true;
+    (void)Start(archiver, true, a);
+  }
+  return textMode;
+}
+
+}  // namespace
+
+Archiver ListArchiver(const char* extension) {
+  if (extension == nullptr) return Archiver::kNone;
+  if (std::strcmp(extension, "zip") == 0) return Archiver::kZip;
+  if (std::strcmp(extension, "arj") == 0) return Archiver::kArj;
+  if (std::strcmp(extension, "rar") == 0) return Archiver::kRar;
+  if (std::strcmp(extension, "lha") == 0 || std::strcmp(extension, "lzh") == 0) {
+    return Archiver::kLha;
+  }
+  return Archiver::kNone;
+}
+
+Archiver PackArchiver(const char* archiveName) {
+  const char* dot = std::strchr(archiveName, '.');
+  if (dot == nullptr) return Archiver::kZip;
+  if (config::MatchPrefix(dot + 1, "ARJ", 3) == 0) return Archiver::kArj;
+  if (config::MatchPrefix(dot + 1, "RAR", 3) == 0) return Archiver::kRar;
+  return Archiver::kZip;
+}
+
+const char* ArchiverProgram(Archiver archiver, bool packing) {
+  switch (archiver) {
+    case Archiver::kZip: return packing ? config::settings.PKZIP : config::settings.PKUNZIP;
+    case Archiver::kArj: return config::settings.P_ARJ;
+    case Archiver::kRar: return config::settings.P_RAR;
+    case Archiver::kLha: return config::settings.P_LHA;
+    case Archiver::kNone: break;
+  }
+  return nullptr;
+}
+
+bool ListCommandLine(Archiver archiver, const char* name, char* out, int32_t size) {
+  const char* program = ArchiverProgram(archiver, false);
+  if (program == nullptr || size < 1) return false;
+  out[0] = '\0';
+  const char* middle = archiver == Archiver::kZip ? ">c:\\fswap.tmp -vb " : " >c:\\fswap.tmp l ";
+  if (external::AppendCommand(out, size, program) && external::AppendCommand(out, size, middle) &&
+      external::AppendCommand(out, size, name)) {
+    return true;
+  }
+  out[0] = '\0';
+  return false;
+}
+
+bool ExtractArguments(Archiver archiver, const char* name, const char* target, Arguments* out) {
+  out->count = 0;
+  switch (archiver) {
+    case Archiver::kZip:
+      *out = Arguments{{"-d", "-o", name, target}, 4, {}};
+      return true;
+    case Archiver::kArj:
+      *out = Arguments{{"x", "-v", "-y", name, target}, 5, {}};
+      return true;
+    case Archiver::kRar:
+      *out = Arguments{{"x", "-y", name, target}, 4, {}};
+      return true;
+    case Archiver::kLha:
+      // The backslash goes on even after one that is there already.
+      if (!Fits(out->built[0], kPathBytes, target) ||
+          !external::AppendCommand(out->built[0], kPathBytes, "\\")) {
+        return false;
+      }
+      out->args[0] = "x";
+      out->args[1] = name;
+      out->args[2] = out->built[0];
+      out->count = 3;
+      return true;
+    case Archiver::kNone: break;
+  }
+  return false;
+}
+
+bool PackArguments(Archiver archiver, const char* archive, const char* entry, bool directory,
+                   Arguments* out) {
+  out->count = 0;
+  if (!Fits(out->built[0], kPathBytes, archive)) return false;
+  const char* path = out->built[0];
+  switch (archiver) {
+    case Archiver::kZip:
+      if (!directory) {
+        out->args[0] = path;
+        out->args[1] = entry;
+        out->count = 2;
+        return true;
+      }
+      if (!Fits(out->built[1], kPathBytes, entry) ||
+          !external::AppendCommand(out->built[1], kPathBytes, "\\*.*")) {
+        return false;
+      }
+      out->args[0] = "-P";
+      out->args[1] = "-r";
+      out->args[2] = path;
+      out->args[3] = entry;
+      out->args[4] = out->built[1];
+      out->count = 5;
+      return true;
+    case Archiver::kArj:
+    case Archiver::kRar:
+      out->args[0] = "a";
+      out->args[1] = "-r";
+      out->args[2] = "-y";
+      out->args[3] = path;
+      out->args[4] = entry;
+      out->count = 5;
+      return true;
+    case Archiver::kLha:
+    case Archiver::kNone: break;
+  }
+  return false;
+}
+
+void ListArchiveCommand() {
+  frame::PressButton(kListButton);
+  external::DeleteSwapFile();
+  const panel::Panel& active = panel::Get(panel::Active());
+  char line[kListLineBytes];
+  for (int32_t i = 0; i < active.count; ++i) {
+    if (active.entries[i].text[0] != panel::kSelectedFile) continue;
+    char name[panel::kNameWidth];
+    panel::RowName(active.entries[i], name);
+    if (!config::FileExists(name)) {
+      frame::Status(kDriveError);
+      break;
+    }
+    const Archiver archiver = UsableArchiver(name);
+    if (archiver == Archiver::kNone) continue;
+    if (!ListCommandLine(archiver, name, line, sizeof line)) {
+      frame::Status("Command line too long!");
+      break;
+    }
+    (void)programs::RunCommandLine(line);
+  }
+  if (config::FileExists(external::kSwapFile)) (void)viewer::TextViewer(external::kSwapFile);
+  frame::ReleaseButton(kListButton);
+}
+
+void ExtractCommand() {
+  frame::PressButton(kExtractButton);
+  const panel::Panel& active = panel::Get(panel::Active());
+  const char* target = panel::Get(panel::Other(panel::Active())).path;
+  bool textMode = false;
+  bool driveError = false;
+  static Arguments a;
+  for (int32_t i = 0; i < active.count; ++i) {
+    if (active.entries[i].text[0] != panel::kSelectedFile) continue;
+    char name[panel::kNameWidth];
+    panel::RowName(active.entries[i], name);
+    if (!config::FileExists(name)) {
+      driveError = true;
+      break;
+    }
+    const Archiver archiver = UsableArchiver(name);
+    // The other panel without a usable directory has nowhere to put anything.
+    if (archiver == Archiver::kNone || target[0] == ' ') continue;
+    if (!ExtractArguments(archiver, name, target, &a)) continue;
+    if (!textMode) external::EnterTextMode();
+    textMode = true;
+    (void)Start(archiver, false, a);
+  }
+  if (textMode) {
+    mouse::ReturnToGraphics();
+    display::RereadActivePanel();
+    display::RereadPassivePanel();
+  }
+  if (driveError) frame::Status(kDriveError);
+  frame::ReleaseButton(kExtractButton);
+}
+
+void PackCommand() {
+  mouse::HideCursor();
+  mouse::LeaveGraphics();  // the whole screen, given back at the end whatever happens
+  frame::PressButton(kPackButton);
+  char target[kPathBytes];
+  const bool haveTarget = Fits(target, kPathBytes, panel::Get(panel::Other(panel::Active())).path);
+  const bool accepted = PackDialog();
+  mouse::WaitRelease();
+  bool textMode = false;
+  bool driveError = false;
+  bool badName = false;
+  if (accepted && gArchiveName.length > 0 && haveTarget && target[0] != ' ') {
+    char archive[kPathBytes];
+    static char host[kHostPathBytes];
+    badName = !PlainName(gArchiveName.text) || !Fits(archive, kPathBytes, target) ||
+              !fileops::JoinPath(archive, kPathBytes, gArchiveName.text);
+    // An archive path the drives cannot name would reach the archiver as a bare text.
+    if (!badName && dos::HostPath(archive, host, sizeof host) != dos::kOk) {
+      driveError = true;
+    } else if (!badName) {
+      textMode = PackRows(PackArchiver(gArchiveName.text), archive, &driveError);
+    }
+  }
+  mouse::HideCursor();
+  if (textMode) mouse::ReturnToGraphics();
+  vesa::PutImageRect(vesa::SaveBuffer(), 0, 0, vesa::kScreenWidth, vesa::kScreenHeight,
+                     vesa::kScreenWidth);
+  if (textMode) {
+    display::RereadPassivePanel();
+    display::RereadActivePanel();
+  }
+  if (driveError) frame::Status(kDriveError);
+  if (badName) frame::Status("Error: Invalid archive name!");
+  frame::ReleaseButton(kPackButton);
+}
+
+}  // namespace archives

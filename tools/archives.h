@@ -1,0 +1,43 @@
+#pragma once
+// LIST ARCHIVE, EXTRACT ARCHIVE and MAKE/ADD ARCHIVE: the selected archives listed into the
+// swap file and shown, unpacked into the other panel's directory, or the selected files and
+// directories packed into an archive there, all by the configured archivers.
+#include <cstdint>
+
+namespace archives {
+
+void ListArchiveCommand();  // id 18
+void ExtractCommand();      // id 19
+void PackCommand();         // id 20
+
+// --- The command lines, on their own ----------------------------------------------------------
+
+enum class Archiver : int { kNone, kZip, kArj, kRar, kLha };
+
+// Paths handed to archivers are built in buffers of this size, list command lines in 300 bytes;
+// what does not fit is refused.
+constexpr int32_t kPathBytes = 500;
+constexpr int32_t kListLineBytes = 300;
+
+// Listing and extracting: by the extension as written ("zip", "arj", "rar", "lha", "lzh").
+[[nodiscard]] Archiver ListArchiver(const char* extension);
+// Packing: by the typed name's extension ignoring case; ZIP unless it is ARJ or RAR.
+[[nodiscard]] Archiver PackArchiver(const char* archiveName);
+// The helper text of an archiver (PKUNZIP for listing and extracting ZIP, PKZIP for packing).
+[[nodiscard]] const char* ArchiverProgram(Archiver archiver, bool packing);
+
+// The interpreter's command line listing `name` into the swap file; false when it does not fit.
+[[nodiscard]] bool ListCommandLine(Archiver archiver, const char* name, char* out, int32_t size);
+
+// An archiver's arguments, pointing into the record itself or at constant texts.
+struct Arguments {
+  const char* args[6];
+  int count;
+  char built[2][kPathBytes];
+};
+[[nodiscard]] bool ExtractArguments(Archiver archiver, const char* name, const char* target,
+                                    Arguments* out);
+[[nodiscard]] bool PackArguments(Archiver archiver, const char* archive, const char* entry,
+                                 bool directory, Arguments* out);
+
+}  // namespace archives

@@ -1,0 +1,46 @@
+// The volume label editor.
+#include "tools/label_editor.h"
+
+#include <cstring>
+
+#include "screen/mouse.h"
+#include "tools/frame.h"
+
+namespace labeleditor {
+namespace {
+
+constexpr int kEsc = 27, kEnterKey = 13, kBackspace = 8;
+constexpr int32_t kFieldHeight = 13;
+
+bool Allowed(int c) {
+  if (std::strchr(" !-_#%{}~@", c) != nullptr && c != 0) return true;
+  return c == 164 || c == 128 || (c >= 47 && c <= 58) || (c >= 65 && c <= 91);
+}
+
+}  // namespace
+
+Result LabelKey(char* text, int key) {
+  if (key == kEsc) return kEscape;
+  if (key == kEnterKey) return kEnter;
+  if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+  const size_t length = std::strlen(text);
+  if (key == kBackspace) {
+    if (length > 0) text[length - 1] = '\0';
+  } else if (key != 0 && Allowed(key) && length < static_cast<size_t>(kMaxLabel)) {
+    text[length] = static_cast<char>(key);
+    text[length + 1] = '\0';
+  }
+  return kContinue;
+}
+
+Result LabelEditor(char* text) {
+  int key = mouse::ReadKey();
+  if (key == 0) (void)mouse::ReadKey();  // read completely and ignored
+  return LabelKey(text, key);
+}
+
+void DrawLabelField(const char* text, int32_t x, int32_t y, int32_t w, int32_t tx, int32_t ty) {
+  frame::DrawCaretField(text, skin::Rect{x, y, w, kFieldHeight}, tx, ty);
+}
+
+}  // namespace labeleditor

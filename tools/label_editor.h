@@ -1,0 +1,20 @@
+#pragma once
+// The volume label editor of the format and relabel dialogs: eleven characters at most, upper
+// case, the characters a DOS volume label may hold.
+#include <cstdint>
+
+namespace labeleditor {
+
+constexpr int32_t kMaxLabel = 11;
+constexpr int32_t kLabelBytes = kMaxLabel + 1;
+
+enum Result : int { kContinue = 0, kEnter = 1, kEscape = 2 };
+
+// One key's effect on text (kLabelBytes bytes). Extended keys arrive here as 0 and change nothing.
+[[nodiscard]] Result LabelKey(char* text, int key);
+// Reads one waiting key (both codes of an extended key) and applies it.
+[[nodiscard]] Result LabelEditor(char* text);
+// The field: FillRect (x, y, w, 13) in the field colour, the text and the caret at (tx, ty).
+void DrawLabelField(const char* text, int32_t x, int32_t y, int32_t w, int32_t tx, int32_t ty);
+
+}  // namespace labeleditor

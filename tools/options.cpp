@@ -1,0 +1,68 @@
+// The options command.
+#include "tools/options.h"
+
+#include "core/config.h"
+#include "core/program.h"
+#include "fileops/framework.h"
+#include "panels/long_names.h"
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+#include "platform/programs.h"
+#include "platform/video.h"
+#include "screen/atlas.h"
+#include "screen/mouse.h"
+#include "screen/skin.h"
+#include "tools/external.h"
+#include "tools/frame.h"
+
+namespace options {
+namespace {
+
+constexpr skin::Rect kOptionsButton = atlas::GridButton(0, 3);
+
+// The editor on the file, then the new reading; the old configuration or the defaults when
+// the file cannot be read any more.
+void EditAndRead(const char* editor, const char* path) {
+  bios::SetTextMode3();
+  mouse::RestoreMouse();
+  (void)programs::StartAndWait(editor, {path});
+  if (config::ReadConfig(program::ProgramDir()) != config::kRead) {
+    doscon::Write("\nCan't open ZEPHANOR.CFG file!\n");
+    doscon::Write("Configuration file must be in same dir with exe.\n");
+    doscon::Write("(In this case file can be still open.)\n");
+    doscon::Write("Use default or old configurations (d/o)?\n");
+    int key = mouse::ReadKey();
+    if (key == 0) {
+      (void)mouse::ReadKey();
+    } else if (key == 'd' || key == 'D') {
+      (void)config::SetDefaults();
+    }
+  }
+  mouse::SetupMouse(config::settings.xspeed, config::settings.yspeed);
+  mouse::ReturnToGraphics();
+}
+
+}  // namespace
+
+void OptionsCommand() {
+  mouse::LeaveGraphics();
+  skin::PutMasked(skin::kMain, atlas::kPressed, kOptionsButton.x, kOptionsButton.y);
+  mouse::WaitRelease();
+  char path[dos::kMaxPath];
+  const bool fits = fileops::CopyText(path, sizeof path, program::ProgramDir()) &&
+                    external::AppendCommand(path, sizeof path, "zephanor.cfg");
+  if (!fits || !config::FileExists(path)) {
+    frame::Status("Configuration file ZEPHANOR.CFG not found! ");
+  } else if (!config::FileExists(config::settings.TEXT_EDIT)) {
+    frame::Status("Defined text editor not found! Edit options manually! ");
+  } else {
+    EditAndRead(config::settings.TEXT_EDIT, path);
+  }
+  // The long-name services may have been switched on by the new reading.
+  if (longnames::LongNameSupport() != 0) config::settings.win_long_names = 0;
+  mouse::WaitRelease();
+  mouse::HideCursor();
+  skin::Put(skin::kMain, kOptionsButton, kOptionsButton.x, kOptionsButton.y);
+}
+
+}  // namespace options

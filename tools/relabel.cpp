@@ -1,0 +1,98 @@
+// The relabel command.
+#include <cstring>
+
+#include "core/buttons.h"
+#include "core/config.h"
+#include "fileops/small_dialog.h"
+#include "panels/drives.h"
+#include "panels/panel.h"
+#include "platform/dos.h"
+#include "platform/programs.h"
+#include "screen/atlas.h"
+#include "screen/mouse.h"
+#include "screen/skin.h"
+#include "tools/disk_utils.h"
+#include "tools/frame.h"
+#include "tools/label_editor.h"
+
+namespace diskutils {
+namespace {
+
+constexpr skin::Rect kRelabelButton = atlas::GridButton(0, 2);
+constexpr int32_t kCaptionX = 300, kCaptionY = 144;
+constexpr int32_t kAcceptX = 217, kAcceptY = 132;
+
+enum class State { kCancelled, kNotReady, kNotWritable, kCannotRun, kDone };
+
+void DrawField(const char* text) { labeleditor::DrawLabelField(text, 300, 168, 115, 303, 169); }
+
+// The dialog loop: true when the label was accepted (Enter or the accept button).
+bool LabelDialog(char* text) {
+  for (;;) {
+    if (mouse::KeyWaiting()) {
+      const labeleditor::Result r = labeleditor::LabelEditor(text);
+      if (r == labeleditor::kEscape) return false;
+      DrawField(text);
+      if (r == labeleditor::kEnter) {
+        mouse::HideCursor();
+        skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, kAcceptX, kAcceptY);
+        return true;
+      }
+    }
+    const smalldialog::Answer answer = smalldialog::Pass();
+    if (answer != smalldialog::kWaiting) return answer == smalldialog::kAccept;
+  }
+}
+
+// The drive ready, a file can be made on it, then the label program with "X:LABEL".
+State SetLabel(char letter, const char* text) {
+  char argument[3 + labeleditor::kLabelBytes] = {letter, ':', '\0'};
+  std::strcat(argument, text);
+  if (drives::SelectDrive(letter) != drives::kReady) return State::kNotReady;
+  char probe[] = "C:\\FSWAP.TMP";
+  probe[0] = letter;
+  int handle = -1;
+  if (dos::Create(probe, 0, &handle) != dos::kOk) return State::kNotWritable;
+  dos::Close(handle);
+  (void)dos::Delete(probe);
+  const char* program = config::settings.RELABEL;
+  if (config::FileExists(program) && programs::StartAndWait(program, {argument}) != -1) {
+    return State::kDone;
+  }
+  return State::kCannotRun;
+}
+
+}  // namespace
+
+void RelabelCommand() {
+  mouse::HideCursor();
+  smalldialog::Open();
+  buttons::ShowPressedButton(kRelabelButton);
+  skin::Put(skin::kMain, atlas::kNewVolumeText, kCaptionX, kCaptionY);
+  const char letter = panel::Get(panel::Active()).path[0];
+  char text[labeleditor::kLabelBytes] = "";
+  std::strncat(text, drives::DriveLabel(letter) + 1, labeleditor::kMaxLabel);
+  DrawField(text);
+
+  State state = State::kCancelled;
+  // An empty label would leave the label program asking its own questions unseen: refused.
+  if (LabelDialog(text) && text[0] != '\0') {
+    if (std::strcmp(text, "<NOT READY>") == 0) std::strcpy(text, "NOT READY");
+    state = SetLabel(letter, text);
+  }
+  smalldialog::Close();
+  skin::Put(skin::kMain, kRelabelButton, kRelabelButton.x, kRelabelButton.y);
+  if (state == State::kCancelled) return;
+  const char* now = drives::DriveLabel(letter);
+  switch (state) {
+    case State::kNotReady: frame::Status("Drive not ready!"); break;
+    case State::kNotWritable: frame::Status("Non writable media!"); break;
+    case State::kCannotRun: frame::Status("Can't run specified RELABEL command. Edit options."); break;
+    case State::kDone:
+      if (std::strcmp(now + 1, text) != 0) frame::Status("Volume label not changed! Write protected?");
+      break;
+    case State::kCancelled: break;
+  }
+}
+
+}  // namespace diskutils

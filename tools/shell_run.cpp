@@ -1,0 +1,185 @@
+// The DOS shell and the run command.
+#include "tools/shell_run.h"
+
+#include <cstring>
+
+#include "core/config.h"
+#include "core/hit_table.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/programs.h"
+#include "screen/atlas.h"
+#include "screen/colours.h"
+#include "screen/font.h"
+#include "screen/mouse.h"
+#include "screen/skin.h"
+#include "screen/vesa.h"
+#include "tools/external.h"
+#include "tools/frame.h"
+
+namespace shellrun {
+namespace {
+
+constexpr skin::Rect kRunButton = atlas::GridButton(4, 2);
+constexpr skin::Rect kShellButton = atlas::GridButton(4, 3);
+
+constexpr int kEsc = 27, kEnter = 13, kBackspace = 8;
+
+// The dialog: the area under it lies in the save buffer after the room of a whole screen, which
+// the text mode of the started program takes.
+constexpr int32_t kX = 120, kY = 220, kW = 400, kH = 69;
+constexpr int32_t kSaveAt = vesa::kScreenBytes;
+constexpr int32_t kFieldX = 212, kFieldY = 264, kFieldW = 293, kFieldH = 12;
+constexpr int32_t kButtonX = 127, kAcceptY = 227, kCancelY = 256;
+constexpr hittable::HitRegion kButtons[] = {{1, kButtonX, kAcceptY, 69, 25},
+                                           {2, kButtonX, kCancelY, 69, 25},
+                                           {hittable::kEnd, 0, 0, 0, 0}};
+
+// The middle of the frame, x 220 to 489, band by band from the top.
+struct Band {
+  int32_t y, h;
+  uint8_t colour;
+};
+constexpr Band kBands[] = {{220, 1, 5},  {221, 1, 21}, {222, 2, 40},  {224, 37, 32},
+                           {261, 2, 26}, {263, 13, colour::kBlack}, {276, 2, 40},
+                           {278, 7, 32}, {285, 2, 26}, {287, 1, 21},  {288, 1, 5}};
+
+bool Typeable(int c) {
+  return c == ' ' || (c >= 33 && c <= 41) || (c >= 43 && c <= 96) || (c >= 123 && c <= 126);
+}
+
+void DrawField(const char* text) {
+  frame::DrawCaretField(text, skin::Rect{kFieldX, kFieldY, kFieldW, kFieldH}, kFieldX, kFieldY);
+}
+
+void DrawDialog() {
+  mouse::HideCursor();
+  skin::Put(skin::kMain, atlas::kRunBoxLeft, kX, kY);
+  skin::Put(skin::kMain, atlas::kRunBoxRight, 490, kY);
+  for (const Band& b : kBands) vesa::FillRect(220, b.y, 270, b.h, b.colour);
+  skin::Put(skin::kMain, atlas::kCommandLineText, 300, 238);
+  DrawField("");
+}
+
+void PressDialogButton(int32_t y) {
+  mouse::HideCursor();
+  skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, kButtonX, y);
+}
+
+// The dialog loop; true with a text to run.
+bool RunDialog(char* text) {
+  for (;;) {
+    if (mouse::KeyWaiting()) {
+      const int key = mouse::ReadKey();
+      if (key == 0) {
+        (void)mouse::ReadKey();  // an extended key: read completely, ignored
+      } else if (key == kEsc) {
+        return false;
+      } else {
+        const KeyResult r = RunKey(text, key);
+        DrawField(text);
+        if (r == kAccept) return text[0] != '\0';
+      }
+    }
+    frame::Pass();
+    const mouse::Input& input = mouse::State();
+    const int32_t id = hittable::HitTest(kButtons, input.x, input.y);
+    if (input.buttons == 1 && id == 1) {
+      PressDialogButton(kAcceptY);
+      return text[0] != '\0';
+    }
+    if (input.buttons == 1 && id == 2) {
+      PressDialogButton(kCancelY);
+      return false;
+    }
+    if (input.buttons == 2 || machine::QuitRequested()) return false;
+  }
+}
+
+// The words started as a program: -1 when it could not be started.
+int RunWords(const Words& words) {
+  const char* args[kMaxWords];
+  for (int32_t i = 1; i < words.count; ++i) args[i - 1] = words.word[i];
+  external::EnterTextMode();
+  mouse::RestoreMouse();
+  const int result = programs::StartAndWait(words.word[0], args, words.count - 1);
+  mouse::SetupMouse(config::settings.xspeed, config::settings.yspeed);
+  external::PressAnyKey("Press any key...\n");
+  mouse::ReturnToGraphics();
+  return result;
+}
+
+}  // namespace
+
+KeyResult RunKey(char* text, int key) {
+  if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+  const size_t length = std::strlen(text);
+  if (key == kEnter) return kAccept;
+  if (key == kBackspace) {
+    if (length > 0) text[length - 1] = '\0';
+  } else if (Typeable(key) && length < static_cast<size_t>(kMaxText)) {
+    text[length] = static_cast<char>(key);
+    text[length + 1] = '\0';
+  }
+  return kKeep;
+}
+
+bool SplitWords(const char* text, Words* out) {
+  out->count = 1;
+  int32_t length = 0;
+  out->word[0][0] = '\0';
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == ' ') {
+      if (out->count == kMaxWords) return false;
+      out->word[out->count++][0] = '\0';
+      length = 0;
+      continue;
+    }
+    if (length + 1 >= kWordBytes) return false;
+    char* word = out->word[out->count - 1];
+    word[length++] = *p;
+    word[length] = '\0';
+  }
+  return true;
+}
+
+void ShellCommand() {
+  frame::PressButton(kShellButton);
+  frame::WaitNoButtons();
+  const char* shell = config::settings.SHELL;
+  int result = -1;
+  if (config::FileExists(shell)) {
+    external::EnterTextMode();
+    doscon::Write("Type EXIT to return.\n\n");
+    result = external::StartWithMouse(shell);
+    mouse::ReturnToGraphics();
+  }
+  mouse::HideCursor();
+  if (result == -1) frame::Status("Error: Can't run specified dos interpreter! Edit options.");
+  frame::ReleaseButton(kShellButton);
+}
+
+void RunCommand() {
+  frame::PressButton(kRunButton);
+  frame::WaitNoButtons();
+  uint8_t* save = vesa::SaveBuffer() + kSaveAt;
+  mouse::HideCursor();
+  vesa::GetScreenRect(save, kX, kY, kW, kH);
+  DrawDialog();
+  char text[kMaxText + 1] = "";
+  const bool accepted = RunDialog(text);
+  frame::WaitNoButtons();
+  static Words words;
+  const char* message = nullptr;
+  if (accepted && !SplitWords(text, &words)) {
+    message = "Error: Command line does not fit (10 words, 19 characters each)!";
+  } else if (accepted && RunWords(words) == -1) {
+    message = "Error: Can't run specified program!";
+  }
+  mouse::HideCursor();
+  vesa::PutImageRect(save, kX, kY, kW, kH, kW);
+  if (message != nullptr) frame::Status(message);
+  frame::ReleaseButton(kRunButton);
+}
+
+}  // namespace shellrun
