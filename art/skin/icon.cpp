@@ -39,7 +39,7 @@ bool WriteIcon(const std::string& path, const Canvas& mainSkin, const Palette& p
       uint8_t* out = &rgba[(static_cast<size_t>(y + kTop) * kSize + x) * 4];
       const bool edge = x == 0 || x == kSize - 1 || y == 0 || y == 480 / kShrink - 1;
       for (int c = 0; c < 3; ++c) {
-        out[c] = edge ? 16 : static_cast<uint8_t>(sum[c] / (kShrink * kShrink));
+        out[c] = static_cast<uint8_t>(edge ? 16 : sum[c] / (kShrink * kShrink));
       }
       out[3] = 255;
     }
