@@ -165,8 +165,9 @@ void Report() {
   }
   switch (gD.state) {
     case kAbortedState:
+      display::RereadPassivePanel();  // first: the reading uses the status line
+      statusline::ClearStatusLine();
       statusline::PutStatusText(kX, kAborted);
-      display::RereadPassivePanel();
       return;
     case kNoListing: statusline::PutStatusText(kX, kEndOfDirFat); return;
     case kNotReady:

@@ -163,8 +163,9 @@ void Report(char drive) {
   const char* text = nullptr;
   switch (gF.state) {
     case kAbortedState:
+      display::RereadPassivePanel();  // first: the reading uses the status line
+      statusline::ClearStatusLine();
       statusline::PutStatusText(kX, kAborted);
-      display::RereadPassivePanel();
       return;
     case kNoListing: text = kEndOfDir; break;
     case kNotReady: text = drive == 'A' || drive == 'B' ? kFloppyNotReady : kDriveNotReady; break;

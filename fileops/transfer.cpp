@@ -54,6 +54,8 @@ struct Transfer {
   int64_t dirsMade;
   int64_t files;
   int64_t bytes;
+  int32_t topResult;        // the failure of a selected file that ended the command
+  char topName[panel::kNameWidth];
   int64_t stayed;           // move: renames that failed, the file left where it was
   char stayedName[longnames::kLongNameBytes];
   WalkState walk;
@@ -103,17 +105,28 @@ bool AskAfterFailure(const FailureText& f, const char* name) {
   return false;
 }
 
-// A failure of a selected file of the panel: the message stays and the command ends.
-void ReportTopFailure(int32_t result, const char* name) {
+// A failure of a selected file of the panel ends the command; its message is the report,
+// drawn after the panels are read again (the reading uses the status line).
+void EndOnTopFailure(int32_t result, const char* name) {
+  gT.topResult = result;
+  (void)CopyText(gT.topName, sizeof gT.topName, name);
+  gT.fileState = kShownAndEnded;
+  if (!gT.move && result != kCopyNoSpace) display::RereadPassivePanel();
+}
+
+void ShowTopFailure() {
   statusline::ClearStatusLine();
-  if (result == kCopyTargetCreate && (DriveOf(gT.targetDir) == 'A' || DriveOf(gT.targetDir) == 'B')) {
+  const int32_t result = gT.topResult;
+  if (result == kCopyNoSpace) {
+    statusline::PutStatusText(kX, gT.move ? "Out of free space! (Note file system)  "
+                                          : "Out of free space! (Note file system)");
+  } else if (result == kCopyTargetCreate &&
+             (DriveOf(gT.targetDir) == 'A' || DriveOf(gT.targetDir) == 'B')) {
     statusline::PutStatusText(kX, "Write error! Write protected disk?");
   } else if (const FailureText* f = FailureOf(result); f != nullptr) {
     statusline::PutStatusText(kX, f->message);
-    statusline::PutStatusText(f->nameX, name);
+    statusline::PutStatusText(f->nameX, gT.topName);
   }
-  display::RereadPassivePanel();
-  gT.fileState = kShownAndEnded;
 }
 
 // --- Directory steps ----------------------------------------------------------------------------
@@ -288,8 +301,8 @@ void Count(bool counted, int64_t size) {
 
 int WalkFile(WalkState& w, const dos::FindData& entry, bool* gone, void*) {
   ShowName(NameX(), entry.name);
-  const auto size = static_cast<int64_t>(entry.size);
-  w.dirTotal += entry.link ? 0 : size;
+  const int64_t size = entry.link ? 0 : static_cast<int64_t>(entry.size);  // a link holds no data
+  w.dirTotal += size;
   const int64_t stayedBefore = gT.stayed;
   const int32_t result = TransferOne(entry.name, entry.link, size, w.source, w.target, gone);
   gT.fileState = result;
@@ -335,19 +348,12 @@ bool FileRow(const char* name, int64_t size) {
   bool gone = false;
   const int32_t result = TransferOne(name, IsLinkEntry(gT.sourceDir, name), size, gT.sourceDir, gT.targetDir, &gone);
   gT.fileState = result;
-  if (result == kCopyNoSpace) {
-    statusline::ClearStatusLine();
-    statusline::PutStatusText(kX, gT.move ? "Out of free space! (Note file system)  "
-                                          : "Out of free space! (Note file system)");
-    gT.fileState = kShownAndEnded;
-    return false;
-  }
   if (result == kCopyAborted) {
     gT.fileState = kEndedAfterMessage;
     return false;
   }
-  if (FailureOf(result) != nullptr) {
-    ReportTopFailure(result, name);
+  if (result == kCopyNoSpace || FailureOf(result) != nullptr) {
+    EndOnTopFailure(result, name);
     return false;
   }
   if (gT.deleteResult != 0) return false;
@@ -393,8 +399,10 @@ void Summary(const char* verb) {
 // The states both commands report alike, in their order; true when one was reported.
 bool CommonStates() {
   if (gT.fileState == kEndedAfterMessage || gT.state == kAbortedState) {
-    statusline::PutStatusText(kX, kAborted);
+    // The re-reading shows its own progress on the status line, so it comes first.
     display::RereadPassivePanel();
+    statusline::ClearStatusLine();
+    statusline::PutStatusText(kX, kAborted);
     return true;
   }
   const char* text = nullptr;
@@ -417,7 +425,11 @@ bool CommonStates() {
 }
 
 void Report() {
-  if (gT.fileState != kShownAndEnded) statusline::ClearStatusLine();
+  if (gT.fileState == kShownAndEnded) {
+    ShowTopFailure();
+    return;
+  }
+  statusline::ClearStatusLine();
   if (gT.move && gT.deleteResult != 0) {
     statusline::PutStatusText(kX, WriteProtectMessage(DriveOf(gT.sourceDir),
         "Error: Can't delete file. File is locked/in use? Read-only drive?"));

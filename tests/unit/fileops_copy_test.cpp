@@ -1,0 +1,422 @@
+// The copy engine and the copy and move commands on real scratch trees, with host calls that
+// fail on purpose: an old target survives every failure, nothing partial is left behind, a move
+// deletes a source only once its copy is in place, and every walk ends.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+
+#include "fileops/commands.h"
+#include "fileops/copy_engine.h"
+#include "fileops/framework.h"
+#include "panels/display.h"
+#include "panels/drives.h"
+#include "platform/dos_sys.h"
+#include "tests/unit/panel_fixture.h"
+
+namespace {
+
+using paneltest::PanelFixture;
+using Tree = std::map<std::string, std::string>;  // relative path -> content ("<dir>" for directories)
+
+constexpr uint16_t kEscKey = 0x011B;
+
+// Every file and directory below root, with contents.
+Tree Snapshot(const std::string& root) {
+  Tree tree;
+  if (!std::filesystem::exists(root)) return tree;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string rel = e.path().string().substr(root.size() + 1);
+    if (e.is_directory()) {
+      tree[rel] = "<dir>";
+    } else {
+      std::ifstream in(e.path(), std::ios::binary);
+      tree[rel] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  }
+  return tree;
+}
+
+std::string Bytes(size_t n, char seed) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(seed + i % 251);
+  return s;
+}
+
+// Hooks that replace host calls: each counts, and one pushes Esc at its n'th call or records
+// the status line's percentage at every write.
+int gHookCalls = 0;
+int gEscAt = 0;
+std::vector<std::string> gPercents;
+int gPercentX = 0;
+
+int OpenatWithEsc(int dir, const char* name, int flags, mode_t mode) {
+  if (++gHookCalls == gEscAt) kbd::HostPush(kEscKey);
+  return ::openat(dir, name, flags, mode);
+}
+
+ssize_t WriteSeeingPercent(int fd, const void* buffer, size_t count) {
+  std::vector<char> out(6);
+  glyphread::ReadCells(display::VideoMemory(), gPercentX, 3, 5, out.data());
+  std::string text(out.data());
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  gPercents.push_back(text);
+  return ::write(fd, buffer, count);
+}
+
+class FileopsCopy : public PanelFixture {
+ protected:
+  void SetUp() override {
+    PanelFixture::SetUp();
+    drives::Reset();
+    MakeDir("e");
+    MakeDir("f");
+    gHookCalls = 0;
+    gEscAt = 0;
+    gPercents.clear();
+  }
+  void TearDown() override {
+    drives::Reset();
+    PanelFixture::TearDown();
+  }
+
+  void MountEF(const std::string& fOptions = "") {
+    Mount({"E=%/e", "F=%/f" + fOptions});
+    ASSERT_EQ(drives::SelectDrive('E'), drives::kReady);
+  }
+
+  // Both panels read from their paths, panel 1 active, its directory current.
+  void Panels(const char* left, const char* right) {
+    display::LoadPanel(2, right);
+    display::LoadPanel(1, left);
+    panel::SetActive(1);
+    ASSERT_EQ(drives::SelectDrive(left[0]), drives::kReady);
+    ASSERT_EQ(dos::ChangeDirectory(left), dos::kOk);
+  }
+
+  // Marks the row of the active panel whose name is name (as the panel shows it).
+  static void Select(const std::string& name) {
+    panel::Panel& p = panel::Get(1);
+    for (int32_t i = 0; i < p.count; ++i) {
+      if (Name(1, i) == name) {
+        char& kind = p.entries[i].text[0];
+        kind = kind == 'D' ? 'd' : kind == 'F' ? 'f' : kind;
+        return;
+      }
+    }
+    ADD_FAILURE() << "no row " << name;
+  }
+
+  std::string Read(const std::string& rel) const {
+    std::ifstream in(root_ + "/" + rel, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+};
+
+// --- The engine -------------------------------------------------------------------------------
+
+TEST_F(FileopsCopy, ChunkSizeIsOneReadAndOneMoreByteIsTwoChunksShowingZeroAnd99Percent) {
+  struct Case {
+    size_t size;
+    int reads;
+    std::vector<std::string> percents;
+  };
+  for (const Case& c : {Case{1024000, 1, {}}, Case{1024001, 2, {"0%", "99%"}},
+                        Case{3000000, 3, {"0%", "34%", "68%"}}}) {
+    SCOPED_TRACE(c.size);
+    Write("e/big.bin", Bytes(c.size, 'a'));
+    std::filesystem::remove(root_ + "/f/big.bin");
+    MountEF();
+    dosfaults::Clear();
+    gPercentX = 143 + 8 * 7;
+    dossys::Calls().write = WriteSeeingPercent;
+    gPercents.clear();
+    EXPECT_EQ(fileops::CopyFile("BIG.BIN", "E:\\", "F:\\", static_cast<int64_t>(c.size)), fileops::kCopyOk);
+    EXPECT_EQ(dosfaults::CallCount(dossys::Call::kRead), c.reads);
+    dosfaults::Clear();
+    EXPECT_TRUE(Read("f/big.bin") == Read("e/big.bin"));
+    if (c.reads > 1) {
+      EXPECT_EQ(gPercents, c.percents);
+    }
+    doshost::Reset();
+  }
+}
+
+// Every failure while the data moves leaves the old target as it was and nothing else.
+TEST_F(FileopsCopy, FailuresLeaveTheOldTargetWholeAndNoPartialFile) {
+  struct Case {
+    dossys::Call call;
+    int nth;
+    int error;
+    fileops::CopyResult result;
+  };
+  const Case cases[] = {
+      {dossys::Call::kWrite, 1, ENOSPC, fileops::kCopyWriteError},
+      {dossys::Call::kWrite, 2, ENOSPC, fileops::kCopyWriteError},
+      {dossys::Call::kWrite, 3, EIO, fileops::kCopyWriteError},
+      {dossys::Call::kRead, 2, EIO, fileops::kCopyReadError},
+      {dossys::Call::kRenameat, 1, EIO, fileops::kCopyTargetCreate},  // setting the old one aside
+      {dossys::Call::kRenameat, 2, EIO, fileops::kCopyTargetCreate},  // the new one into place
+  };
+  Write("e/data.bin", Bytes(2500000, 'n'));
+  Write("f/data.bin", "the old target");
+  MountEF();
+  const Tree before = Snapshot(root_ + "/f");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.call) * 100 + c.nth);
+    dosfaults::Clear();
+    dosfaults::FailNth(c.call, c.nth, c.error);
+    EXPECT_EQ(fileops::CopyFile("DATA.BIN", "E:\\", "F:\\", 2500000), c.result);
+    dosfaults::Clear();
+    EXPECT_TRUE(Snapshot(root_ + "/f") == before);
+  }
+  EXPECT_EQ(fileops::CopyFile("DATA.BIN", "E:\\", "F:\\", 2500000), fileops::kCopyOk);
+  EXPECT_TRUE(Read("f/data.bin") == Read("e/data.bin"));
+  EXPECT_EQ(Snapshot(root_ + "/f").size(), 1u);
+}
+
+TEST_F(FileopsCopy, EscBetweenChunksLeavesTheOldTargetAndNoPartialFile) {
+  Write("e/data.bin", Bytes(3000000, 'x'));
+  Write("f/data.bin", "old");
+  MountEF();
+  kbd::HostPush(kEscKey);
+  EXPECT_EQ(fileops::CopyFile("DATA.BIN", "E:\\", "F:\\", 3000000), fileops::kCopyAborted);
+  EXPECT_EQ(Snapshot(root_ + "/f"), (Tree{{"data.bin", "old"}}));
+}
+
+// The free-space test counts what the old target gives back, and refuses before anything changes.
+TEST_F(FileopsCopy, FreeSpaceCountsTheOldTarget) {
+  Write("e/data.bin", Bytes(12000, 'q'));
+  Write("f/data.bin", Bytes(6000, 'o'));
+  MountEF(",free=8192");
+  EXPECT_EQ(fileops::CopyFile("DATA.BIN", "E:\\", "F:\\", 12000), fileops::kCopyOk);
+  EXPECT_TRUE(Read("f/data.bin") == Read("e/data.bin"));
+  Write("e/other.bin", Bytes(12000, 'r'));
+  doshost::Reset();
+  MountEF(",free=8192");
+  EXPECT_EQ(fileops::CopyFile("OTHER.BIN", "E:\\", "F:\\", 12000), fileops::kCopyNoSpace);
+  EXPECT_EQ(Snapshot(root_ + "/f").size(), 1u);
+}
+
+TEST_F(FileopsCopy, AttributesCarryOverAndAReadOnlyTargetIsReplaced) {
+  Write("e/ro.txt", "new text");
+  Write("f/ro.txt", "old text");
+  Write("e/empty", "");
+  chmod((root_ + "/e/ro.txt").c_str(), 0444);
+  chmod((root_ + "/f/ro.txt").c_str(), 0444);
+  MountEF();
+  EXPECT_EQ(fileops::CopyFile("RO.TXT", "E:\\", "F:\\", 8), fileops::kCopyOk);
+  EXPECT_EQ(Read("f/ro.txt"), "new text");
+  uint8_t attribute = 0;
+  ASSERT_EQ(dos::GetAttributes("F:\\RO.TXT", &attribute), dos::kOk);
+  EXPECT_TRUE(attribute & dos::kAttrReadOnly);
+  EXPECT_EQ(fileops::CopyFile("EMPTY", "E:\\", "F:\\", 0), fileops::kCopyOk);
+  EXPECT_TRUE(std::filesystem::exists(root_ + "/f/empty"));
+  EXPECT_EQ(Read("f/empty"), "");
+}
+
+TEST_F(FileopsCopy, LongNamesAndLetterCaseSurviveTheCopy) {
+  Write("e/Document for the meeting.txt", "minutes");
+  Write("e/README", "upper");
+  Write("f/Document for the meeting.txt", "older minutes");
+  MountEF();
+  EXPECT_EQ(fileops::CopyFile("DOCUME~1.TXT", "E:\\", "F:\\", 7), fileops::kCopyOk);
+  EXPECT_EQ(fileops::CopyFile("readme", "E:\\", "F:\\", 5), fileops::kCopyOk);
+  EXPECT_EQ(Snapshot(root_ + "/f"),
+            (Tree{{"Document for the meeting.txt", "minutes"}, {"README", "upper"}}));
+  config::settings.win_long_names = 0;
+  Write("e/Other name.txt", "short");
+  doshost::Reset();
+  MountEF();
+  EXPECT_EQ(fileops::CopyFile("OTHERN~1.TXT", "E:\\", "F:\\", 5), fileops::kCopyOk);
+  EXPECT_EQ(Read("f/othern~1.txt"), "short");
+}
+
+// --- Copy and move commands -------------------------------------------------------------------
+
+// Esc arriving at any point of a copy: it ends as aborted or complete, every file in the target
+// is a whole copy and the source never changes.
+TEST_F(FileopsCopy, EscAtEveryPointOfACopyLeavesOnlyWholeFiles) {
+  Write("e/T/a.txt", "alpha");
+  Write("e/T/S/b.txt", Bytes(1100000, 'b'));
+  Write("e/T/S/U/c.txt", "gamma");
+  Write("e/T/z.txt", "zeta");
+  Write("e/top.txt", "top");
+  const Tree source = Snapshot(root_ + "/e");
+  bool completed = false;
+  for (int at = 1; !completed && at < 400; at += 3) {  // every third host call: a point each step
+    SCOPED_TRACE(at);
+    std::filesystem::remove_all(root_ + "/f");
+    MakeDir("f");
+    doshost::Reset();
+    MountEF();
+    Panels("E:\\", "F:\\");
+    Select("T");
+    Select("top.txt");
+    kbd::Clear();
+    gHookCalls = 0;
+    gEscAt = at;
+    dossys::Calls().openat = OpenatWithEsc;
+    fileops::CopyCommand();
+    dosfaults::Clear();
+    const std::string status = Status();
+    completed = status.rfind("Status: Copied", 0) == 0;
+    if (!completed) {
+      EXPECT_EQ(status, "Aborted by user.");
+    }
+    EXPECT_TRUE(Snapshot(root_ + "/e") == source);
+    for (const auto& [rel, content] : Snapshot(root_ + "/f")) {
+      ASSERT_TRUE(source.count(rel)) << rel;
+      EXPECT_TRUE(source.at(rel) == content) << rel;
+    }
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_TRUE(Snapshot(root_ + "/f") == source);
+  EXPECT_EQ(Status(), "Status: Copied 3 dirs and 5 files = 1100017 bytes.");
+}
+
+// The same for a move across drives: every file is whole in exactly one of the two places.
+TEST_F(FileopsCopy, EscAtEveryPointOfAMoveKeepsEachFileWholeInOnePlace) {
+  const Tree files{{"T/a.txt", "alpha"}, {"T/S/b.txt", Bytes(1100000, 'm')}, {"T/z.txt", "zeta"},
+                   {"top.txt", "top"}};
+  bool completed = false;
+  for (int at = 1; !completed && at < 400; at += 3) {  // every third host call: a point each step
+    SCOPED_TRACE(at);
+    std::filesystem::remove_all(root_ + "/e");
+    std::filesystem::remove_all(root_ + "/f");
+    MakeDir("f");
+    for (const auto& [rel, content] : files) Write("e/" + rel, content);
+    doshost::Reset();
+    MountEF();
+    Panels("E:\\", "F:\\");
+    Select("T");
+    Select("top.txt");
+    kbd::Clear();
+    gHookCalls = 0;
+    gEscAt = at;
+    dossys::Calls().openat = OpenatWithEsc;
+    fileops::MoveCommand();
+    dosfaults::Clear();
+    completed = Status().rfind("Status: Moved", 0) == 0;
+    const Tree e = Snapshot(root_ + "/e");
+    const Tree f = Snapshot(root_ + "/f");
+    for (const auto& [rel, content] : files) {
+      const bool inE = e.count(rel) != 0;
+      const bool inF = f.count(rel) != 0;
+      EXPECT_NE(inE, inF) << rel;
+      EXPECT_TRUE((inE ? e.at(rel) : f.at(rel)) == content) << rel;
+    }
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_EQ(Snapshot(root_ + "/e"), Tree{});
+}
+
+// Injected faults during a move across drives: the source stays whole, the old target too.
+TEST_F(FileopsCopy, FailedCopyOfAMoveKeepsSourceAndOldTarget) {
+  struct Case {
+    dossys::Call call;
+    int error;
+    const char* message;
+    int nameX;  // the name's own place, a pixel off the cells of the message
+  };
+  const Case cases[] = {
+      {dossys::Call::kWrite, ENOSPC, "Write error:", 128},
+      {dossys::Call::kWrite, EIO, "Write error:", 128},
+      {dossys::Call::kRead, EIO, "Read error:", 120},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::filesystem::remove_all(root_ + "/f");
+    Write("e/data.bin", Bytes(2100000, 'd'));
+    Write("f/data.bin", "old");
+    doshost::Reset();
+    MountEF();
+    Panels("E:\\", "F:\\");
+    Select("data.bin");
+    dosfaults::FailNth(c.call, 2, c.error);
+    fileops::MoveCommand();
+    dosfaults::Clear();
+    EXPECT_EQ(Status().substr(0, std::strlen(c.message)), c.message);
+    EXPECT_EQ(Cells(c.nameX, 3, 8), "data.bin");
+    EXPECT_TRUE(Read("e/data.bin") == Bytes(2100000, 'd'));
+    EXPECT_EQ(Snapshot(root_ + "/f"), (Tree{{"data.bin", "old"}}));
+  }
+}
+
+// On one drive a rename that is refused (the name exists in the target) leaves the file where it
+// is: the walk over nested directories still ends, and the report says what stayed.
+TEST_F(FileopsCopy, AMoveWhoseRenamesAreRefusedEnds) {
+  for (const char* rel : {"e/A/x.txt", "e/A/B/y.txt", "e/A/B/C/z.txt", "e/A/w.txt"}) Write(rel, "src");
+  for (const char* rel : {"e/D/A/x.txt", "e/D/A/B/y.txt", "e/D/A/B/C/z.txt"}) Write(rel, "dst");
+  MountEF();
+  Panels("E:\\", "E:\\D");
+  Select("A");
+  fileops::MoveCommand();
+  EXPECT_EQ(Status().rfind("Error: Not moved: ", 0), 0u) << Status();
+  EXPECT_EQ(Read("e/A/x.txt"), "src");
+  EXPECT_EQ(Read("e/A/B/C/z.txt"), "src");
+  EXPECT_EQ(Read("e/D/A/w.txt"), "src");
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/e/A/w.txt"));
+  EXPECT_EQ(Read("e/D/A/B/y.txt"), "dst");
+}
+
+// Trees deeper than the skip counts or with paths longer than the buffers are refused before
+// anything below the refused point is made.
+TEST_F(FileopsCopy, TooDeepOrTooLongTreesAreRefused) {
+  struct Case {
+    const char* component;
+    int levels;
+    const char* status;
+  };
+  for (const Case& c : {Case{"d", 55, fileops::kTooDeep}, Case{"abcdefgh.ijk", 25, fileops::kTooLong}}) {
+    SCOPED_TRACE(c.status);
+    std::filesystem::remove_all(root_ + "/e");
+    std::filesystem::remove_all(root_ + "/f");
+    MakeDir("f");
+    std::string rel = "e/T";
+    for (int i = 0; i < c.levels; ++i) rel += std::string("/") + c.component;
+    Write(rel + "/leaf.txt", "leaf");
+    doshost::Reset();
+    MountEF();
+    Panels("E:\\", "F:\\");
+    Select("T");
+    fileops::CopyCommand();
+    EXPECT_EQ(Status(), c.status);
+    EXPECT_FALSE(std::filesystem::exists(root_ + "/f/" + rel.substr(2) + "/leaf.txt"));
+    int deepest = 0;
+    for (auto it = std::filesystem::recursive_directory_iterator(root_ + "/f");
+         it != std::filesystem::recursive_directory_iterator(); ++it) {
+      deepest = std::max(deepest, it.depth() + 1);
+    }
+    EXPECT_LT(deepest, fileops::kMaxDepth);
+    EXPECT_EQ(Read("e/" + rel.substr(2) + "/leaf.txt"), "leaf");
+  }
+}
+
+// A link is copied as a link, moved as a link, and the walk never goes through it.
+TEST_F(FileopsCopy, LinksAreCopiedAndMovedAsLinks) {
+  Write("outside/secret.txt", "not part of the tree");
+  Write("e/T/real.txt", "real");
+  std::filesystem::create_directory_symlink("../../outside", root_ + "/e/T/dirlink");
+  std::filesystem::create_symlink("real.txt", root_ + "/e/T/filelink");
+  MountEF();
+  Panels("E:\\", "F:\\");
+  Select("T");
+  fileops::CopyCommand();
+  EXPECT_EQ(Status(), "Status: Copied 1 dirs and 3 files = 4 bytes.");
+  EXPECT_TRUE(std::filesystem::is_symlink(root_ + "/f/T/dirlink"));
+  EXPECT_EQ(std::filesystem::read_symlink(root_ + "/f/T/dirlink"), "../../outside");
+  EXPECT_TRUE(std::filesystem::is_symlink(root_ + "/f/T/filelink"));
+  EXPECT_EQ(Read("f/T/real.txt"), "real");
+  std::filesystem::remove_all(root_ + "/f/T");
+  Panels("E:\\", "F:\\");
+  Select("T");
+  fileops::MoveCommand();
+  EXPECT_TRUE(std::filesystem::is_symlink(root_ + "/f/T/dirlink"));
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/e/T"));
+  EXPECT_EQ(Read("outside/secret.txt"), "not part of the tree");
+}
+
+}  // namespace
