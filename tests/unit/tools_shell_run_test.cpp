@@ -1,0 +1,78 @@
+// The run dialog's line rules and its word store: what a key does to the text, the 35-character
+// limit, and the split into at most ten words of 19 characters, refused rather than overrun.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/shell_run.h"
+
+namespace {
+
+std::string Typed(const std::string& keys) {
+  char text[shellrun::kMaxText + 1] = "";
+  for (char c : keys) (void)shellrun::RunKey(text, static_cast<unsigned char>(c));
+  return text;
+}
+
+TEST(RunDialogKeys, LineRules) {
+  const struct {
+    std::string keys;
+    std::string text;
+  } cases[] = {
+      {"edit readme.txt", "EDIT README.TXT"},  // upper case, blanks kept
+      {"pkzip -a x", "PKZIP -A X"},            // each minus sign once
+      {"a*b", "AB"},                           // "*" is not taken
+      {"{|}~`", "{|}~`"},
+      {"ab\bc", "AC"},                         // backspace
+      {"\b\b", ""},                            // backspace on an empty text
+      {std::string("a\x01\x1f\x7f\xe9z"), "AZ"},  // control keys and codes above 126
+      {" x", " X"},                            // a leading blank stays
+  };
+  for (const auto& c : cases) EXPECT_EQ(Typed(c.keys), c.text) << c.keys;
+}
+
+TEST(RunDialogKeys, TheThirtySixthCharacterIsRefusedAndBackspaceFreesAPlace) {
+  const std::string full(35, 'A');
+  EXPECT_EQ(Typed(full + "B"), full);
+  EXPECT_EQ(Typed(full + "B\bC"), std::string(34, 'A') + "C");
+}
+
+TEST(RunDialogKeys, EnterAccepts) {
+  char text[shellrun::kMaxText + 1] = "X";
+  EXPECT_EQ(shellrun::RunKey(text, 13), shellrun::kAccept);
+  EXPECT_EQ(shellrun::RunKey(text, 'y'), shellrun::kKeep);
+  EXPECT_STREQ(text, "XY");
+}
+
+std::vector<std::string> Words(const shellrun::Words& w) {
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < w.count; ++i) out.emplace_back(w.word[i]);
+  return out;
+}
+
+TEST(RunWords, EveryBlankEndsAWord) {
+  shellrun::Words w{};
+  ASSERT_TRUE(shellrun::SplitWords("EDIT README.TXT", &w));
+  EXPECT_EQ(Words(w), (std::vector<std::string>{"EDIT", "README.TXT"}));
+  ASSERT_TRUE(shellrun::SplitWords(" EDIT", &w));
+  EXPECT_EQ(Words(w), (std::vector<std::string>{"", "EDIT"}));
+  ASSERT_TRUE(shellrun::SplitWords("A  B ", &w));
+  EXPECT_EQ(Words(w), (std::vector<std::string>{"A", "", "B", ""}));
+  ASSERT_TRUE(shellrun::SplitWords("", &w));
+  EXPECT_EQ(Words(w), (std::vector<std::string>{""}));
+}
+
+TEST(RunWords, TenWordsOfNineteenCharactersFitAndNoMore) {
+  shellrun::Words w{};
+  EXPECT_TRUE(shellrun::SplitWords("A B C D E F G H I J", &w));
+  EXPECT_EQ(w.count, 10);
+  EXPECT_FALSE(shellrun::SplitWords("A B C D E F G H I J K", &w));
+  EXPECT_FALSE(shellrun::SplitWords("A B C D E F G H I J ", &w));  // an eleventh, empty word
+  const std::string nineteen(19, 'W');
+  ASSERT_TRUE(shellrun::SplitWords(("X " + nineteen).c_str(), &w));
+  EXPECT_EQ(Words(w).back(), nineteen);
+  EXPECT_FALSE(shellrun::SplitWords(("X " + nineteen + "W").c_str(), &w));
+}
+
+}  // namespace
