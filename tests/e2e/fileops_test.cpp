@@ -1,0 +1,239 @@
+// The file commands through the real program, headless, on fixture trees mapped as drives:
+// results checked on the host's file system and on the status line.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Places on the screen.
+constexpr char kSelectAll[] = "click 310 45\n";
+constexpr char kCopy[] = "click 300 390\nframes 10\n";
+constexpr char kDelete[] = "click 300 409\nframes 10\n";
+constexpr char kRename[] = "click 300 428\nframes 5\n";
+constexpr char kMove[] = "click 300 447\nframes 10\n";
+constexpr char kMakeDir[] = "click 300 466\nframes 5\n";
+constexpr char kAttributes[] = "click 430 390\nframes 5\n";
+constexpr char kFind[] = "click 430 409\nframes 5\n";
+constexpr char kDirSize[] = "click 560 390\nframes 10\n";
+constexpr char kAccept[] = "click 250 140\nframes 10\n";
+
+// A click on visible row r of the left panel.
+std::string Row(int r) { return "click 60 " + std::to_string(58 + 12 * r) + "\nframes 20\n"; }
+
+// Opens drive letter in the left (1) or right (2) panel through the drive dialog.
+std::string Drive(int panel, char letter) {
+  return std::string(panel == 1 ? "click 100 25\n" : "click 400 25\n") + "click 310 330\nkey " + letter +
+         "\nframes 5\n";
+}
+
+class FileopsE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    e_ = dir_.path() + "/e";
+    f_ = dir_.path() + "/f";
+    fs::create_directories(f_);
+    // Files before and after subdirectories, hidden and read-only files, an empty directory and
+    // long names.
+    Write("e/DIRA/a1.txt", "first file");
+    Write("e/DIRA/SUB/s.txt", "in the subdirectory");
+    Write("e/DIRA/z.txt", "after the subdirectory");
+    Write("e/DIRA/Mixed Case Name.txt", "long name inside");
+    fs::create_directories(e_ + "/EMPTY");
+    Write("e/A long file name.txt", "long");
+    Write("e/b.dat", "0123456789");
+    Write("e/.hidden", "hidden one");
+    Write("e/ro.txt", "read only");
+    chmod((e_ + "/ro.txt").c_str(), 0444);
+  }
+
+  void Write(const std::string& rel, const std::string& text) const {
+    const fs::path path = dir_.path() + "/" + rel;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+
+  std::string Read(const std::string& rel) const {
+    std::ifstream in(dir_.path() + "/" + rel, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  // Runs the script with E: and F: mapped (and extra drives), E: in the left panel and F: in the
+  // right one unless the script says otherwise; returns the lines the script printed.
+  std::vector<std::string> Run(const std::string& script, const std::string& more = "",
+                               const std::string& config = e2e::kQuietConfig) {
+    e2e::InstallProgram(dir_, config);
+    const e2e::Run run = e2e::RunScript(
+        dir_, "frames 3\n" + Drive(2, 'F') + Drive(1, 'E') + script + "quit\n",
+        "--drive E=" + e_ + " --drive F=" + f_ + " " + more, dir_.path() + "/zephanor");
+    EXPECT_EQ(run.status, 0) << run.err;
+    // What the script printed: the lines after start-up's, before the farewell.
+    std::vector<std::string> lines;
+    std::istringstream in(run.out);
+    for (std::string line; std::getline(in, line);) {
+      if (line == "Initializing...") {
+        lines.clear();
+      } else if (line != "Thank You for using Korvale Manager.") {
+        lines.push_back(line);
+      }
+    }
+    return lines;
+  }
+
+  static bool SameTree(const std::string& a, const std::string& b) {
+    return std::system(("diff -r '" + a + "' '" + b + "' >/dev/null").c_str()) == 0;
+  }
+
+  e2e::ScratchDir dir_;
+  std::string e_;
+  std::string f_;
+};
+
+TEST_F(FileopsE2E, CopyOfEverythingEqualsTheSource) {
+  const auto lines = Run(std::string(kSelectAll) + kCopy + "status\n");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "status: Status: Copied 3 dirs and 8 files = 100 bytes.");
+  EXPECT_TRUE(SameTree(e_, f_));
+  EXPECT_TRUE(fs::exists(f_ + "/DIRA/Mixed Case Name.txt"));
+  EXPECT_EQ(fs::status(f_ + "/ro.txt").permissions() & fs::perms::owner_write, fs::perms::none);
+}
+
+TEST_F(FileopsE2E, CopyIntoTheSameDirectoryCountsAndIntoItselfIsRefused) {
+  fs::create_directories(e_ + "/DIRAB");
+  // Both panels on E:\: a file is counted, not copied; a directory would go into itself.
+  auto lines = Run(Drive(2, 'E') + Drive(1, 'E') + Row(3) + kCopy + "status\n" + Row(0) + kCopy + "status\n");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "status: Status: Copied 0 dirs and 1 files = 4 bytes.");
+  EXPECT_EQ(lines[1], "status: Error: Can't copy whole directory in to itself!");
+  // E:\DIRA into E:\DIRAB: the target's text begins with the source's.
+  lines = Run(Drive(2, 'E') + "dblclick 400 58\nframes 10\n" + Drive(1, 'E') + Row(0) + kCopy + "status\n");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "status: Error: Can't copy whole directory in to itself!");
+  EXPECT_FALSE(fs::exists(e_ + "/DIRAB/DIRA"));
+}
+
+TEST_F(FileopsE2E, MoveOnOneDriveAndAcrossDrives) {
+  // Across drives: DIRA and b.dat go to F:.
+  const fs::path saved = dir_.path() + "/saved";
+  fs::copy(e_ + "/DIRA", saved, fs::copy_options::recursive);
+  auto lines = Run(Row(0) + Row(3) + kMove + "status\n");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "status: Status: Moved 2 dirs and 5 files = 77 bytes.");
+  EXPECT_FALSE(fs::exists(e_ + "/DIRA"));
+  EXPECT_FALSE(fs::exists(e_ + "/b.dat"));
+  EXPECT_TRUE(SameTree(saved.string(), f_ + "/DIRA"));
+  EXPECT_EQ(Read("f/b.dat"), "0123456789");
+  // On one drive: back from F:\ into E:\EMPTY by renames.
+  lines = Run(Drive(1, 'F') + Drive(2, 'E') + "dblclick 400 58\nframes 10\n" + "click 100 25\n" + Row(0) +
+              kMove + "status\n");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("status: Status: Moved 2 dirs and 4 files", 0), 0u) << lines[0];
+}
+
+TEST_F(FileopsE2E, DeleteAsksForDirectoriesAndObeysTheAnswer) {
+  // No: nothing goes. Esc: nothing goes. Yes: the tree goes with its read-only and hidden files.
+  Write("e/DIRA/.h", "hidden inside");
+  auto lines = Run(Row(0) + kDelete + "click 250 170\nframes 10\n" + kDelete + "key Esc\nframes 10\n");
+  EXPECT_TRUE(fs::exists(e_ + "/DIRA/SUB/s.txt"));
+  lines = Run(Row(0) + kDelete + kAccept + "status\n");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "status: Status: Deleted 2 dirs and 5 files.");
+  EXPECT_FALSE(fs::exists(e_ + "/DIRA"));
+  // Files alone: no question.
+  lines = Run(Row(4) + kDelete + "status\n");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "status: Status: Deleted 0 dirs and 1 files.");
+  EXPECT_FALSE(fs::exists(e_ + "/ro.txt"));
+}
+
+TEST_F(FileopsE2E, RenameThreeRowsWithTheSecondCancelledInBothModes) {
+  std::string script = Row(2) + Row(3) + Row(4) + kRename;
+  for (int i = 0; i < 25; ++i) script += "key Backspace\nframes 1\n";
+  script += "type New long name.txt\nkey Enter\nframes 100\nkey Esc\nframes 10\n";  // a key a pass
+  for (int i = 0; i < 25; ++i) script += "key Backspace\nframes 1\n";
+  script += "type third\nkey Enter\nframes 100\n";
+  (void)Run(script);
+  EXPECT_EQ(Read("e/New long name.txt"), "long");
+  EXPECT_EQ(Read("e/b.dat"), "0123456789");
+  EXPECT_EQ(Read("e/third"), "hidden one");
+  // 8.3 mode: the editor keeps 8 + 3 upper-case characters (b.dat is row 2 now).
+  std::string short83 = Row(2) + kRename;
+  for (int i = 0; i < 12; ++i) short83 += "key Backspace\nframes 1\n";
+  for (const char c : std::string("LONGFILENAME.TEXT")) short83 += std::string("key ") + c + "\nframes 1\n";
+  short83 += "key Enter\nframes 10\n";
+  (void)Run(short83, "", std::string(e2e::kQuietConfig) + "win_long_names=0;\n");
+  EXPECT_EQ(Read("e/longfile.tex"), "0123456789");
+}
+
+TEST_F(FileopsE2E, MakeDirWithBothPanelsOnOneDirectoryShowsInBoth) {
+  const auto lines = Run(Drive(2, 'E') + Drive(1, 'E') + kMakeDir + "type New Folder\nkey Enter\nframes 100\n" +
+                         "text 4 76 12\ntext 339 76 12\n");
+  EXPECT_TRUE(fs::is_directory(e_ + "/New Folder"));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], lines[1]);
+  EXPECT_EQ(lines[0].substr(0, 8), "NEWFOL~1");
+}
+
+TEST_F(FileopsE2E, DirSizeMatchesTheFilesBelow) {
+  int64_t expected = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(e_ + "/DIRA")) {
+    if (entry.is_regular_file()) expected += static_cast<int64_t>(entry.file_size());
+  }
+  const auto lines = Run(Row(0) + Row(1) + kDirSize + "status\ntext 220 52 9\ntext 220 64 9\n");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "status: Status: Scanned 4 files.");
+  EXPECT_EQ(lines[1].substr(lines[1].find_first_not_of(' ')), std::to_string(expected));
+  EXPECT_EQ(lines[2].substr(lines[2].find_first_not_of(' ')), "0");
+}
+
+TEST_F(FileopsE2E, AttributesOfAReadOnlyHiddenFile) {
+  Write("e/.secret", "ro and hidden");
+  chmod((e_ + "/.secret").c_str(), 0444);
+  // Row 6: "secret" after "ro.txt". The read-only box is cleared, the rest kept.
+  const auto lines = Run(Row(6) + kAttributes + "click 325 219\nframes 5\nclick 260 200\nframes 10\ntext 4 124 36\n");
+  EXPECT_NE(fs::status(e_ + "/.secret").permissions() & fs::perms::owner_write, fs::perms::none);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("--H"), std::string::npos) << lines[0];
+}
+
+TEST_F(FileopsE2E, SearchMasksAndTheSwapFile) {
+  struct Case {
+    const char* mask;
+    const char* status;
+  };
+  for (const Case& c : {Case{"*", "status: Scanned 8 files and 3 dirs -> Result: 8 hits."},
+                        Case{"*.*", "status: Scanned 8 files and 3 dirs -> Result: 7 hits."},
+                        Case{"READ*", "status: Scanned 8 files and 3 dirs -> Result: 0 hits."}}) {
+    SCOPED_TRACE(c.mask);
+    const auto lines = Run(std::string(kFind) + "type " + c.mask + "\nkey Enter\nframes 20\n" +
+                           "text 5 23 40\ntext 5 47 40\nkey Esc\nframes 10\nstatus\n");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), c.status);
+    if (std::string(c.mask) == "*") {
+      ASSERT_EQ(lines.size(), 3u);
+      EXPECT_EQ(lines[0].substr(0, 18), "Search * results: ");
+    }
+    EXPECT_FALSE(fs::exists(dir_.path() + "/fswap.tmp"));
+  }
+}
+
+TEST_F(FileopsE2E, AWriteProtectedDriveA) {
+  const std::string a = dir_.path() + "/a";
+  fs::create_directories(a);
+  const auto lines = Run(Drive(2, 'A') + Drive(1, 'E') + Row(0) + kCopy + "status\n", "--drive A=" + a + ",ro");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "status: Error: Disk in drive A is write protected.");
+  EXPECT_TRUE(fs::is_empty(a));
+}
+
+}  // namespace
