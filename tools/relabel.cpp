@@ -87,9 +87,13 @@ void RelabelCommand() {
   switch (state) {
     case State::kNotReady: frame::Status("Drive not ready!"); break;
     case State::kNotWritable: frame::Status("Non writable media!"); break;
-    case State::kCannotRun: frame::Status("Can't run specified RELABEL command. Edit options."); break;
+    case State::kCannotRun:
+      frame::Status("Can't run specified RELABEL command. Edit options.");
+      break;
     case State::kDone:
-      if (std::strcmp(now + 1, text) != 0) frame::Status("Volume label not changed! Write protected?");
+      if (std::strcmp(now + 1, text) != 0) {
+        frame::Status("Volume label not changed! Write protected?");
+      }
       break;
     case State::kCancelled: break;
   }

@@ -458,7 +458,7 @@ TEST_F(ConfigTest, ShippedFileReadsCleanlyWithTheDefaultNumbers) {
   // The shipped file names its helpers on Z:, the program's drive; here Z: holds them.
   MapDrive('Z');
   const std::string out = Read(text);
-  EXPECT_EQ(out, "Reading configuration file:\n" + Counts(34, 5, 6));
+  EXPECT_EQ(out, "Reading configuration file:\n" + Counts(59, 9, 14));
   EXPECT_FALSE(keyTaken_);
   // Every SHOW and PLAY extension has a program among the file types.
   const std::vector<std::string> types = Texts(config::settings.FILETYPES);

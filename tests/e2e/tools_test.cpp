@@ -1,0 +1,553 @@
+// The tools of the command grid through the real program and the shipped helpers: archives made
+// by the real archivers listed, extracted and packed; the editors, SHOW and its pause with fake
+// programs that record their arguments; shell and run; OPTIONS; format, relabel and the drive
+// report on mapped drives.
+#include <gtest/gtest.h>
+#include <sys/xattr.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Grid buttons, clicked at their middle.
+constexpr const char* kRelabel = "click 20 431\n";
+constexpr const char* kOptions = "click 20 450\n";
+constexpr const char* kShow = "click 148 412\n";
+constexpr const char* kEditText = "click 148 450\n";
+constexpr const char* kEditBinary = "click 148 469\n";
+constexpr const char* kList = "click 404 431\n";
+constexpr const char* kExtract = "click 404 450\n";
+constexpr const char* kPack = "click 404 469\n";
+constexpr const char* kDriveInfo = "click 532 412\n";
+constexpr const char* kRun = "click 532 431\n";
+constexpr const char* kShell = "click 532 450\n";
+constexpr const char* kFormat = "click 532 469\n";
+
+// The shipped helpers named first (the first line of a helper key counts), the rest quiet.
+const std::string kHelperConfig =
+    "PKUNZIP=\"Z:\\HELPERS\\PKUNZIP\"\nPKZIP=\"Z:\\HELPERS\\PKZIP\"\nP_ARJ=\"Z:\\HELPERS\\ARJ\"\n"
+    "P_RAR=\"Z:\\HELPERS\\RAR\"\nP_LHA=\"Z:\\HELPERS\\LHA\"\nRELABEL=\"Z:\\HELPERS\\LABEL\"\n"
+    "FORMAT=\"Z:\\HELPERS\\FORMAT\"\n";
+
+bool Installed(const char* tool) {
+  return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A two-member LHA archive with level-0 headers and stored (-lh0-) data.
+std::string LhaArchive() {
+  auto crc16 = [](const std::string& data) {
+    uint16_t crc = 0;
+    for (unsigned char b : data) {
+      crc ^= b;
+      for (int i = 0; i < 8; ++i) {
+        const bool low = (crc & 1) != 0;
+        crc = static_cast<uint16_t>(crc >> 1);
+        if (low) crc = static_cast<uint16_t>(crc ^ 0xA001);
+      }
+    }
+    return crc;
+  };
+  auto le = [](uint32_t v, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+  };
+  auto entry = [&](const std::string& name, const std::string& data) {
+    std::string body = "-lh0-" + le(static_cast<uint32_t>(data.size()), 4) +
+                       le(static_cast<uint32_t>(data.size()), 4) + le(0x5A2E4000, 4) +
+                       std::string(1, '\x20') + std::string(1, '\0') +
+                       std::string(1, static_cast<char>(name.size())) + name + le(crc16(data), 2);
+    unsigned sum = 0;
+    for (unsigned char b : body) sum += b;
+    return std::string(1, static_cast<char>(body.size())) + static_cast<char>(sum & 0xFF) + body +
+           data;
+  };
+  return entry("one.txt", "first\n") + entry("two.txt", "second\n") + std::string(1, '\0');
+}
+
+class ToolsE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    left_ = dir_.path() + "/left";
+    right_ = dir_.path() + "/right";
+    fs::create_directories(left_);
+    fs::create_directories(right_);
+  }
+
+  void Script(const std::string& path, const std::string& body) const {
+    std::ofstream(path, std::ios::binary) << "#!/bin/sh\n" << body;
+    fs::permissions(path, fs::perms::owner_all);
+  }
+
+  // A fake program in the program's directory that writes its arguments, one a line, to
+  // <name>.args (appending a line "--" after each run).
+  void Recorder(const std::string& name, const std::string& more = "") const {
+    Script(dir_.path() + "/" + name, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" +
+                                         dir_.path() + "/" + name + ".args'\necho -- >> '" +
+                                         dir_.path() + "/" + name + ".args'\n" + more);
+  }
+
+  std::string Slurp(const std::string& path) const {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  // The program with the configuration and the shipped helpers in its own directory (Z:); the
+  // left panel on E: (left_) and active, the right panel on F: (right_).
+  e2e::Run RunTools(const std::string& config, const std::string& script,
+                    const std::string& args = "") {
+    // The quiet helpers last: only the first line of a helper key counts.
+    const std::string program = e2e::InstallProgram(dir_, config + e2e::kQuietConfig);
+    fs::copy(ZEPHANOR_HELPERS_DIR, dir_.path() + "/HELPERS",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const std::string start =
+        "frames 3\nclick 400 25\nframes 2\nclick 310 330\nkey F\nframes 5\n"
+        "click 100 25\nframes 2\nclick 310 330\nkey E\nframes 5\n";
+    return e2e::RunScript(dir_, start + script + "quit\n",
+                          "--drive E=" + left_ + " --drive F=" + right_ + " " + args, program);
+  }
+
+  static std::vector<std::string> Lines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
+  static bool Has(const std::string& out, const std::string& line) {
+    for (const std::string& l : Lines(out)) {
+      if (l == line) return true;
+    }
+    return false;
+  }
+
+  // Reads of the viewer's first n lines.
+  static std::string ViewerLines(int n) {
+    std::string reads;
+    for (int row = 0; row < n; ++row) reads += "text 5 " + std::to_string(23 + 12 * row) + " 79\n";
+    return reads;
+  }
+
+  // Clicks selecting the left panel's rows (0 = first row).
+  static std::string Select(std::initializer_list<int> rows) {
+    std::string clicks;
+    for (int row : rows) clicks += "click 50 " + std::to_string(54 + 12 * row) + "\nframes 20\n";
+    return clicks;
+  }
+
+  void Shell(const std::string& command) const {
+    const std::string full = "cd '" + left_ + "' && " + command + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(full.c_str()), 0) << command;
+  }
+
+  e2e::ScratchDir dir_;
+  std::string left_, right_;
+};
+
+// --- Archives -------------------------------------------------------------------------------
+
+TEST_F(ToolsE2E, ListingTwoZipArchivesShowsTheSecond) {
+  if (!Installed("zip") || !Installed("unzip")) GTEST_SKIP() << "zip or unzip missing";
+  dir_.Write("left/first.txt", "1\n");
+  dir_.Write("left/second.txt", "2\n");
+  Shell("zip -q a.zip first.txt && zip -q b.zip second.txt && rm first.txt second.txt");
+  const e2e::Run run = RunTools(kHelperConfig, Select({0, 1}) + kList + "frames 30\n" +
+                                                   ViewerLines(8) + "key Esc\nframes 5\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("second.txt"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("first.txt"), std::string::npos) << run.out;
+  // The swap file stays behind.
+  EXPECT_NE(Slurp(dir_.path() + "/fswap.tmp").find("b.zip"), std::string::npos);
+}
+
+TEST_F(ToolsE2E, ListingAnArjArchive) {
+  if (!Installed("arj")) GTEST_SKIP() << "arj missing";
+  dir_.Write("left/inside.txt", "arj member\n");
+  Shell("arj a -y pack.arj inside.txt && rm inside.txt");
+  const e2e::Run run = RunTools(kHelperConfig, Select({0}) + kList + "frames 30\n" +
+                                                   ViewerLines(12) + "key Esc\nframes 5\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("inside.txt"), std::string::npos) << run.out;
+}
+
+TEST_F(ToolsE2E, ExtractingZipArjAndLhaIntoTheOtherPanelWhichIsReadAgain) {
+  if (!Installed("zip") || !Installed("arj") || !Installed("lhasa")) GTEST_SKIP();
+  fs::create_directories(left_ + "/SUB");
+  dir_.Write("left/SUB/deep.txt", "deep\n");
+  dir_.Write("left/top.txt", "top\n");
+  Shell("zip -q -r a.zip SUB && arj a -y b.arj top.txt && rm -r SUB top.txt");
+  dir_.Write("left/c.lzh", LhaArchive());
+  // Rows: a.zip, b.arj, c.lzh.
+  const e2e::Run run = RunTools(kHelperConfig, Select({0, 1, 2}) + kExtract + "frames 60\n" +
+                                                   "text 339 52 30\ntext 339 64 30\n"
+                                                   "text 339 76 30\ntext 339 88 30\nstatus\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Slurp(right_ + "/SUB/deep.txt"), "deep\n");
+  EXPECT_EQ(Slurp(right_ + "/top.txt"), "top\n");
+  EXPECT_EQ(Slurp(right_ + "/one.txt"), "first\n");
+  EXPECT_EQ(Slurp(right_ + "/two.txt"), "second\n");
+  // The right panel shows what arrived.
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_GE(lines.size(), 6u);
+  const std::vector<std::string> rows(lines.end() - 6, lines.end() - 2);
+  EXPECT_EQ(rows[0].substr(0, 4), "SUB ") << run.out;
+  EXPECT_EQ(rows[1].substr(0, 8), "one.txt ") << run.out;
+  EXPECT_EQ(rows[2].substr(0, 8), "top.txt ") << run.out;
+  EXPECT_EQ(rows[3].substr(0, 8), "two.txt ") << run.out;
+  EXPECT_TRUE(Has(run.out, "status:")) << run.out;
+}
+
+TEST_F(ToolsE2E, PackHandsTheDesignsArgumentsToTheArchiver) {
+  Recorder("pkzip");
+  fs::create_directories(left_ + "/DOCS");
+  dir_.Write("left/DOCS/d.txt", "d\n");
+  dir_.Write("left/file.txt", "f\n");
+  // Rows: docs, file.txt.
+  const e2e::Run run = RunTools("PKZIP=\"Z:\\PKZIP\"\n" + kHelperConfig,
+                                Select({0, 1}) + kPack + "frames 5\ntype backup\nkey Enter\n"
+                                                         "frames 40\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Slurp(dir_.path() + "/pkzip.args"),
+            "-P\n-r\n" + right_ + "/backup\n" + left_ + "/DOCS\nDOCS\\*.*\n--\n" + right_ +
+                "/backup\n" + left_ + "/file.txt\n--\n");
+}
+
+TEST_F(ToolsE2E, PackingAFileAndADirectoryIntoZipAndArj) {
+  if (!Installed("zip") || !Installed("unzip") || !Installed("arj")) GTEST_SKIP();
+  fs::create_directories(left_ + "/DOCS/INNER");
+  dir_.Write("left/DOCS/INNER/d.txt", "d\n");
+  dir_.Write("left/file.txt", "f\n");
+  const e2e::Run run = RunTools(
+      // The panels are read again after packing, which clears the selection.
+      kHelperConfig, Select({0, 1}) + kPack + "frames 5\ntype backup.zip\nkey Enter\nframes 40\n" +
+                         Select({0, 1}) + kPack + "frames 5\n" +
+                         "key Backspace\nkey Backspace\nkey Backspace\ntype arj\nkey Enter\n"
+                         "frames 40\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  FILE* zip = popen(("unzip -Z1 '" + right_ + "/backup.zip'").c_str(), "r");
+  ASSERT_NE(zip, nullptr);
+  std::string members;
+  for (int c; (c = fgetc(zip)) != EOF;) members += static_cast<char>(c);
+  pclose(zip);
+  EXPECT_EQ(members, "DOCS/\nDOCS/INNER/\nDOCS/INNER/d.txt\nfile.txt\n");
+  EXPECT_TRUE(fs::exists(right_ + "/backup.arj")) << run.out;
+  FILE* arj = popen(("arj l '" + right_ + "/backup.arj'").c_str(), "r");
+  ASSERT_NE(arj, nullptr);
+  std::string listing;
+  for (int c; (c = fgetc(arj)) != EOF;) listing += static_cast<char>(c);
+  pclose(arj);
+  EXPECT_NE(listing.find("d.txt"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("file.txt"), std::string::npos) << listing;
+}
+
+TEST_F(ToolsE2E, PackDialogKeepsTheNameAndRefusesANinthCharacter) {
+  Recorder("pkzip");
+  dir_.Write("left/file.txt", "f\n");
+  const e2e::Run run = RunTools(
+      "PKZIP=\"Z:\\PKZIP\"\n" + kHelperConfig,
+      Select({0}) + kPack + "frames 5\ntype abcdefghi\nframes 20\ntext 303 169 12\nkey Esc\n"
+                            "frames 10\n" + kPack + "frames 5\ntext 303 169 12\ntype .zipx\n"
+                            "frames 20\ntext 303 169 14\nclick 240 170\nframes 20\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_GE(lines.size(), 4u);
+  // Typed, kept after Esc, then the extension with its fourth letter refused; cancel runs nothing.
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end() - 1),
+            (std::vector<std::string>{"ABCDEFGH_", "ABCDEFGH_", "ABCDEFGH.ZIP_"}))
+      << run.out;
+  EXPECT_FALSE(fs::exists(dir_.path() + "/pkzip.args"));
+}
+
+
+// --- Editors, SHOW --------------------------------------------------------------------------
+
+TEST_F(ToolsE2E, TextEditorRunsOncePerFileAndWithoutOneWhenNothingIsSelected) {
+  // The editor waits for a line, so the button is up again when it ends.
+  Recorder("edit", "read line\n");
+  dir_.Write("left/a.txt", "a\n");
+  dir_.Write("left/b.txt", "b\n");
+  const std::string config = "TEXT_EDIT=\"Z:\\EDIT\"\n";
+  const e2e::Run run =
+      RunTools(config, std::string(kEditText) + "frames 10\nkey Enter\nframes 10\n" +
+                           Select({0, 1}) + "mouse 148 450\npress left\nframes 5\nrelease\n"
+                           "frames 5\nkey Enter\nframes 10\nkey Enter\nframes 20\nstatus\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Slurp(dir_.path() + "/edit.args"),
+            "--\n" + left_ + "/a.txt\n--\n" + left_ + "/b.txt\n--\n");
+  EXPECT_TRUE(Has(run.out, "status:")) << run.out;
+}
+
+TEST_F(ToolsE2E, EscWithTheButtonHeldAfterAnEditorEndsTheSeries) {
+  // The button is still held when the first editor ends, so the command waits for a key.
+  Recorder("edit", "read line\n");
+  dir_.Write("left/a.txt", "a\n");
+  dir_.Write("left/b.txt", "b\n");
+  const e2e::Run run = RunTools("TEXT_EDIT=\"Z:\\EDIT\"\n",
+                                Select({0, 1}) + "mouse 148 450\npress left\nframes 10\n"
+                                                 "key Enter\nframes 20\nkey Esc\nframes 5\n"
+                                                 "release\nframes 20\nstatus\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Slurp(dir_.path() + "/edit.args"), left_ + "/a.txt\n--\n");
+  EXPECT_TRUE(Has(run.out, "status: Aborted by user...")) << run.out;
+}
+
+TEST_F(ToolsE2E, MissingEditorsAreReported) {
+  dir_.Write("left/a.bin", "x");
+  const e2e::Run run = RunTools("TEXT_EDIT=\"Z:\\NOEDIT\"\nHEX_EDIT=\"Z:\\NOHEX\"\n",
+                                Select({0}) + kEditText + "frames 10\nstatus\n" + kEditBinary +
+                                    "frames 10\nstatus\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.out, "status: Defined text editor not found! Edit options manually!"))
+      << run.out;
+  EXPECT_TRUE(Has(run.out, "status: Defined hex editor not found! Edit options.")) << run.out;
+}
+
+TEST_F(ToolsE2E, ShowHandsEachFileToItsViewerAndZStopsThePause) {
+  // The viewer waits for a line, so the z after it falls into the pause.
+  Recorder("viewfake", "read line\n");
+  for (const char* name : {"a.pcx", "b.pcx", "c.pcx", "d.txt"}) {
+    dir_.Write(std::string("left/") + name, "x");
+  }
+  const std::string config = "FILETYPES:\npcx=Z:\\VIEWFAKE\ntxt=Z:\\VIEWFAKE\n#\nSHOW:\npcx\n#\n";
+  // All four selected: d.txt is not in the SHOW list and is passed over.
+  const e2e::Run run = RunTools(config, Select({0, 1, 2, 3}) + kShow +
+                                            "frames 10\nkey Enter\nframes 5\nkey z\nframes 40\n"
+                                            "status\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Slurp(dir_.path() + "/viewfake.args"), left_ + "/a.pcx\n--\n");
+  EXPECT_TRUE(Has(run.out, "status: Aborted by user...")) << run.out;
+}
+
+TEST_F(ToolsE2E, ShowRunsTheSeriesToItsEndAndReportsAMissingViewer) {
+  Recorder("viewfake");
+  for (const char* name : {"a.pcx", "b.pcx", "c.gif"}) dir_.Write(std::string("left/") + name, "x");
+  const std::string config =
+      "FILETYPES:\npcx=Z:\\VIEWFAKE\ngif=READ\n#\nSHOW:\nPCX\ngif\n#\n";
+  const e2e::Run run =
+      RunTools(config, Select({0, 1, 2}) + kShow + "frames 200\nstatus\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Slurp(dir_.path() + "/viewfake.args"),
+            left_ + "/a.pcx\n--\n" + left_ + "/b.pcx\n--\n");
+  EXPECT_TRUE(Has(run.out, "status: Some VIEW-type viewer not found. Edit options.")) << run.out;
+}
+
+// --- Shell and run --------------------------------------------------------------------------
+
+TEST_F(ToolsE2E, ShellStartsTheInterpreterAfterItsLine) {
+  Script(dir_.path() + "/shell.com", "echo shell here\nread line\n");
+  const e2e::Run run = RunTools("SHELL=\"Z:\\SHELL.COM\"\n",
+                                std::string(kShell) + "frames 10\nconsole\nkey Enter\nframes 10\n"
+                                                      "status\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.out, "Type EXIT to return.")) << run.out;
+  EXPECT_TRUE(Has(run.out, "shell here")) << run.out;
+  EXPECT_TRUE(Has(run.out, "status:")) << run.out;
+}
+
+TEST_F(ToolsE2E, AMissingShellIsReported) {
+  const e2e::Run run =
+      RunTools("SHELL=\"Z:\\NOSHELL.COM\"\n", std::string(kShell) + "frames 10\nstatus\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.out, "status: Error: Can't run specified dos interpreter! Edit options."))
+      << run.out;
+}
+
+TEST_F(ToolsE2E, RunStartsTheTypedProgramWithItsWords) {
+  Script(left_ + "/rec", "printf '%s\\n' \"$@\" > '" + dir_.path() + "/rec.args'\n");
+  dir_.Write("left/readme.txt", "r\n");
+  const e2e::Run run = RunTools("", std::string(kRun) + "frames 5\ntype rec readme.txt -x\n"
+                                                        "frames 30\nkey Enter\nframes 20\n"
+                                                        "console\nkey Space\nframes 10\nstatus\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  // Upper case as typed into the dialog; the existing file reaches it as its host path.
+  EXPECT_EQ(Slurp(dir_.path() + "/rec.args"), left_ + "/readme.txt\n-X\n");
+  EXPECT_TRUE(Has(run.out, "Press any key...")) << run.out;
+  EXPECT_TRUE(Has(run.out, "status:")) << run.out;
+}
+
+TEST_F(ToolsE2E, RunRefusesALeadingBlankAMissingProgramAndAThirtySixthCharacter) {
+  const std::string text36(36, 'A');
+  const e2e::Run run = RunTools(
+      "", std::string(kRun) + "frames 5\ntype  rec\nframes 20\nkey Enter\nframes 20\nkey Space\n"
+                              "frames 10\nstatus\n" + kRun + "frames 5\ntype nothere\nframes 20\n"
+                              "key Enter\nframes 20\nkey Space\nframes 10\nstatus\n" + kRun +
+                              "frames 5\ntype " + text36 + "\nframes 60\ntext 212 264 36\n"
+                              "key Esc\nframes 10\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "status: Error: Can't run specified program!"),
+            2)
+      << run.out;
+  EXPECT_TRUE(Has(run.out, std::string(35, 'A') + "_")) << run.out;
+}
+
+TEST_F(ToolsE2E, RunRefusesMoreThanTenWords) {
+  Script(left_ + "/rec", "touch '" + dir_.path() + "/ran'\n");
+  const e2e::Run run =
+      RunTools("", std::string(kRun) + "frames 5\ntype rec 1 2 3 4 5 6 7 8 9 10\nframes 60\n"
+                                       "key Enter\nframes 20\nstatus\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(fs::exists(dir_.path() + "/ran"));
+  EXPECT_TRUE(Has(run.out,
+                  "status: Error: Command line does not fit (10 words, 19 characters each)!"))
+      << run.out;
+}
+
+// --- Options --------------------------------------------------------------------------------
+
+TEST_F(ToolsE2E, OptionsWithAMissingEditorChangesNothing) {
+  const e2e::Run run =
+      RunTools("TEXT_EDIT=\"Z:\\NOEDIT\"\n", std::string(kOptions) + "frames 10\nstatus\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.out, "status: Defined text editor not found! Edit options manually!"))
+      << run.out;
+}
+
+TEST_F(ToolsE2E, OptionsReadsTheChangedFileAgain) {
+  // The editor adds a file type; the new reading counts it and the new pair works.
+  Script(dir_.path() + "/edit", "printf 'FILETYPES:\\nabc=READ\\n#\\n' >> \"$1\"\n");
+  dir_.Write("left/note.abc", "a note\n");
+  const e2e::Run run = RunTools("TEXT_EDIT=\"Z:\\EDIT\"\n",
+                                std::string(kOptions) + "frames 30\ndblclick 50 54\nframes 10\n"
+                                                        "text 272 444 22\nkey Esc\nframes 5\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Reading configuration file:"), 2) << run.out;
+  EXPECT_TRUE(Has(run.out, "1 FILETYPES")) << run.out;
+  EXPECT_TRUE(Has(run.out, "Position: 0/1")) << run.out;
+}
+
+TEST_F(ToolsE2E, OptionsKeepsTheOldConfigurationWhenTheFileIsGone) {
+  Script(dir_.path() + "/edit", "rm -f -- \"$1\"\n");
+  dir_.Write("left/a.txt", "x\n");
+  const e2e::Run run = RunTools("TEXT_EDIT=\"Z:\\EDIT\"\nFILETYPES:\ntxt=READ\n#\n",
+                                std::string(kOptions) + "frames 30\nkey o\nframes 10\n"
+                                                        "dblclick 50 54\nframes 10\n"
+                                                        "text 272 444 22\nkey Esc\nframes 5\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.out, "Can't open ZEPHANOR.CFG file!")) << run.out;
+  EXPECT_TRUE(Has(run.out, "Use default or old configurations (d/o)?")) << run.out;
+  // The old FILETYPES pair still opens the viewer.
+  EXPECT_TRUE(Has(run.out, "Position: 0/1")) << run.out;
+}
+
+// --- Format, relabel, drive information -----------------------------------------------------
+
+TEST_F(ToolsE2E, FormatEmptiesARemovableDriveAndLabelsIt) {
+  if (!Installed("setfattr")) GTEST_SKIP() << "setfattr missing";
+  const std::string floppy = dir_.path() + "/floppy";
+  fs::create_directories(floppy + "/OLD/DEEP");
+  dir_.Write("floppy/OLD/DEEP/x.txt", "x");
+  dir_.Write("floppy/y.txt", "y");
+  dir_.Write("left/keep.txt", "keep");
+  // Drive A: is first in the list; the label is typed into the dialog; DOS 7 asks first.
+  const e2e::Run run = RunTools(
+      kHelperConfig, std::string(kFormat) + "frames 5\ntype disk1\nframes 20\nclick 378 281\n"
+                                            "frames 10\nkey y\nframes 10\ntype y\nkey Enter\n"
+                                            "frames 30\nconsole\ntype n\nkey Enter\nframes 30\n",
+      "--drive A=" + floppy);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.out, "WARNING! You are using MS-DOS version 7.x")) << run.out;
+  EXPECT_NE(run.out.find("Proceed with Format (Y/N)?"), std::string::npos) << run.out;
+  EXPECT_TRUE(Has(run.out, "Format complete.")) << run.out;
+  EXPECT_TRUE(fs::is_empty(floppy));
+  EXPECT_EQ(Slurp(left_ + "/keep.txt"), "keep");
+  char label[32] = {};
+  EXPECT_EQ(getxattr(floppy.c_str(), "user.DOSLABEL", label, sizeof label - 1), 5);
+  EXPECT_STREQ(label, "DISK1");
+}
+
+TEST_F(ToolsE2E, FormatRefusesAFixedDriveAndNoLeavesTheDiskAlone) {
+  const std::string floppy = dir_.path() + "/floppy";
+  fs::create_directories(floppy);
+  dir_.Write("floppy/y.txt", "y");
+  dir_.Write("left/keep.txt", "keep");
+  // The next-drive arrow twice (B: has no disk): C:, the scratch directory itself, a fixed disk.
+  // Then A:
+  // again, answered with n at the DOS 7 question.
+  const e2e::Run run = RunTools(
+      kHelperConfig,
+      std::string(kFormat) + "frames 5\nclick 241 173\nframes 5\nclick 241 173\n"
+                             "mouse 600 470\nframes 5\ntext 234 184 2\nclick 378 281\n"
+                             "frames 10\nkey y\nframes 30\nconsole\n" + kFormat +
+                             "frames 5\nclick 378 281\nframes 10\nkey n\nframes 20\n",
+      "--drive A=" + floppy);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.out, "C:")) << run.out;
+  EXPECT_NE(run.out.find("Drive C: is a fixed disk."), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Proceed with Format"), std::string::npos) << run.out;
+  EXPECT_EQ(Slurp(floppy + "/y.txt"), "y");
+  EXPECT_EQ(Slurp(left_ + "/keep.txt"), "keep");
+  EXPECT_TRUE(fs::exists(dir_.path() + "/zephanor.cfg"));
+}
+
+TEST_F(ToolsE2E, RelabelOfAReadOnlyDrive) {
+  const e2e::Run run = RunTools(kHelperConfig, std::string(kRelabel) + "frames 5\ntext 303 169 12\n"
+                                                   "key Backspace\ntype x\nkey Enter\nframes 20\n"
+                                                   "status\n",
+                                "--drive E=" + left_ + ",ro");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.out, "<UNLABELED>_")) << run.out;
+  EXPECT_TRUE(Has(run.out, "status: Non writable media!")) << run.out;
+}
+
+TEST_F(ToolsE2E, RelabelSetsTheLabelAndRefusesAnEmptyOne) {
+  if (!Installed("setfattr")) GTEST_SKIP() << "setfattr missing";
+  std::string erase;
+  for (int i = 0; i < 11; ++i) erase += "key Backspace\n";
+  const e2e::Run run = RunTools(
+      kHelperConfig, std::string(kRelabel) + "frames 5\n" + erase + "type work disk\nframes 30\n"
+                                                  "key Enter\nframes 30\nstatus\n" + kRelabel +
+                         "frames 5\ntext 303 169 12\n" + erase + "frames 20\nkey Enter\n"
+                         "frames 30\nstatus\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  char label[32] = {};
+  EXPECT_EQ(getxattr(left_.c_str(), "user.DOSLABEL", label, sizeof label - 1), 9);
+  EXPECT_STREQ(label, "WORK DISK");
+  EXPECT_TRUE(Has(run.out, "WORK DISK_")) << run.out;
+}
+
+TEST_F(ToolsE2E, DriveReportWithAFakedFreeFigure) {
+  const e2e::Run run = RunTools("", std::string(kDriveInfo) + "frames 20\n" + ViewerLines(15) +
+                                        "key Esc\nframes 10\n",
+                                "--drive E=" + left_ + ",free=4096000,label=MYDISK");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  const auto first = std::find(lines.begin(), lines.end(), "Drive E info:");
+  ASSERT_NE(first, lines.end()) << run.out;
+  ASSERT_GE(lines.end() - first, 14);
+  EXPECT_EQ(*(first + 1), "");
+  EXPECT_EQ(*(first + 2), "Free space        - 4096000 bytes");
+  EXPECT_EQ((first + 3)->substr(0, 20), "Used space        - ");
+  EXPECT_EQ((first + 5)->substr(0, 9), "Drive is ");
+  EXPECT_EQ(*(first + 7), "Bytes / sector    - 512 bytes");
+  EXPECT_EQ(*(first + 14), "Volume name       - MYDISK");
+  // The report is gone afterwards.
+  EXPECT_FALSE(fs::exists(dir_.path() + "/fswap.tmp"));
+}
+
+TEST_F(ToolsE2E, DriveReportWithoutRoomForTheSwapFile) {
+  const e2e::Run run = RunTools("", std::string(kDriveInfo) + "frames 20\nstatus\n",
+                                "--drive C=" + dir_.path() + ",free=1000");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.out, "status: Error: No space to make swapfile C:\\FSWAP.TMP")) << run.out;
+  EXPECT_EQ(run.out.find("Drive E info:"), std::string::npos) << run.out;
+  EXPECT_FALSE(fs::exists(dir_.path() + "/fswap.tmp"));
+}
+
+}  // namespace
