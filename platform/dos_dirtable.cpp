@@ -34,9 +34,25 @@ struct Cached {
   std::chrono::steady_clock::time_point built;
   bool settled = false;  // built long enough after the directory's last change
   uint64_t lastUse = 0;
+  std::vector<std::string> stale;  // entries changed through this layer since the table was built
 };
+constexpr size_t kStaleNamesKept = 64;  // beyond this many, the whole directory is read again
 std::vector<Cached> gCache;
 uint64_t gUseClock = 0;
+
+// When this layer last changed each directory (realtime nanoseconds). A table built after a
+// change of our own is trusted at once: waiting for the directory's times to settle after every
+// file of a copy would read the directory again for every lookup.
+struct DirKey {
+  dev_t dev;
+  ino_t ino;
+  bool operator==(const DirKey&) const = default;
+};
+struct DirKeyHash {
+  size_t operator()(const DirKey& k) const { return std::hash<uint64_t>()(k.ino) ^ (k.dev << 1); }
+};
+std::unordered_map<DirKey, int64_t, DirKeyHash> gOwnChanges;
+constexpr size_t kOwnChangesKept = 256;
 
 bool SameTime(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -46,12 +62,19 @@ int64_t Nanoseconds(const struct timespec& t) {
   return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-// True when the directory's times are far enough in the past to show any later change.
-bool Settled(const struct stat& st) {
+int64_t RealtimeNow() {
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
+  return Nanoseconds(now);
+}
+
+// True when the directory's times are far enough in the past to show any later change, or when
+// its last change is one this layer made (and has already invalidated its table for).
+bool Settled(const struct stat& st) {
   const int64_t changed = std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim));
-  return Nanoseconds(now) - changed > gSettle;
+  if (RealtimeNow() - changed > gSettle) return true;
+  const auto own = gOwnChanges.find(DirKey{st.st_dev, st.st_ino});
+  return own != gOwnChanges.end() && changed <= own->second;
 }
 
 // linux_dirent64 as getdents64 returns it.
@@ -63,7 +86,13 @@ struct RawDirent {
   char name[1];
 };
 
-int ReadNames(int listFd, std::vector<std::string>* names) {
+struct Name {
+  std::string host;
+  uint64_t ino;  // the directory entry's own inode (a link's, not its target's)
+  bool operator<(const Name& other) const { return host < other.host; }
+};
+
+int ReadNames(int listFd, std::vector<Name>* names) {
   alignas(8) static char buffer[64 * 1024];
   for (;;) {
     const ssize_t n = dossys::Getdents(listFd, buffer, sizeof buffer);
@@ -73,20 +102,33 @@ int ReadNames(int listFd, std::vector<std::string>* names) {
       RawDirent record;
       std::memcpy(&record, buffer + at, offsetof(RawDirent, name));
       const char* name = buffer + at + offsetof(RawDirent, name);
-      if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) names->emplace_back(name);
+      if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {
+        names->push_back(Name{name, record.ino});
+      }
       at += record.reclen;
     }
   }
 }
 
-// Builds the table of a directory.
+// Builds the table of a directory. With a previous table, an entry whose name and inode are
+// unchanged and that is not among the stale names keeps what was read about it before, so a
+// directory that changes one file at a time costs one stat a change, not one per entry.
 int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& dirHost,
+          const Table* previous, const std::vector<std::string>& stale,
           std::shared_ptr<Table>* out) {
   dossys::Fd list(dossys::Openat(dirFd, ".", O_RDONLY | O_DIRECTORY));
   if (!list.Valid()) return errno;
-  std::vector<std::string> names;
+  std::vector<Name> names;
   if (const int error = ReadNames(list.Get(), &names); error != 0) return error;
   std::sort(names.begin(), names.end());
+  std::unordered_map<std::string_view, const Entry*> known;
+  if (previous != nullptr) {
+    known.reserve(previous->entries.size());
+    for (const Entry& e : previous->entries) {
+      if ((e.flags & kProgram) == 0) known.emplace(e.host, &e);
+    }
+    for (const std::string& name : stale) known.erase(name);
+  }
 
   auto table = std::make_shared<Table>();
   table->dev = dirStat.st_dev;
@@ -94,13 +136,19 @@ int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& d
   table->drive = drive;
   table->entries.reserve(names.size() + 1);
   bool noXattr = false;
-  for (std::string& name : names) {
+  for (Name& named : names) {
+    if (const auto same = known.find(named.host); same != known.end() && same->second->ino == named.ino) {
+      table->entries.push_back(*same->second);
+      continue;
+    }
+    std::string& name = named.host;
     struct stat st {};
     if (dossys::Fstatat(list.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT) continue;  // gone since getdents
       return errno;
     }
     Entry entry;
+    entry.ino = named.ino;
     int stored = -1;
     if (S_ISLNK(st.st_mode)) {
       entry.flags |= kLink;
@@ -196,45 +244,71 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table) {
   if (dossys::Fstat(dirFd, &st) != 0) return errno;
   if (!S_ISDIR(st.st_mode)) return ENOTDIR;
   const auto now = std::chrono::steady_clock::now();
-  for (Cached& c : gCache) {
-    if (c.table->dev == st.st_dev && c.table->ino == st.st_ino && c.table->drive == drive) {
-      if (c.settled && SameTime(c.mtime, st.st_mtim) && SameTime(c.ctime, st.st_ctim) &&
-          now - c.built < kMaxAge) {
-        c.lastUse = ++gUseClock;
-        *table = c.table;
-        return 0;
-      }
-      Invalidate(st.st_dev, st.st_ino);
-      break;
+  TablePtr previous;
+  std::vector<std::string> stale;
+  auto built = now;
+  for (auto c = gCache.begin(); c != gCache.end(); ++c) {
+    if (c->table->dev != st.st_dev || c->table->ino != st.st_ino || c->table->drive != drive) continue;
+    const bool young = now - c->built < kMaxAge;
+    if (c->settled && c->stale.empty() && SameTime(c->mtime, st.st_mtim) &&
+        SameTime(c->ctime, st.st_ctim) && young) {
+      c->lastUse = ++gUseClock;
+      *table = c->table;
+      return 0;
     }
+    // After changes made through this layer, read the names again and the stat data only of
+    // what is new or was changed. Otherwise (a change from outside, or a table older than the
+    // limit: files can be rewritten in place without their directory showing it) read it whole.
+    if (young && !c->stale.empty()) {
+      previous = c->table;
+      stale = std::move(c->stale);
+      built = c->built;
+    }
+    gCache.erase(c);
+    break;
   }
   const bool settled = Settled(st);
-  std::shared_ptr<Table> built;
-  if (const int error = Build(drive, dirFd, st, dirHost, &built); error != 0) return error;
+  std::shared_ptr<Table> fresh;
+  if (const int error = Build(drive, dirFd, st, dirHost, previous.get(), stale, &fresh); error != 0) {
+    return error;
+  }
   if (gCache.size() >= kCacheSize) {
     const auto oldest = std::min_element(gCache.begin(), gCache.end(),
         [](const Cached& a, const Cached& b) { return a.lastUse < b.lastUse; });
     gCache.erase(oldest);
   }
-  gCache.push_back(Cached{built, st.st_mtim, st.st_ctim, now, settled, ++gUseClock});
-  *table = std::move(built);
+  gCache.push_back(Cached{fresh, st.st_mtim, st.st_ctim, built, settled, ++gUseClock, {}});
+  *table = std::move(fresh);
   return 0;
 }
 
-void Invalidate(dev_t dev, ino_t ino) {
-  std::erase_if(gCache, [&](const Cached& c) { return c.table->dev == dev && c.table->ino == ino; });
+void Invalidate(dev_t dev, ino_t ino, const std::string& host) {
+  for (Cached& c : gCache) {
+    if (c.table->dev != dev || c.table->ino != ino) continue;
+    if (!host.empty() && c.stale.size() < kStaleNamesKept) {
+      c.stale.push_back(host);
+    } else {
+      c.stale.clear();
+      c.built = std::chrono::steady_clock::time_point{};  // too old to reuse: read it whole
+    }
+  }
+  if (gOwnChanges.size() >= kOwnChangesKept) gOwnChanges.clear();
+  gOwnChanges[DirKey{dev, ino}] = RealtimeNow();
 }
 
-void InvalidateDir(int dirFd) {
+void InvalidateDir(int dirFd, const std::string& host) {
   struct stat st {};
   if (dossys::Fstat(dirFd, &st) == 0) {
-    Invalidate(st.st_dev, st.st_ino);
+    Invalidate(st.st_dev, st.st_ino, host);
   } else {
     InvalidateAll();
   }
 }
 
-void InvalidateAll() { gCache.clear(); }
+void InvalidateAll() {
+  gCache.clear();
+  gOwnChanges.clear();
+}
 
 void SetSettleTime(int64_t nanoseconds) {
   gSettle = nanoseconds < 0 ? kSettleNanoseconds : nanoseconds;

@@ -34,6 +34,7 @@ struct Entry {
   uint16_t date = 0;
   uint16_t time = 0;
   uint64_t size = 0;
+  uint64_t ino = 0;  // the directory entry's own inode, to tell a replaced file from a kept one
 };
 
 struct Table {
@@ -58,9 +59,10 @@ using TablePtr = std::shared_ptr<const Table>;
 // The table of the directory dirFd (O_PATH), whose host path is dirHost, on drive. From the
 // cache when the directory is unchanged. Returns 0 or an errno.
 [[nodiscard]] int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table);
-// Forgets the table of a directory (after a change made through this layer).
-void Invalidate(dev_t dev, ino_t ino);
-void InvalidateDir(int dirFd);
+// After a change made through this layer: what the table says about the entry with that host
+// name (or, without a name, about every entry) is read again at the next Load.
+void Invalidate(dev_t dev, ino_t ino, const std::string& host = std::string());
+void InvalidateDir(int dirFd, const std::string& host = std::string());
 void InvalidateAll();
 // How long after a directory's last change its table is trusted (tests: 0); -1 the default.
 void SetSettleTime(int64_t nanoseconds);

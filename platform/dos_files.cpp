@@ -31,6 +31,7 @@ struct Handle {
   bool wrote = false;
   dev_t dirDev = 0;  // the directory holding the file, whose table a change makes stale
   ino_t dirIno = 0;
+  std::string host;  // the file's name in that directory
 };
 std::array<Handle, kHandles> gHandles;
 
@@ -48,13 +49,14 @@ int FreeSlot() {
 }
 
 // Takes an open descriptor into a free slot.
-int Install(dossys::Fd fd, const dospath::Resolved& r, bool canWrite, bool text, int* handle) {
+int Install(dossys::Fd fd, const dospath::Resolved& r, const std::string& host, bool canWrite,
+            bool text, int* handle) {
   const int slot = FreeSlot();
   if (slot < 0) return kErrTooManyFiles;
   struct stat dir {};
   if (dossys::Fstat(r.dir.Get(), &dir) != 0) return dospath::FromErrno(errno, dospath::Doing::kPath);
   Handle& h = gHandles[static_cast<size_t>(slot)];
-  h = Handle{fd.Release(), r.drive, text, false, canWrite, false, dir.st_dev, dir.st_ino};
+  h = Handle{fd.Release(), r.drive, text, false, canWrite, false, dir.st_dev, dir.st_ino, host};
   *handle = slot + kFirstHandle;
   return kOk;
 }
@@ -205,7 +207,7 @@ int Open(const char* path, int mode, int* handle) {
   if (access == 3) return kErrInvalidFunction;
   dossys::Fd fd;
   if (const int error = OpenExisting(r, *e, flags, &fd); error != kOk) return error;
-  return Install(std::move(fd), r, access != kOpenRead, (mode & kOpenText) != 0, handle);
+  return Install(std::move(fd), r, e->host, access != kOpenRead, (mode & kOpenText) != 0, handle);
 }
 
 int Create(const char* path, uint8_t attribute, int* handle) {
@@ -224,7 +226,7 @@ int Create(const char* path, uint8_t attribute, int* handle) {
     fd.Reset(dossys::Openat(r.dir.Get(), host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666));
     if (!fd.Valid()) return dospath::FromErrno(errno, dospath::Doing::kFile);
   }
-  dosdir::InvalidateDir(r.dir.Get());
+  dosdir::InvalidateDir(r.dir.Get(), host);
   struct stat st {};
   if (dossys::Fstat(fd.Get(), &st) != 0) return dospath::FromErrno(errno, dospath::Doing::kFile);
   const uint8_t stored = attribute & (kAttrHidden | kAttrSystem | kAttrArchive);
@@ -236,7 +238,7 @@ int Create(const char* path, uint8_t attribute, int* handle) {
   if ((attribute & kAttrReadOnly) && dossys::Fchmod(fd.Get(), st.st_mode & 07555) != 0) {
     return dospath::FromErrno(errno, dospath::Doing::kFile);
   }
-  const int error = Install(std::move(fd), r, true, false, handle);
+  const int error = Install(std::move(fd), r, host, true, false, handle);
   if (error == kOk) Find(*handle)->wrote = true;
   return error;
 }
@@ -270,7 +272,7 @@ int Write(int handle, const void* buffer, int count, int* done) {
   if (dosdrive::Get(h->drive) == nullptr || dosdrive::Get(h->drive)->readOnly) return kErrWriteProtect;
   if (count <= 0) return kOk;
   h->wrote = true;
-  dosdir::Invalidate(h->dirDev, h->dirIno);
+  dosdir::Invalidate(h->dirDev, h->dirIno, h->host);
   size_t written = 0;
   const auto* data = static_cast<const char*>(buffer);
   const int error = h->text ? WriteText(h, data, static_cast<size_t>(count), &written)
@@ -296,7 +298,7 @@ int Seek(int handle, int64_t offset, int origin, int64_t* position) {
 int Close(int handle) {
   Handle* h = Find(handle);
   if (h == nullptr) return kErrInvalidHandle;
-  if (h->wrote) dosdir::Invalidate(h->dirDev, h->dirIno);
+  if (h->wrote) dosdir::Invalidate(h->dirDev, h->dirIno, h->host);
   const int result = dossys::Close(h->fd) == 0 ? kOk : dospath::FromErrno(errno, dospath::Doing::kWrite);
   *h = Handle();
   return result;
@@ -320,7 +322,7 @@ int SetFileTime(int handle, uint16_t time, uint16_t date) {
   const time_t when = dosattr::FromDos(date, time);
   const struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
   if (dossys::Futimens(h->fd, times) != 0) return dospath::FromErrno(errno, dospath::Doing::kWrite);
-  dosdir::Invalidate(h->dirDev, h->dirIno);
+  dosdir::Invalidate(h->dirDev, h->dirIno, h->host);
   return kOk;
 }
 

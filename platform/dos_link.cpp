@@ -31,7 +31,7 @@ int CopyLink(const char* from, const char* to) {
   if (target.last.empty() || target.Found() != nullptr) return kErrAccessDenied;
   std::string host;
   if (!dosnames::LongCreateName(target.last, &host)) return kErrPathNotFound;
-  dosdir::InvalidateDir(target.dir.Get());
+  dosdir::InvalidateDir(target.dir.Get(), host);
   if (::symlinkat(text, target.dir.Get(), host.c_str()) != 0) {
     return dospath::FromErrno(errno, dospath::Doing::kFile);
   }

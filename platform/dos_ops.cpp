@@ -50,7 +50,7 @@ int MakeDirectoryAs(const char* path, bool longName) {
   if (!(longName ? dosnames::LongCreateName(r.last, &host) : dosnames::ShortCreateName(r.last, &host))) {
     return kErrPathNotFound;
   }
-  dosdir::InvalidateDir(r.dir.Get());
+  dosdir::InvalidateDir(r.dir.Get(), host);
   if (dossys::Mkdirat(r.dir.Get(), host.c_str(), 0777) != 0) {
     return dospath::FromErrno(errno, dospath::Doing::kPath);
   }
@@ -78,8 +78,8 @@ int RenameAs(const char* from, const char* to, bool longName) {
     }
     if (!longName) host = entry.host;  // an 8.3 rename onto its own alias changes nothing
   }
-  dosdir::InvalidateDir(source.dir.Get());
-  dosdir::InvalidateDir(target.dir.Get());
+  dosdir::InvalidateDir(source.dir.Get(), entry.host);
+  dosdir::InvalidateDir(target.dir.Get(), host);
   if (host == entry.host && SameDirectory(source.dir.Get(), target.dir.Get())) return kOk;
   if (dossys::Renameat(source.dir.Get(), entry.host.c_str(), target.dir.Get(), host.c_str()) != 0) {
     return dospath::FromErrno(errno, dospath::Doing::kFile);
@@ -95,7 +95,7 @@ int Delete(const char* path) {
   const dosdir::Entry& e = *r.Found();
   const bool link = (e.flags & dosdir::kLink) != 0;
   if (!link && (e.attribute & (kAttrDirectory | kAttrReadOnly))) return kErrAccessDenied;
-  dosdir::InvalidateDir(r.dir.Get());
+  dosdir::InvalidateDir(r.dir.Get(), e.host);
   if (dossys::Unlinkat(r.dir.Get(), e.host.c_str(), 0) != 0) {
     return dospath::FromErrno(errno, dospath::Doing::kFile);
   }
@@ -130,7 +130,7 @@ int RemoveDirectory(const char* path) {
   }
   const bool link = (e.flags & dosdir::kLink) != 0;
   if (!link && (e.flags & dosdir::kMount)) return kErrAccessDenied;
-  dosdir::InvalidateDir(r.dir.Get());
+  dosdir::InvalidateDir(r.dir.Get(), e.host);
   if (dossys::Unlinkat(r.dir.Get(), e.host.c_str(), link ? 0 : AT_REMOVEDIR) != 0) {
     return dospath::FromErrno(errno, dospath::Doing::kPath);
   }
@@ -159,7 +159,7 @@ int SetAttributes(const char* path, uint8_t attribute) {
   if (dossys::Fstatat(r.dir.Get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return dospath::FromErrno(errno, dospath::Doing::kFile);
   }
-  dosdir::InvalidateDir(r.dir.Get());
+  dosdir::InvalidateDir(r.dir.Get(), e.host);
   const bool readOnly = (st.st_mode & 0222) == 0;
   if (readOnly != ((attribute & kAttrReadOnly) != 0)) {
     const mode_t mode = (attribute & kAttrReadOnly) ? (st.st_mode & 07555) : (st.st_mode | S_IWUSR);

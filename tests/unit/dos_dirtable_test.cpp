@@ -1,0 +1,100 @@
+// The directory tables follow every change: changes made through the DOS services refresh only
+// what they touched, changes from outside make the table be read again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "dos_fixture.h"
+#include "platform/dos_faults.h"
+
+namespace {
+
+class DosTables : public DosFixture {
+ protected:
+  // The size find-first reports for a DOS name; -1 when it is not listed.
+  static int64_t ListedSize(const char* path) {
+    dos::FindData data;
+    if (dos::FindFirst(path, 0x37, &data) != dos::kOk) return -1;
+    const auto size = static_cast<int64_t>(data.size);
+    dos::FindClose(&data);
+    return size;
+  }
+  static bool Listed(const std::vector<std::string>& names, const char* name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  }
+};
+
+TEST_F(DosTables, ChangesThroughTheServicesShowAtOnce) {
+  Write("a.txt", "aaa");
+  Write("b.txt", "bbbb");
+  Mount();
+  ASSERT_EQ(ListedSize("C:\\A.TXT"), 3);
+
+  int handle = -1;
+  ASSERT_EQ(dos::Create("C:\\NEW.TXT", 0, &handle), dos::kOk);
+  EXPECT_TRUE(Listed(List("C:\\*.*"), "NEW.TXT"));
+  int done = 0;
+  ASSERT_EQ(dos::Write(handle, "12345", 5, &done), dos::kOk);
+  EXPECT_EQ(ListedSize("C:\\NEW.TXT"), 5);  // a write shows before the file is closed
+  ASSERT_EQ(dos::Write(handle, "678", 3, &done), dos::kOk);
+  dos::Close(handle);
+  EXPECT_EQ(ListedSize("C:\\NEW.TXT"), 8);
+
+  ASSERT_EQ(dos::Rename("C:\\NEW.TXT", "C:\\OLD.TXT"), dos::kOk);
+  const auto names = List("C:\\*.*");
+  EXPECT_FALSE(Listed(names, "NEW.TXT"));
+  EXPECT_TRUE(Listed(names, "OLD.TXT"));
+  EXPECT_EQ(ListedSize("C:\\OLD.TXT"), 8);
+
+  ASSERT_EQ(dos::Delete("C:\\A.TXT"), dos::kOk);
+  EXPECT_EQ(ListedSize("C:\\A.TXT"), -1);
+  ASSERT_EQ(dos::SetAttributes("C:\\B.TXT", dos::kAttrReadOnly), dos::kOk);
+  uint8_t attribute = 0;
+  ASSERT_EQ(dos::GetAttributes("C:\\B.TXT", &attribute), dos::kOk);
+  EXPECT_EQ(attribute & dos::kAttrReadOnly, dos::kAttrReadOnly);
+}
+
+TEST_F(DosTables, AFileReplacedFromOutsideIsReadAgain) {
+  Write("keep.txt", "12");
+  Write("swap.txt", "12");
+  Mount();
+  ASSERT_EQ(ListedSize("C:\\SWAP.TXT"), 2);
+  // Another program replaces swap.txt by a new file under the same name (as editors save), and
+  // this layer changes another file of the directory at the same moment.
+  Write("swap.new", "123456789");
+  std::filesystem::rename(Host("swap.new"), Host("swap.txt"));
+  ASSERT_EQ(dos::SetAttributes("C:\\KEEP.TXT", dos::kAttrArchive), dos::kOk);
+  EXPECT_EQ(ListedSize("C:\\SWAP.TXT"), 9);
+  EXPECT_EQ(ListedSize("C:\\KEEP.TXT"), 2);
+}
+
+TEST_F(DosTables, NamesAddedFromOutsideAppearWithTheLayersOwn) {
+  Write("one.txt", "1");
+  Mount();
+  ASSERT_EQ(ListedSize("C:\\ONE.TXT"), 1);
+  Write("two.txt", "22");
+  int handle = -1;
+  ASSERT_EQ(dos::Create("C:\\THREE.TXT", 0, &handle), dos::kOk);
+  dos::Close(handle);
+  const auto names = List("C:\\*.*");
+  EXPECT_TRUE(Listed(names, "ONE.TXT"));
+  EXPECT_TRUE(Listed(names, "TWO.TXT"));
+  EXPECT_TRUE(Listed(names, "THREE.TXT"));
+}
+
+TEST_F(DosTables, AliasesStayConsistentAsLongNamesComeAndGo) {
+  Write("Document one.txt", "1");
+  Mount();
+  ASSERT_EQ(ReadDos("C:\\DOCUME~1.TXT"), "1");
+  ASSERT_EQ(dos::LfnMakeDirectory("C:\\Document folder"), dos::kOk);
+  // Every name has exactly one alias, and each alias opens its own entry.
+  const auto names = List("C:\\DOCUME*.*");
+  EXPECT_EQ(names.size(), 2u);
+  for (const std::string& name : names) {
+    uint8_t attribute = 0;
+    ASSERT_EQ(dos::GetAttributes(("C:\\" + name).c_str(), &attribute), dos::kOk) << name;
+  }
+}
+
+}  // namespace
