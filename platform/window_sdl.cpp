@@ -399,9 +399,11 @@ int RunWindow(const options::HostOptions& options, Program program) {
     for (;;) {
       const auto now = Clock::now();
       if (now >= next) break;
-      const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
+      // Rounded up, so an idle tick is one wait, not a wait and a short one after it.
+      const auto micro = std::chrono::duration_cast<std::chrono::microseconds>(next - now).count();
+      const int wait = static_cast<int>((micro + 999) / 1000);
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<long long>(wait, 1))) != 0) Handle(&w, e);
+      if (SDL_WaitEventTimeout(&e, std::max(wait, 1)) != 0) Handle(&w, e);
       if (gProgramDone) break;
     }
     if (gProgramDone) break;
