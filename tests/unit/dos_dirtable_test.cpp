@@ -98,3 +98,30 @@ TEST_F(DosTables, AliasesStayConsistentAsLongNamesComeAndGo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DosTables, AFileRenamedIntoPlaceShowsItsOwnData) {
+  Write("src/old.txt", "x");
+  std::filesystem::create_directories(Host("dst"));
+  std::filesystem::last_write_time(Host("src/old.txt"),
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20));
+  Mount();
+  ASSERT_EQ(List("C:\\DST\\*.*").size(), 2u);  // "." and "..": the table is read
+  int handle = -1;
+  ASSERT_EQ(dos::Create("C:\\DST\\TEMP0001.$$$", 0, &handle), dos::kOk);
+  int done = 0;
+  ASSERT_EQ(dos::Write(handle, "hello", 5, &done), dos::kOk);
+  dos::Close(handle);
+  ASSERT_EQ(dos::Rename("C:\\DST\\TEMP0001.$$$", "C:\\DST\\OLD.TXT"), dos::kOk);
+  dos::FindData copy;
+  ASSERT_EQ(dos::FindFirst("C:\\DST\\OLD.TXT", 0x37, &copy), dos::kOk);
+  dos::FindClose(&copy);
+  dos::FindData original;
+  ASSERT_EQ(dos::FindFirst("C:\\SRC\\OLD.TXT", 0x37, &original), dos::kOk);
+  dos::FindClose(&original);
+  EXPECT_EQ(copy.size, 5u);
+  EXPECT_NE(copy.date, original.date);
+}
+
+}  // namespace
