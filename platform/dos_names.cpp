@@ -202,19 +202,29 @@ void AssignAliases(const std::vector<std::string_view>& names, std::vector<Alias
     }
     tailed.push_back(i);
   }
+  // Every basis that begins with the same prefix shares the aliases "PREFIX~N.EXT" of one tail
+  // width, so the next tail worth trying is kept per prefix and extension: every tail below it
+  // is taken. (Kept per basis, 100,000 names such as "file12345" retried the same taken
+  // aliases over and over.)
   std::unordered_map<std::string, int> nextTail;
   for (const size_t i : tailed) {
     std::string name;
     std::string ext;
     BasisName(names[i], &name, &ext);
-    int& tail = nextTail.try_emplace(std::string(name).append(".").append(ext), 1).first->second;
-    for (; tail <= kMaxTail; ++tail) {
-      std::string alias = WithTail(name, ext, tail);
-      if (taken.insert(alias).second) {
-        std::memcpy((*aliases)[i].data(), alias.c_str(), alias.size() + 1);
-        ++tail;
-        break;
+    for (int tail = 1, widthEnd = 10; tail <= kMaxTail; widthEnd *= 10) {
+      const size_t digits = std::to_string(tail).size();
+      int& next = nextTail[name.substr(0, 7 - digits).append(".").append(ext)];
+      if (next < tail) next = tail;
+      for (; next < widthEnd && next <= kMaxTail; ++next) {
+        std::string alias = WithTail(name, ext, next);
+        if (taken.insert(alias).second) {
+          std::memcpy((*aliases)[i].data(), alias.c_str(), alias.size() + 1);
+          ++next;
+          tail = kMaxTail + 1;
+          break;
+        }
       }
+      if (tail <= kMaxTail) tail = widthEnd;
     }
   }
 }
