@@ -59,16 +59,6 @@ const char* LastComponent(const char* path, int32_t lowest) {
   return path;
 }
 
-bool CopyText(char* out, int32_t size, const char* text) {
-  const size_t length = std::strlen(text);
-  if (length + 1 > static_cast<size_t>(size)) {
-    out[0] = '\0';
-    return false;
-  }
-  std::memcpy(out, text, length + 1);
-  return true;
-}
-
 char DriveOf(const char* path) {
   const char c = path[0];
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;

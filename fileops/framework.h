@@ -4,6 +4,8 @@
 // write-protection report.
 #include <cstdint>
 
+#include "core/text.h"
+
 #include "screen/skin.h"
 
 namespace fileops {
@@ -51,8 +53,8 @@ constexpr char kTooLong[] = "Error: Path too long! Nothing below was touched.";
 void ParentPath(char* path);
 // The text after the last "\" found scanning from the end down to index `lowest`.
 [[nodiscard]] const char* LastComponent(const char* path, int32_t lowest);
-// Copies text into out (size bytes); false, with out empty, when it does not fit.
-[[nodiscard]] bool CopyText(char* out, int32_t size, const char* text);
+// Bounded copies into the commands' fixed buffers.
+using text::CopyText;
 // The drive letter of a path, in upper case.
 [[nodiscard]] char DriveOf(const char* path);
 
