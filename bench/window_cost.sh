@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The window's costs under Xvfb: CPU of an idle running window, and the CPU time of one presented
-# frame while the pointer moves (every frame changes). Prints one table.
+# frame while the pointer moves (every frame changes), and the peak RSS. Prints one table.
 # Usage: bench/window_cost.sh PATH/TO/zephanor [SECONDS]
 set -u
 exe=$1
@@ -40,6 +40,7 @@ inner() {
     xdotool mousemove --window "$wid" $((100 + (i % 200) * 3)) $((100 + (i % 50) * 4))
     sleep 0.016
   done
+  local rss; rss=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status")
   xdotool mousemove --window "$wid" 12 12; sleep 0.2; xdotool mousedown 1; sleep 0.2; xdotool mouseup 1
   wait "$pid"
   local present
@@ -47,6 +48,7 @@ inner() {
   printf '%-34s %12s %10s\n' "case" "figure" "target"
   printf '%-34s %11s%% %9s%%\n' "idle window, CPU of one core" "$idle" "1.0"
   printf '%-34s %12s %10s\n' "presented frame (2x)" "$(echo "$present" | sed 's/.*, \([0-9.]*\) ms.*/\1 ms/')" "0.5 ms"
+  printf '%-34s %9s kB %10s\n' "peak RSS, window" "$rss" "-"
   echo "$present"
 }
 # Under Xvfb this script runs itself again to do the work.
