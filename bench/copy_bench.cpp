@@ -1,12 +1,7 @@
 // The copy engine against cp on the same data in the same run: one large file, and many files
 // of 100 KB. Prints each ratio (cp's time over ours; at least 0.95 is the aim).
 // Usage: copy_bench [megabytes of the large file] [number of small files] (default 1024, 1000).
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_common.h"
 #include "core/config.h"
 #include "fileops/copy_engine.h"
 #include "platform/dos.h"
@@ -24,39 +20,10 @@
 #include "screen/skin.h"
 #include "screen/vesa.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 3;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-void Cp(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>("cp"));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "cp", nullptr, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }
-}
-
-template <typename Prepare, typename F>
-double Best(Prepare prepare, F f) {
-  double best = 1e9;
-  for (int i = 0; i < kRuns; ++i) {
-    prepare();
-    const auto start = Clock::now();
-    f();
-    best = std::min(best, Seconds(Clock::now() - start));
-  }
-  return best;
-}
 
 void Fill(const std::string& path, int64_t bytes) {
   std::vector<char> block(1 << 20);
@@ -101,20 +68,21 @@ int main(int argc, char** argv) {
     fs::remove_all(root + "/dst");
     fs::create_directories(root + "/dst/many");
   };
-  const double cpBig = Best(clean, [&] { Cp({root + "/src/big.bin", root + "/dst/big.bin"}); });
-  const double ourBig = Best(clean, [&] {
+  const std::vector<std::string> cpBigArgs{"cp", root + "/src/big.bin", root + "/dst/big.bin"};
+  const double cpBig = bench::Best(kRuns, clean, [&] { (void)bench::RunPeer(cpBigArgs); });
+  const double ourBig = bench::Best(kRuns, clean, [&] {
     if (fileops::CopyFile("BIG.BIN", "E:\\", "F:\\", megabytes * 1000 * 1000) != fileops::kCopyOk) {
       std::fprintf(stderr, "copy_bench: the large copy failed\n");
     }
   });
-  std::vector<std::string> cpArgs;
+  std::vector<std::string> cpArgs{"cp"};
   for (int i = 0; i < small; ++i) {
     std::snprintf(name, sizeof name, "F%05d.DAT", i);
     cpArgs.push_back(root + "/src/many/" + name);
   }
   cpArgs.push_back(root + "/dst/many/");
-  const double cpMany = Best(clean, [&] { Cp(cpArgs); });
-  const double ourMany = Best(clean, [&] {
+  const double cpMany = bench::Best(kRuns, clean, [&] { (void)bench::RunPeer(cpArgs); });
+  const double ourMany = bench::Best(kRuns, clean, [&] {
     for (int i = 0; i < small; ++i) {
       std::snprintf(name, sizeof name, "F%05d.DAT", i);
       if (fileops::CopyFile(name, "E:\\MANY", "F:\\MANY", 100 * 1024) != fileops::kCopyOk) {

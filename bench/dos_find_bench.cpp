@@ -2,45 +2,18 @@
 // `ls -l -U` on the same directory: the first listing (getdents, stat and xattr per entry)
 // must cost at most 1.2 times ls, and re-opening it (a walk's skip) a small fraction.
 // Usage: dos_find_bench [entries] (default 30000).
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "bench/bench_common.h"
 #include "platform/dos.h"
 #include "platform/dos_host.h"
 
-extern char** environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 7;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// `ls -l -U dir` with its output thrown away.
-double TimeLs(const std::string& dir) {
-  const char* argv[] = {"ls", "-l", "-U", dir.c_str(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  const auto start = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "ls", &actions, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  return Seconds(Clock::now() - start);
-}
 
 // One listing through find-first/next; returns the entries seen.
 int List(const char* pattern) {
@@ -51,17 +24,6 @@ int List(const char* pattern) {
   return count;
 }
 
-template <typename F>
-double Best(F f) {
-  double best = 1e9;
-  for (int i = 0; i < kRuns; ++i) {
-    const auto start = Clock::now();
-    f();
-    best = std::min(best, Seconds(Clock::now() - start));
-  }
-  return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,13 +32,7 @@ int main(int argc, char** argv) {
   if (mkdtemp(pattern) == nullptr) return 1;
   const std::string root = pattern;
   const std::string dir = root + "/big";
-  std::filesystem::create_directory(dir);
-  for (int i = 0; i < entries; ++i) {
-    // Long names and short ones, so aliases with tails are part of the cost.
-    const std::string name = i % 2 ? "Long file name " + std::to_string(i) + ".text"
-                                   : "f" + std::to_string(i) + ".txt";
-    std::ofstream(dir + "/" + name) << "x";
-  }
+  bench::MakeEntries(dir, entries);
 
   char error[200];
   const std::string drive = "E=" + root;
@@ -86,15 +42,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   int seen = 0;
-  const double ls = Best([&] { (void)TimeLs(dir); });
+  const double ls = bench::Best(kRuns, [&] { (void)bench::RunPeer({"ls", "-l", "-U", dir}); });
   // First listing: a fresh drive table each time, so the directory is read and stat'ed.
-  const double first = Best([&] {
+  const double first = bench::Best(kRuns, [&] {
     (void)doshost::SetUp("/bin/true", root.c_str(), root.c_str(), error, sizeof error);
     seen = List("E:\\BIG\\*.*");
   });
-  const double again = Best([&] { seen = List("E:\\BIG\\*.*"); });
+  const double again = bench::Best(kRuns, [&] { seen = List("E:\\BIG\\*.*"); });
   // A walk's re-open: find-first and skip 1,000 entries.
-  const double reopen = Best([&] {
+  const double reopen = bench::Best(kRuns, [&] {
     dos::FindData data;
     (void)dos::FindFirst("E:\\BIG\\*.*", 0x37, &data);
     for (int i = 0; i < 1000; ++i) (void)dos::FindNext(&data);

@@ -1,18 +1,12 @@
 // Loads a panel (read, sort, draw) from a directory of many entries and compares the cost with
-// `ls -l -U` on the same directory: a first load must cost at most 1.5 times ls.
+// `ls -l -U` on the same directory: a first load must cost at most 1.2 times ls.
 // Usage: panel_load_bench [entries] (default 30000; 3000 is the default max_DIR_size).
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "bench/bench_common.h"
 #include "core/config.h"
 #include "panels/display.h"
 #include "panels/drives.h"
@@ -24,38 +18,9 @@
 #include "screen/skin.h"
 #include "screen/vesa.h"
 
-extern char** environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 7;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-void Ls(const std::string& dir) {
-  const char* argv[] = {"ls", "-l", "-U", dir.c_str(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "ls", &actions, nullptr, const_cast<char**>(argv), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-}
-
-template <typename F>
-double Best(F f) {
-  double best = 1e9;
-  for (int i = 0; i < kRuns; ++i) {
-    const auto start = Clock::now();
-    f();
-    best = std::min(best, Seconds(Clock::now() - start));
-  }
-  return best;
-}
 
 }  // namespace
 
@@ -65,12 +30,7 @@ int main(int argc, char** argv) {
   if (mkdtemp(pattern) == nullptr) return 1;
   const std::string root = pattern;
   const std::string dir = root + "/big";
-  std::filesystem::create_directory(dir);
-  for (int i = 0; i < entries; ++i) {
-    const std::string name = i % 2 ? "Long file name " + std::to_string(i) + ".text"
-                                   : "f" + std::to_string(i) + ".txt";
-    std::ofstream(dir + "/" + name) << "x";
-  }
+  bench::MakeEntries(dir, entries);
 
   // The screen, the skin and the rows, as start-up leaves them; max_DIR_size raised to fit.
   machine::Configure(machine::Settings{});
@@ -93,18 +53,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   drives::ScanDrives();
-  const double ls = Best([&] { Ls(dir); });
+  const double ls = bench::Best(kRuns, [&] { (void)bench::RunPeer({"ls", "-l", "-U", dir}); });
   // First load: a fresh drive table each time, so the directory is read and stat'ed again.
-  const double first = Best([&] {
+  const double first = bench::Best(kRuns, [&] {
     (void)doshost::SetUp("/bin/true", root.c_str(), root.c_str(), error, sizeof error);
     display::LoadPanel(1, "E:\\");
   });
-  const double again = Best([&] { display::LoadPanel(1, "E:\\"); });
+  const double again = bench::Best(kRuns, [&] { display::LoadPanel(1, "E:\\"); });
   std::printf("entries loaded:     %d\n", panel::Get(1).count);
   std::printf("ls -l -U:           %.2f ms\n", ls * 1e3);
-  std::printf("panel, first load:  %.2f ms  (ratio %.2f, target <= 1.50)\n", first * 1e3, first / ls);
+  std::printf("panel, first load:  %.2f ms  (ratio %.2f, target <= 1.20)\n", first * 1e3, first / ls);
   std::printf("panel, again:       %.2f ms  (ratio %.2f)\n", again * 1e3, again / ls);
   doshost::Reset();
   std::filesystem::remove_all(root);
-  return first / ls <= 1.5 ? 0 : 3;
+  return first / ls <= 1.2 ? 0 : 3;
 }
