@@ -7,13 +7,7 @@ exe=$1
 seconds=${2:-10}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-
-quiet_config() {
-  local key
-  for key in PKUNZIP PKZIP P_ARJ P_RAR P_LHA TEXT_EDIT HEX_EDIT RELABEL FORMAT SHELL; do
-    printf '%s="Z:\\ZEPHANOR.CFG"\n' "$key"
-  done
-}
+. "$(dirname "$0")/../tests/e2e/window_common.sh"
 
 inner() {
   cd "$scratch" || exit 1
@@ -23,13 +17,8 @@ inner() {
   local tick; tick=$(getconf CLK_TCK)
   cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
   HOME=$scratch ZEPHANOR_STATS=1 "$exe" --scale 2 >/dev/null 2>"$scratch/err.txt" &
-  local pid=$! wid=""
-  for _ in $(seq 1 100); do
-    wid=$(xdotool search --name '^Korvale Manager$' 2>/dev/null | head -n 1)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  [ -n "$wid" ] || { echo "no window"; kill "$pid"; return 1; }
+  local pid=$! wid
+  wid=$(find_window) || { echo "no window"; kill "$pid"; return 1; }
   sleep 1
   local before after
   before=$(cpu_of "$pid"); sleep "$seconds"; after=$(cpu_of "$pid")

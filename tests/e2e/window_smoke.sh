@@ -5,28 +5,15 @@ set -u
 exe=$1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-
-# A configuration whose helpers all exist, so start-up does not stop to report missing ones.
-quiet_config() {
-  local key
-  for key in PKUNZIP PKZIP P_ARJ P_RAR P_LHA TEXT_EDIT HEX_EDIT RELABEL FORMAT SHELL; do
-    printf '%s="Z:\\ZEPHANOR.CFG"\n' "$key"
-  done
-}
+. "$(dirname "$0")/window_common.sh"
 
 inner() {
   cd "$scratch" || exit 1
   cp "$exe" "$scratch/zephanor"
   quiet_config >"$scratch/zephanor.cfg"
   HOME=$scratch "$scratch/zephanor" --scale 2 >"$scratch/out.txt" 2>"$scratch/err.txt" &
-  local pid=$!
-  local wid=""
-  for _ in $(seq 1 100); do
-    wid=$(xdotool search --name '^Korvale Manager$' 2>/dev/null | head -n 1)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  if [ -z "$wid" ]; then
+  local pid=$! wid
+  if ! wid=$(find_window); then
     echo "no window appeared"; kill "$pid" 2>/dev/null; cat "$scratch/err.txt"; return 1
   fi
   sleep 0.5
