@@ -4,9 +4,7 @@
 #include "core/main_loop.h"
 
 #include <cstring>
-#include <initializer_list>
 
-#include "core/buttons.h"
 #include "core/config.h"
 #include "core/hit_table.h"
 #include "core/program.h"
@@ -23,7 +21,6 @@
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "screen/atlas.h"
-#include "screen/colours.h"
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"
@@ -59,8 +56,7 @@ PassFlags gPassFlags;  // the gates of the pass in progress, for the list clicks
 
 enum Gate : uint8_t { kE = 1, kS = 2, kT = 4 };
 
-// Commands of the dispatch table. Those of subsystems still to come stay in the table with no
-// action, so a click on them is simply ignored for now.
+// Commands of the dispatch table; the close box has none (the end test of the pass ends the loop).
 using Command = void (*)(int32_t id);
 
 struct Dispatch {
