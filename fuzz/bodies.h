@@ -14,6 +14,8 @@ int CommandLine(const uint8_t* data, size_t size);   // the command interpreter'
 int LineEdit(const uint8_t* data, size_t size);      // keys typed into the 8.3 line editor
 int Mask(const uint8_t* data, size_t size);          // a mask and a name
 int Viewer(const uint8_t* data, size_t size);        // a text file and the keys read over it
+int NameEditor(const uint8_t* data, size_t size);    // keys typed into the long-name editor
+int RunLine(const uint8_t* data, size_t size);       // keys typed into the run dialog, its words
 
 struct Target {
   const char* name;  // the folder of its corpus and regressions
@@ -23,6 +25,7 @@ inline constexpr Target kTargets[] = {
     {"config_reader", ConfigReader}, {"pcx_decoder", PcxDecoder}, {"dos_names", DosNames},
     {"dos_path", DosPath},           {"command_line", CommandLine}, {"line_edit", LineEdit},
     {"mask", Mask},                  {"viewer", Viewer},
+    {"name_editor", NameEditor},     {"run_line", RunLine},
 };
 
 }  // namespace fuzzbody

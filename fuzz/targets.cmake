@@ -10,6 +10,8 @@ set(ZEPH_FUZZ_TARGETS
   line_edit:LineEdit
   mask:Mask
   viewer:Viewer
+  name_editor:NameEditor
+  run_line:RunLine
 )
 set(ZEPH_FUZZ_BODY_SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_support.cpp)
 foreach(entry ${ZEPH_FUZZ_TARGETS})
