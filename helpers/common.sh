@@ -16,6 +16,23 @@ safe_operand() {
   esac
 }
 
+# True when argument $1 is a switch, which is then in $switch. The program hands a switch over
+# as typed ("-d"), or as a path when an entry of the current directory bears its name
+# ("$PWD/-d"); any other path is an operand whatever its name begins with ("/x/-d.zip"). A
+# switch never holds a dot; every archive the program names has its extension.
+is_switch() {
+  case $1 in
+    -*) switch=$1; return 0 ;;
+  esac
+  [ "${1%/*}" = "$PWD" ] || return 1
+  switch=${1##*/}
+  case $switch in
+    -*.*) return 1 ;;
+    -*) return 0 ;;
+  esac
+  return 1
+}
+
 # The host root of drive letter $1 (upper case) in $root; false when the drive is not mapped.
 drive_root() {
   case $1 in
