@@ -28,13 +28,14 @@ constexpr int64_t kSettleNanoseconds = 100'000'000;
 int64_t gSettle = kSettleNanoseconds;
 
 struct Cached {
-  TablePtr table;
+  std::shared_ptr<Table> table;
   struct timespec mtime {};
   struct timespec ctime {};
   std::chrono::steady_clock::time_point built;
   bool settled = false;  // built long enough after the directory's last change
   uint64_t lastUse = 0;
   std::vector<std::string> stale;  // entries changed through this layer since the table was built
+  std::vector<std::string> touched;  // entries whose data alone was changed through this layer
 };
 constexpr size_t kStaleNamesKept = 64;  // beyond this many, the whole directory is read again
 std::vector<Cached> gCache;
@@ -42,7 +43,10 @@ uint64_t gUseClock = 0;
 
 // When this layer last changed each directory (realtime nanoseconds). A table built after a
 // change of our own is trusted at once: waiting for the directory's times to settle after every
-// file of a copy would read the directory again for every lookup.
+// file of a copy would read the directory again for every lookup. The change is marked before
+// it is made, so the times it leaves are taken as ours at the first Load after it (which reads
+// the names again in any case): a clock that stamps finer than it ticks would otherwise date
+// our own change after the mark and leave the table untrusted.
 struct DirKey {
   dev_t dev;
   ino_t ino;
@@ -51,7 +55,11 @@ struct DirKey {
 struct DirKeyHash {
   size_t operator()(const DirKey& k) const { return std::hash<uint64_t>()(k.ino) ^ (k.dev << 1); }
 };
-std::unordered_map<DirKey, int64_t, DirKeyHash> gOwnChanges;
+struct OwnChange {
+  int64_t time;
+  bool pending;  // made since the last Load of the directory
+};
+std::unordered_map<DirKey, OwnChange, DirKeyHash> gOwnChanges;
 constexpr size_t kOwnChangesKept = 256;
 
 bool SameTime(const struct timespec& a, const struct timespec& b) {
@@ -74,7 +82,12 @@ bool Settled(const struct stat& st) {
   const int64_t changed = std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim));
   if (RealtimeNow() - changed > gSettle) return true;
   const auto own = gOwnChanges.find(DirKey{st.st_dev, st.st_ino});
-  return own != gOwnChanges.end() && changed <= own->second;
+  if (own == gOwnChanges.end()) return false;
+  if (own->second.pending) {
+    own->second.time = std::max(own->second.time, changed);
+    own->second.pending = false;
+  }
+  return changed <= own->second.time;
 }
 
 // linux_dirent64 as getdents64 returns it.
@@ -110,6 +123,34 @@ int ReadNames(int listFd, std::vector<Name>* names) {
   }
 }
 
+// What a directory entry's stat says: attribute, flags, date, time and size. 0 or an errno.
+int ReadEntry(int drive, int dirFd, const struct stat& dirStat, const std::string& dirHost,
+              const std::string& name, Entry* entry, bool* noXattr) {
+  struct stat st {};
+  if (dossys::Fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  entry->flags &= kProgram;
+  int stored = -1;
+  if (S_ISLNK(st.st_mode)) {
+    entry->flags |= kLink;
+    struct stat target {};
+    if (dospath::StatLink(drive, dirFd, dirHost, name.c_str(), &target) == 0) {
+      st = target;
+    } else {
+      entry->flags |= kBroken;
+      st.st_mode = S_IFREG | (st.st_mode & 0777);
+      st.st_size = 0;
+    }
+  } else {
+    stored = dosattr::ReadStored(dirFd, name.c_str(), st, noXattr);
+  }
+  if (S_ISDIR(st.st_mode) && st.st_dev != dirStat.st_dev) entry->flags |= kMount;
+  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) entry->flags |= kSpecial;
+  entry->attribute = dosattr::FromHost(st, name, stored);
+  dosattr::ToDos(st.st_mtime, &entry->date, &entry->time);
+  entry->size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+  return 0;
+}
+
 // Builds the table of a directory. With a previous table, an entry whose name and inode are
 // unchanged and that is not among the stale names keeps what was read about it before, so a
 // directory that changes one file at a time costs one stat a change, not one per entry.
@@ -141,35 +182,15 @@ int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& d
       table->entries.push_back(*same->second);
       continue;
     }
-    std::string& name = named.host;
-    struct stat st {};
-    if (dossys::Fstatat(list.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno == ENOENT) continue;  // gone since getdents
-      return errno;
-    }
     Entry entry;
-    entry.ino = named.ino;
-    int stored = -1;
-    if (S_ISLNK(st.st_mode)) {
-      entry.flags |= kLink;
-      struct stat target {};
-      if (dospath::StatLink(drive, list.Get(), dirHost, name.c_str(), &target) == 0) {
-        st = target;
-      } else {
-        entry.flags |= kBroken;
-        st.st_mode = S_IFREG | (st.st_mode & 0777);
-        st.st_size = 0;
-      }
-    } else {
-      stored = dosattr::ReadStored(list.Get(), name.c_str(), st, &noXattr);
+    if (const int error = ReadEntry(drive, list.Get(), dirStat, dirHost, named.host, &entry, &noXattr);
+        error != 0) {
+      if (error == ENOENT) continue;  // gone since getdents
+      return error;
     }
-    if (S_ISDIR(st.st_mode) && st.st_dev != dirStat.st_dev) entry.flags |= kMount;
-    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) entry.flags |= kSpecial;
-    entry.attribute = dosattr::FromHost(st, name, stored);
-    dosattr::ToDos(st.st_mtime, &entry.date, &entry.time);
-    entry.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
-    entry.longName = dosnames::HostToDos(name);
-    entry.host = std::move(name);
+    entry.ino = named.ino;
+    entry.longName = dosnames::HostToDos(named.host);
+    entry.host = std::move(named.host);
     table->entries.push_back(std::move(entry));
   }
 
@@ -213,6 +234,37 @@ int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& d
   return 0;
 }
 
+// Reads again the stat data of the touched entries of a cached table whose names are known to
+// be unchanged. False when an entry is not where the table says (gone, replaced, or a mount
+// point whose listed inode is not its own): then the names must be read again.
+bool Refresh(Cached* c, int dirFd, const struct stat& dirStat, const std::string& dirHost) {
+  // A table handed out stays as it was: its holder may be walking it.
+  if (c->table.use_count() > 1) c->table = std::make_shared<Table>(*c->table);
+  bool noXattr = false;
+  for (const std::string& name : c->touched) {
+    bool found = false;
+    for (Entry& e : c->table->entries) {
+      if (e.host != name || (e.flags & kLink)) continue;
+      Entry fresh = e;
+      struct stat st {};
+      if (dossys::Fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+          static_cast<uint64_t>(st.st_ino) != e.ino ||
+          ReadEntry(c->table->drive, dirFd, dirStat, dirHost, name, &fresh, &noXattr) != 0) {
+        return false;
+      }
+      e = std::move(fresh);
+      found = true;
+    }
+    if (!found) return false;
+  }
+  c->touched.clear();
+  return true;
+}
+
+void AddName(std::vector<std::string>* names, const std::string& host) {
+  if (std::find(names->begin(), names->end(), host) == names->end()) names->push_back(host);
+}
+
 }  // namespace
 
 void Table::Index() const {
@@ -250,8 +302,10 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table) {
   for (auto c = gCache.begin(); c != gCache.end(); ++c) {
     if (c->table->dev != st.st_dev || c->table->ino != st.st_ino || c->table->drive != drive) continue;
     const bool young = now - c->built < kMaxAge;
-    if (c->settled && c->stale.empty() && SameTime(c->mtime, st.st_mtim) &&
-        SameTime(c->ctime, st.st_ctim) && young) {
+    const bool unchanged = c->settled && SameTime(c->mtime, st.st_mtim) &&
+                           SameTime(c->ctime, st.st_ctim) && young;
+    if (unchanged && c->stale.empty() &&
+        (c->touched.empty() || Refresh(&*c, dirFd, st, dirHost))) {
       c->lastUse = ++gUseClock;
       *table = c->table;
       return 0;
@@ -259,9 +313,10 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table) {
     // After changes made through this layer, read the names again and the stat data only of
     // what is new or was changed. Otherwise (a change from outside, or a table older than the
     // limit: files can be rewritten in place without their directory showing it) read it whole.
-    if (young && !c->stale.empty()) {
+    if (young && (!c->stale.empty() || (unchanged && !c->touched.empty()))) {
       previous = c->table;
       stale = std::move(c->stale);
+      for (const std::string& name : c->touched) AddName(&stale, name);
       built = c->built;
     }
     gCache.erase(c);
@@ -277,7 +332,7 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table) {
         [](const Cached& a, const Cached& b) { return a.lastUse < b.lastUse; });
     gCache.erase(oldest);
   }
-  gCache.push_back(Cached{fresh, st.st_mtim, st.st_ctim, built, settled, ++gUseClock, {}});
+  gCache.push_back(Cached{fresh, st.st_mtim, st.st_ctim, built, settled, ++gUseClock, {}, {}});
   *table = std::move(fresh);
   return 0;
 }
@@ -286,20 +341,40 @@ void Invalidate(dev_t dev, ino_t ino, const std::string& host) {
   for (Cached& c : gCache) {
     if (c.table->dev != dev || c.table->ino != ino) continue;
     if (!host.empty() && c.stale.size() < kStaleNamesKept) {
-      c.stale.push_back(host);
+      AddName(&c.stale, host);
     } else {
       c.stale.clear();
       c.built = std::chrono::steady_clock::time_point{};  // too old to reuse: read it whole
     }
   }
   if (gOwnChanges.size() >= kOwnChangesKept) gOwnChanges.clear();
-  gOwnChanges[DirKey{dev, ino}] = RealtimeNow();
+  gOwnChanges[DirKey{dev, ino}] = OwnChange{RealtimeNow(), true};
 }
 
 void InvalidateDir(int dirFd, const std::string& host) {
   struct stat st {};
   if (dossys::Fstat(dirFd, &st) == 0) {
     Invalidate(st.st_dev, st.st_ino, host);
+  } else {
+    InvalidateAll();
+  }
+}
+
+void Touched(dev_t dev, ino_t ino, const std::string& host) {
+  for (Cached& c : gCache) {
+    if (c.table->dev != dev || c.table->ino != ino) continue;
+    if (c.touched.size() < kStaleNamesKept) {
+      AddName(&c.touched, host);
+    } else {
+      c.built = std::chrono::steady_clock::time_point{};  // too old to reuse: read it whole
+    }
+  }
+}
+
+void TouchedDir(int dirFd, const std::string& host) {
+  struct stat st {};
+  if (dossys::Fstat(dirFd, &st) == 0) {
+    Touched(st.st_dev, st.st_ino, host);
   } else {
     InvalidateAll();
   }

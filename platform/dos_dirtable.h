@@ -64,6 +64,10 @@ using TablePtr = std::shared_ptr<const Table>;
 void Invalidate(dev_t dev, ino_t ino, const std::string& host = std::string());
 void InvalidateDir(int dirFd, const std::string& host = std::string());
 void InvalidateAll();
+// After a change through this layer to an entry's data only (contents, times, attributes; not
+// its name): only that entry's stat data is read again at the next Load, the names are kept.
+void Touched(dev_t dev, ino_t ino, const std::string& host);
+void TouchedDir(int dirFd, const std::string& host);
 // How long after a directory's last change its table is trusted (tests: 0); -1 the default.
 void SetSettleTime(int64_t nanoseconds);
 

@@ -272,7 +272,7 @@ int Write(int handle, const void* buffer, int count, int* done) {
   if (dosdrive::Get(h->drive) == nullptr || dosdrive::Get(h->drive)->readOnly) return kErrWriteProtect;
   if (count <= 0) return kOk;
   h->wrote = true;
-  dosdir::Invalidate(h->dirDev, h->dirIno, h->host);
+  dosdir::Touched(h->dirDev, h->dirIno, h->host);
   size_t written = 0;
   const auto* data = static_cast<const char*>(buffer);
   const int error = h->text ? WriteText(h, data, static_cast<size_t>(count), &written)
@@ -298,7 +298,7 @@ int Seek(int handle, int64_t offset, int origin, int64_t* position) {
 int Close(int handle) {
   Handle* h = Find(handle);
   if (h == nullptr) return kErrInvalidHandle;
-  if (h->wrote) dosdir::Invalidate(h->dirDev, h->dirIno, h->host);
+  if (h->wrote) dosdir::Touched(h->dirDev, h->dirIno, h->host);
   const int result = dossys::Close(h->fd) == 0 ? kOk : dospath::FromErrno(errno, dospath::Doing::kWrite);
   *h = Handle();
   return result;
@@ -322,7 +322,7 @@ int SetFileTime(int handle, uint16_t time, uint16_t date) {
   const time_t when = dosattr::FromDos(date, time);
   const struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
   if (dossys::Futimens(h->fd, times) != 0) return dospath::FromErrno(errno, dospath::Doing::kWrite);
-  dosdir::Invalidate(h->dirDev, h->dirIno, h->host);
+  dosdir::Touched(h->dirDev, h->dirIno, h->host);
   return kOk;
 }
 

@@ -159,7 +159,7 @@ int SetAttributes(const char* path, uint8_t attribute) {
   if (dossys::Fstatat(r.dir.Get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return dospath::FromErrno(errno, dospath::Doing::kFile);
   }
-  dosdir::InvalidateDir(r.dir.Get(), e.host);
+  dosdir::TouchedDir(r.dir.Get(), e.host);
   const bool readOnly = (st.st_mode & 0222) == 0;
   if (readOnly != ((attribute & kAttrReadOnly) != 0)) {
     const mode_t mode = (attribute & kAttrReadOnly) ? (st.st_mode & 07555) : (st.st_mode | S_IWUSR);

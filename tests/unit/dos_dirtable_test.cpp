@@ -125,3 +125,66 @@ TEST_F(DosTables, AFileRenamedIntoPlaceShowsItsOwnData) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes, closes and attribute changes refresh only their own entry; a change from outside to
+// the same directory, before or after, is still seen.
+TEST_F(DosTables, DataChangesKeepTheNamesButOutsideChangesShow) {
+  Write("data.txt", "1");
+  Write("other.txt", "22");
+  Mount();
+  ASSERT_EQ(ListedSize("C:\\DATA.TXT"), 1);
+  int handle = -1;
+  ASSERT_EQ(dos::Open("C:\\DATA.TXT", dos::kOpenReadWrite, &handle), dos::kOk);
+  int done = 0;
+  ASSERT_EQ(dos::Write(handle, "abcdef", 6, &done), dos::kOk);
+  EXPECT_EQ(ListedSize("C:\\DATA.TXT"), 6);
+  // Another program adds a name and replaces the file just written.
+  Write("added.txt", "333");
+  Write("other.new", "4444");
+  std::filesystem::rename(Host("other.new"), Host("other.txt"));
+  ASSERT_EQ(dos::Close(handle), dos::kOk);
+  EXPECT_EQ(ListedSize("C:\\ADDED.TXT"), 3);
+  EXPECT_EQ(ListedSize("C:\\OTHER.TXT"), 4);
+  EXPECT_EQ(ListedSize("C:\\DATA.TXT"), 6);
+
+  ASSERT_EQ(dos::SetAttributes("C:\\DATA.TXT", dos::kAttrReadOnly | dos::kAttrHidden), dos::kOk);
+  uint8_t attribute = 0;
+  ASSERT_EQ(dos::GetAttributes("C:\\DATA.TXT", &attribute), dos::kOk);
+  EXPECT_EQ(attribute & (dos::kAttrReadOnly | dos::kAttrHidden), dos::kAttrReadOnly | dos::kAttrHidden);
+  // Removed from outside after a change through the layer: gone from the listing too.
+  std::filesystem::remove(Host("added.txt"));
+  EXPECT_EQ(ListedSize("C:\\ADDED.TXT"), -1);
+}
+
+// A listing walked while its entries change through the layer keeps what it was given.
+TEST_F(DosTables, AWalkInProgressKeepsItsListing) {
+  Write("a.txt", "1");
+  Write("b.txt", "22");
+  Mount();
+  dos::FindData data;
+  ASSERT_EQ(dos::FindFirst("C:\\*.TXT", 0x37, &data), dos::kOk);
+  ASSERT_EQ(dos::SetAttributes("C:\\B.TXT", dos::kAttrReadOnly), dos::kOk);
+  uint8_t attribute = 0;
+  ASSERT_EQ(dos::GetAttributes("C:\\B.TXT", &attribute), dos::kOk);
+  EXPECT_EQ(attribute & dos::kAttrReadOnly, dos::kAttrReadOnly);
+  int seen = 1;
+  while (dos::FindNext(&data) == dos::kOk) ++seen;
+  dos::FindClose(&data);
+  EXPECT_EQ(seen, 2);
+}
+
+// After a change of the layer's own, names added from outside still appear.
+TEST_F(DosTables, OutsideNamesAfterTheLayersOwnChange) {
+  Write("one.txt", "1");
+  Mount();
+  int handle = -1;
+  ASSERT_EQ(dos::Create("C:\\TWO.TXT", 0, &handle), dos::kOk);
+  ASSERT_EQ(dos::Close(handle), dos::kOk);
+  ASSERT_EQ(ListedSize("C:\\TWO.TXT"), 0);
+  Write("three.txt", "333");
+  EXPECT_EQ(ListedSize("C:\\THREE.TXT"), 3);
+}
+
+}  // namespace
