@@ -218,6 +218,7 @@ int Create(const char* path, uint8_t attribute, int* handle) {
   if (const int error = dospath::CheckChange(r); error != kOk) return error;
   dossys::Fd fd;
   std::string host;
+  bool made = false;
   if (const dosdir::Entry* e = r.Found(); e != nullptr) {
     if (const int error = OpenExisting(r, *e, O_RDWR | O_TRUNC, &fd); error != kOk) return error;
     host = e->host;
@@ -225,21 +226,28 @@ int Create(const char* path, uint8_t attribute, int* handle) {
     if (!dosnames::ShortCreateName(r.last, &host)) return kErrPathNotFound;
     fd.Reset(dossys::Openat(r.dir.Get(), host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666));
     if (!fd.Valid()) return dospath::FromErrno(errno, dospath::Doing::kFile);
+    made = true;
   }
   dosdir::InvalidateDir(r.dir.Get(), host);
+  // A file this call made is removed again when it fails: the caller never learns its handle.
+  const auto fail = [&](int error) {
+    if (made) (void)dossys::Unlinkat(r.dir.Get(), host.c_str(), 0);
+    return dospath::FromErrno(error, dospath::Doing::kFile);
+  };
   struct stat st {};
-  if (dossys::Fstat(fd.Get(), &st) != 0) return dospath::FromErrno(errno, dospath::Doing::kFile);
+  if (dossys::Fstat(fd.Get(), &st) != 0) return fail(errno);
   const uint8_t stored = attribute & (kAttrHidden | kAttrSystem | kAttrArchive);
   if (stored != kAttrArchive) {
     if (const int error = dosattr::WriteStored(r.dir.Get(), host.c_str(), st, stored); error != 0) {
-      return dospath::FromErrno(error, dospath::Doing::kFile);
+      return fail(error);
     }
   }
   if ((attribute & kAttrReadOnly) && dossys::Fchmod(fd.Get(), st.st_mode & 07555) != 0) {
-    return dospath::FromErrno(errno, dospath::Doing::kFile);
+    return fail(errno);
   }
   const int error = Install(std::move(fd), r, host, true, false, handle);
   if (error == kOk) Find(*handle)->wrote = true;
+  if (error != kOk && made) (void)dossys::Unlinkat(r.dir.Get(), host.c_str(), 0);
   return error;
 }
 
