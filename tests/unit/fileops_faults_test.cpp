@@ -238,9 +238,9 @@ class FileopsFaults : public PanelFixture {
 };
 
 // Every kind of host call the command makes, failed at each of its calls in turn, once and
-// from then on. Off in the ordinary runs (minutes long, and it still finds faults: a temporary
-// zk*.$$$ file left when one fstat of a copy fails; on one drive a single failed directory
-// lookup moves a file under its upper-case short name). Run it with
+// from then on. Off in the ordinary runs: minutes long, and it still finds faults (a temporary
+// zk*.$$$ file stays when the drive goes away for good before it is removed; on one drive a
+// single failed directory lookup moves a file under its upper-case short name). Run it with
 // --gtest_also_run_disabled_tests --gtest_filter='FileopsFaults.*'.
 TEST_F(FileopsFaults, DISABLED_EveryHostCallFailingInTurnLosesNothing) {
   for (Command c : {kCopy, kMoveAcross, kMoveWithin, kDelete}) {
