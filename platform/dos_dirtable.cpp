@@ -276,8 +276,11 @@ void Table::Index() const {
   for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
     const Entry& e = entries[static_cast<size_t>(i)];
     byAlias_.emplace(e.alias.data(), i);
+    // A long name that is its own (upper-case) alias is always found by the alias first.
+    std::string upper = dosnames::Upper(e.longName);
+    if (e.longName == e.alias.data() && upper == e.longName) continue;
     byLong_.emplace(e.longName, i);
-    byUpperLong_.emplace(dosnames::Upper(e.longName), i);
+    byUpperLong_.emplace(std::move(upper), i);
   }
 }
 
