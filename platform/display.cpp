@@ -23,6 +23,8 @@ struct Shown {
   uint32_t dac[256] = {};
   bool graphics = false;
   uint64_t textGeneration = 0;
+  uint32_t touchedBefore = 0;
+  uint64_t refreshes = 0;
 };
 Shown gShown;
 
@@ -100,9 +102,22 @@ bool Refresh(uint32_t* rgb, int* firstLine, int* lastLine) {
     *lastLine = kHeight - 1;
     return true;
   }
+  // Only the stretches a window was handed out over can have changed; the previous call's are
+  // looked at once more for a write that came just after its window was handed out, and now and
+  // then the whole picture, so nothing can stay stale for long.
+  constexpr int kStretchBytes = 16384;
+  constexpr uint64_t kWholeEvery = 30;
+  const uint32_t touched = TakeTouched();
+  const uint32_t look = touched | gShown.touchedBefore;
+  gShown.touchedBefore = touched;
+  const bool everything = ++gShown.refreshes % kWholeEvery == 0;
   int first = -1, last = -1;
   for (int y = 0; y < kHeight; ++y) {
     const size_t at = static_cast<size_t>(y) * kWidth;
+    const int stretchFirst = static_cast<int>(at / kStretchBytes);
+    const int stretchLast = static_cast<int>((at + kWidth - 1) / kStretchBytes);
+    const bool maybe = ((look >> stretchFirst) & 1u) != 0 || ((look >> stretchLast) & 1u) != 0;
+    if (!everything && !maybe) continue;
     if (std::memcmp(gShown.memory.data() + at, memory + at, kWidth) == 0) continue;
     std::memcpy(gShown.memory.data() + at, memory + at, kWidth);
     ConvertLine(rgb, memory, dac, y);

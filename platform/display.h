@@ -22,6 +22,9 @@ bool Refresh(uint32_t* rgb, int* firstLine, int* lastLine);
 [[nodiscard]] uint32_t DacColour(int index);
 // All 256 entries at once.
 void DacColours(uint32_t colours[256]);
+// The 16 KB stretches of video memory (bit n: bytes 16384 n on) the program may have written
+// since the last call, through the windows it was handed; clears them.
+[[nodiscard]] uint32_t TakeTouched();
 // Raw access for tests: the first 307,200 bytes of video memory.
 [[nodiscard]] const uint8_t* VideoMemory();
 

@@ -2,6 +2,7 @@
 // text mode 3, the DAC and the retrace bit.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -35,6 +36,20 @@ struct Video {
 
 Video gVideo;
 std::mutex gDacMutex;  // the front end reads the DAC while the program writes it
+
+// Which 16 KB stretches of the visible picture a window has been handed out over since the front
+// end last looked: the program can only reach video memory through a window, so only those
+// stretches need comparing with what is on the screen.
+constexpr int kStretchBytes = 16384;
+std::atomic<uint32_t> gTouched{~0u};
+
+void Touch(int offset) {
+  const int first = offset / kStretchBytes;
+  const int last = (offset + kWindowBytes - 1) / kStretchBytes;
+  uint32_t bits = 0;
+  for (int i = first; i <= last && i < 32; ++i) bits |= 1u << i;
+  gTouched.fetch_or(bits);
+}
 
 void BuildMemory() {
   const machine::Settings& s = machine::Config();
@@ -96,6 +111,7 @@ int SetMode(int mode) {
     return 0x014F;
   }
   if ((mode & 0x8000) == 0) std::fill(gVideo.memory.begin(), gVideo.memory.end(), 0);
+  gTouched = ~0u;
   gVideo.windowOffset[0] = gVideo.windowOffset[1] = 0;
   gVideo.graphics = true;
   return kSuccess;
@@ -113,8 +129,12 @@ int SetWindowPosition(int window, int position) {
 
 uint8_t* WindowAt(uint16_t segment) {
   if (gVideo.memory.empty()) BuildMemory();
-  if (segment == kSegmentA) return gVideo.memory.data() + gVideo.windowOffset[0];
+  if (segment == kSegmentA) {
+    Touch(gVideo.windowOffset[0]);
+    return gVideo.memory.data() + gVideo.windowOffset[0];
+  }
   if (segment == kSegmentB && machine::Config().winB != 0) {
+    Touch(gVideo.windowOffset[1]);
     return gVideo.memory.data() + gVideo.windowOffset[1];
   }
   return nullptr;
@@ -211,6 +231,8 @@ void DacColours(uint32_t colours[256]) {
   }
 }
 
+uint32_t TakeTouched() { return gTouched.exchange(0); }
+
 const uint8_t* VideoMemory() {
   if (gVideo.memory.empty()) BuildMemory();
   return gVideo.memory.data();
@@ -222,6 +244,7 @@ namespace video {
 // Rebuilds video memory after machine::Configure (host main and tests).
 void Reset() {
   BuildMemory();
+  gTouched = ~0u;
   gVideo.windowOffset[0] = gVideo.windowOffset[1] = 0;
   gVideo.bankCalls = 0;
   gVideo.graphics = false;
