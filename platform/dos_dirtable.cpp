@@ -128,6 +128,7 @@ int ReadEntry(int drive, int dirFd, const struct stat& dirStat, const std::strin
               const std::string& name, Entry* entry, bool* noXattr) {
   struct stat st {};
   if (dossys::Fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  entry->ino = static_cast<uint64_t>(st.st_ino);
   entry->flags &= kProgram;
   int stored = -1;
   if (S_ISLNK(st.st_mode)) {
@@ -229,6 +230,11 @@ int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& d
     std::erase_if(table->entries, [&programHost](const Entry& e) {
       return (e.flags & kProgram) == 0 && e.host == programHost;
     });
+    // It was added last; it goes where its host name sorts, so lookups by host find it.
+    auto& all = table->entries;
+    const auto at = std::lower_bound(all.begin(), all.end() - 1, programHost,
+                                     [](const Entry& e, const std::string& h) { return e.host < h; });
+    std::rotate(at, all.end() - 1, all.end());
   }
   *out = std::move(table);
   return 0;
@@ -242,20 +248,16 @@ bool Refresh(Cached* c, int dirFd, const struct stat& dirStat, const std::string
   if (c->table.use_count() > 1) c->table = std::make_shared<Table>(*c->table);
   bool noXattr = false;
   for (const std::string& name : c->touched) {
-    bool found = false;
-    for (Entry& e : c->table->entries) {
-      if (e.host != name || (e.flags & kLink)) continue;
-      Entry fresh = e;
-      struct stat st {};
-      if (dossys::Fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-          static_cast<uint64_t>(st.st_ino) != e.ino ||
-          ReadEntry(c->table->drive, dirFd, dirStat, dirHost, name, &fresh, &noXattr) != 0) {
-        return false;
-      }
-      e = std::move(fresh);
-      found = true;
+    const int i = c->table->FindHost(name);
+    if (i < 0) return false;
+    Entry& e = c->table->entries[static_cast<size_t>(i)];
+    if (e.flags & kLink) return false;
+    Entry fresh = e;
+    if (ReadEntry(c->table->drive, dirFd, dirStat, dirHost, name, &fresh, &noXattr) != 0 ||
+        fresh.ino != e.ino) {
+      return false;
     }
-    if (!found) return false;
+    e = std::move(fresh);
   }
   c->touched.clear();
   return true;
@@ -267,30 +269,80 @@ void AddName(std::vector<std::string>* names, const std::string& host) {
 
 }  // namespace
 
+void Table::IndexEntry(const Entry& e) const {
+  byAlias_.emplace(e.alias.data(), e.host);
+  // A long name that is its own (upper-case) alias is always found by the alias first.
+  std::string upper = dosnames::Upper(e.longName);
+  if (e.longName == e.alias.data() && upper == e.longName) return;
+  byLong_.emplace(e.longName, e.host);
+  byUpperLong_.emplace(std::move(upper), e.host);
+}
+
 void Table::Index() const {
   if (indexed_) return;
   indexed_ = true;
   byAlias_.reserve(entries.size());
   byLong_.reserve(entries.size());
   byUpperLong_.reserve(entries.size());
-  for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
-    const Entry& e = entries[static_cast<size_t>(i)];
-    byAlias_.emplace(e.alias.data(), i);
-    // A long name that is its own (upper-case) alias is always found by the alias first.
-    std::string upper = dosnames::Upper(e.longName);
-    if (e.longName == e.alias.data() && upper == e.longName) continue;
-    byLong_.emplace(e.longName, i);
-    byUpperLong_.emplace(std::move(upper), i);
+  for (const Entry& e : entries) IndexEntry(e);
+}
+
+int Table::FindHost(std::string_view host) const {
+  const auto at = std::lower_bound(entries.begin(), entries.end(), host,
+                                   [](const Entry& e, std::string_view h) { return e.host < h; });
+  return at != entries.end() && at->host == host ? static_cast<int>(at - entries.begin()) : -1;
+}
+
+int Table::FirstOf(const std::unordered_multimap<std::string, std::string>& map,
+                   const std::string& key) const {
+  const auto [from, to] = map.equal_range(key);
+  const std::string* first = nullptr;
+  for (auto it = from; it != to; ++it) {
+    if (first == nullptr || it->second < *first) first = &it->second;
   }
+  return first == nullptr ? -1 : FindHost(*first);
 }
 
 int Table::Find(std::string_view dosName) const {
   Index();
   const std::string upper = dosnames::Upper(dosName);
-  if (const auto it = byAlias_.find(upper); it != byAlias_.end()) return it->second;
-  if (const auto it = byLong_.find(std::string(dosName)); it != byLong_.end()) return it->second;
-  if (const auto it = byUpperLong_.find(upper); it != byUpperLong_.end()) return it->second;
-  return -1;
+  if (const auto it = byAlias_.find(upper); it != byAlias_.end()) return FindHost(it->second);
+  if (const int i = FirstOf(byLong_, std::string(dosName)); i >= 0) return i;
+  return FirstOf(byUpperLong_, upper);
+}
+
+bool Table::AliasTaken(const std::string& alias) const {
+  Index();
+  return byAlias_.count(alias) != 0;
+}
+
+bool Table::UpperLongElsewhere(const std::string& upper, std::string_view host) const {
+  Index();
+  const auto [from, to] = byUpperLong_.equal_range(upper);
+  return std::any_of(from, to, [host](const auto& item) { return item.second != host; });
+}
+
+void Table::Insert(Entry entry) {
+  const auto at = std::lower_bound(entries.begin(), entries.end(), entry.host,
+                                   [](const Entry& e, const std::string& h) { return e.host < h; });
+  const auto placed = entries.insert(at, std::move(entry));
+  if (indexed_) IndexEntry(*placed);
+}
+
+void Table::Erase(size_t index) {
+  const Entry& e = entries[index];
+  if (indexed_) {
+    if (const auto it = byAlias_.find(e.alias.data()); it != byAlias_.end() && it->second == e.host) {
+      byAlias_.erase(it);
+    }
+    const auto drop = [&e](std::unordered_multimap<std::string, std::string>* map, const std::string& key) {
+      auto [it, to] = map->equal_range(key);
+      while (it != to) it = it->second == e.host ? map->erase(it) : std::next(it);
+    };
+    drop(&byLong_, e.longName);
+    drop(&byUpperLong_, dosnames::Upper(e.longName));
+  }
+  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table) {
@@ -381,6 +433,91 @@ void TouchedDir(int dirFd, const std::string& host) {
   } else {
     InvalidateAll();
   }
+}
+
+void Changing(dev_t dev, ino_t ino) {
+  if (gOwnChanges.size() >= kOwnChangesKept) gOwnChanges.clear();
+  gOwnChanges[DirKey{dev, ino}] = OwnChange{RealtimeNow(), true};
+}
+
+namespace {
+
+// The cached table of a directory this layer has just changed, if it was up to date before the
+// change and may be changed in place; its times become the directory's new ones, which are
+// taken as the layer's own. Null when the table must be read again (or none is cached).
+Cached* CurrentAfterChange(const struct stat& st) {
+  const auto own = gOwnChanges.find(DirKey{st.st_dev, st.st_ino});
+  if (own != gOwnChanges.end()) {
+    own->second.time = std::max(own->second.time, std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)));
+    own->second.pending = false;
+  }
+  std::string programHost;
+  std::string programDos;
+  if (dosdrive::ProgramIn(st.st_dev, st.st_ino, &programHost, &programDos)) return nullptr;
+  for (Cached& c : gCache) {
+    if (c.table->dev != st.st_dev || c.table->ino != st.st_ino) continue;
+    if (!c.settled || !c.stale.empty() || std::chrono::steady_clock::now() - c.built >= kMaxAge) {
+      return nullptr;
+    }
+    if (c.table.use_count() > 1) c.table = std::make_shared<Table>(*c.table);
+    return &c;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void Added(int dirFd, const std::string& dirHost, const std::string& host) {
+  struct stat st {};
+  if (dossys::Fstat(dirFd, &st) != 0) {
+    InvalidateAll();
+    return;
+  }
+  // Only a name that claims its own upper-case form as alias, free so far, leaves every other
+  // alias as it was; any other name makes the aliases be given again from the whole directory.
+  Cached* c = CurrentAfterChange(st);
+  Entry entry;
+  entry.longName = dosnames::HostToDos(host);
+  const std::string alias = dosnames::Upper(entry.longName);
+  bool noXattr = false;
+  if (c == nullptr || c->table->FindHost(host) >= 0 || !dosnames::IsValidShort(entry.longName) ||
+      c->table->AliasTaken(alias) ||
+      ReadEntry(c->table->drive, dirFd, st, dirHost, host, &entry, &noXattr) != 0) {
+    Invalidate(st.st_dev, st.st_ino, host);
+    return;
+  }
+  std::memcpy(entry.alias.data(), alias.c_str(), alias.size() + 1);
+  entry.host = host;
+  c->table->Insert(std::move(entry));
+  c->mtime = st.st_mtim;
+  c->ctime = st.st_ctim;
+}
+
+void Removed(int dirFd, const std::string& host) {
+  struct stat st {};
+  if (dossys::Fstat(dirFd, &st) != 0) {
+    InvalidateAll();
+    return;
+  }
+  // Only an alias that no numeric tail can give and that no other name would claim is freed
+  // without changing another alias.
+  Cached* c = CurrentAfterChange(st);
+  const int i = c == nullptr ? -1 : c->table->FindHost(host);
+  if (i < 0) {
+    Invalidate(st.st_dev, st.st_ino, host);
+    return;
+  }
+  const Entry& e = c->table->entries[static_cast<size_t>(i)];
+  const std::string alias = e.alias.data();
+  if ((e.flags & kProgram) || alias.find('~') != std::string::npos ||
+      dosnames::Upper(e.longName) != alias || c->table->UpperLongElsewhere(alias, host)) {
+    Invalidate(st.st_dev, st.st_ino, host);
+    return;
+  }
+  c->table->Erase(static_cast<size_t>(i));
+  std::erase(c->touched, host);
+  c->mtime = st.st_mtim;
+  c->ctime = st.st_ctim;
 }
 
 void InvalidateAll() {

@@ -44,15 +44,30 @@ struct Table {
   std::vector<Entry> entries;  // in host-name order: stable whatever order getdents gives
 
   // The entry a DOS name component names: alias, then exact long name, then long name
-  // ignoring case. -1 when none.
+  // ignoring case (the first in host order among equals). -1 when none.
   [[nodiscard]] int Find(std::string_view dosName) const;
+  // The entry of a host name; -1 when none.
+  [[nodiscard]] int FindHost(std::string_view host) const;
+
+  // Changes the cache makes to a table after a change of the directory's own names, keeping
+  // the entries in order and the lookups right.
+  void Insert(Entry entry);
+  void Erase(size_t index);
+  // Whether an entry has this alias; whether an entry other than the one of host has a long
+  // name whose upper case is upper.
+  [[nodiscard]] bool AliasTaken(const std::string& alias) const;
+  [[nodiscard]] bool UpperLongElsewhere(const std::string& upper, std::string_view host) const;
 
  private:
+  // Lookup keys to host names: a host name stays valid while entries come and go around it.
   mutable bool indexed_ = false;
-  mutable std::unordered_map<std::string, int> byAlias_;
-  mutable std::unordered_map<std::string, int> byLong_;
-  mutable std::unordered_map<std::string, int> byUpperLong_;
+  mutable std::unordered_map<std::string, std::string> byAlias_;
+  mutable std::unordered_multimap<std::string, std::string> byLong_;
+  mutable std::unordered_multimap<std::string, std::string> byUpperLong_;
   void Index() const;
+  void IndexEntry(const Entry& e) const;
+  [[nodiscard]] int FirstOf(const std::unordered_multimap<std::string, std::string>& map,
+                            const std::string& key) const;
 };
 using TablePtr = std::shared_ptr<const Table>;
 
@@ -68,6 +83,13 @@ void InvalidateAll();
 // its name): only that entry's stat data is read again at the next Load, the names are kept.
 void Touched(dev_t dev, ino_t ino, const std::string& host);
 void TouchedDir(int dirFd, const std::string& host);
+// Changes of names made through this layer, told around the change so that the table is kept
+// up to date in place instead of being read again: Changing before the change is made (its
+// times are then taken as ours), then Added or Removed after it succeeded, or Invalidate with
+// the name after it failed. dirFd is the directory, as the table's dev and ino name it.
+void Changing(dev_t dev, ino_t ino);
+void Added(int dirFd, const std::string& dirHost, const std::string& host);
+void Removed(int dirFd, const std::string& host);
 // How long after a directory's last change its table is trusted (tests: 0); -1 the default.
 void SetSettleTime(int64_t nanoseconds);
 

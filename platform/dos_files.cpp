@@ -48,15 +48,13 @@ int FreeSlot() {
   return -1;
 }
 
-// Takes an open descriptor into a free slot.
-int Install(dossys::Fd fd, const dospath::Resolved& r, const std::string& host, bool canWrite,
+// Takes an open descriptor of host, in the directory dev/ino on drive, into a free slot.
+int Install(dossys::Fd fd, int drive, dev_t dev, ino_t ino, const std::string& host, bool canWrite,
             bool text, int* handle) {
   const int slot = FreeSlot();
   if (slot < 0) return kErrTooManyFiles;
-  struct stat dir {};
-  if (dossys::Fstat(r.dir.Get(), &dir) != 0) return dospath::FromErrno(errno, dospath::Doing::kPath);
   Handle& h = gHandles[static_cast<size_t>(slot)];
-  h = Handle{fd.Release(), r.drive, text, false, canWrite, false, dir.st_dev, dir.st_ino, host};
+  h = Handle{fd.Release(), drive, text, false, canWrite, false, dev, ino, host};
   *handle = slot + kFirstHandle;
   return kOk;
 }
@@ -207,7 +205,8 @@ int Open(const char* path, int mode, int* handle) {
   if (access == 3) return kErrInvalidFunction;
   dossys::Fd fd;
   if (const int error = OpenExisting(r, *e, flags, &fd); error != kOk) return error;
-  return Install(std::move(fd), r, e->host, access != kOpenRead, (mode & kOpenText) != 0, handle);
+  return Install(std::move(fd), r.drive, r.table->dev, r.table->ino, e->host, access != kOpenRead,
+                 (mode & kOpenText) != 0, handle);
 }
 
 int Create(const char* path, uint8_t attribute, int* handle) {
@@ -219,19 +218,30 @@ int Create(const char* path, uint8_t attribute, int* handle) {
   dossys::Fd fd;
   std::string host;
   bool made = false;
+  const dev_t dev = r.table->dev;
+  const ino_t ino = r.table->ino;
   if (const dosdir::Entry* e = r.Found(); e != nullptr) {
     if (const int error = OpenExisting(r, *e, O_RDWR | O_TRUNC, &fd); error != kOk) return error;
     host = e->host;
+    dosdir::Invalidate(dev, ino, host);
   } else {
     if (!dosnames::ShortCreateName(r.last, &host)) return kErrPathNotFound;
+    r.table.reset();  // the table is brought up to date in place, not copied
+    dosdir::Changing(dev, ino);
     fd.Reset(dossys::Openat(r.dir.Get(), host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666));
-    if (!fd.Valid()) return dospath::FromErrno(errno, dospath::Doing::kFile);
+    if (!fd.Valid()) {
+      const int error = errno;
+      dosdir::Invalidate(dev, ino, host);
+      return dospath::FromErrno(error, dospath::Doing::kFile);
+    }
     made = true;
   }
-  dosdir::InvalidateDir(r.dir.Get(), host);
   // A file this call made is removed again when it fails: the caller never learns its handle.
   const auto fail = [&](int error) {
-    if (made) (void)dossys::Unlinkat(r.dir.Get(), host.c_str(), 0);
+    if (made) {
+      (void)dossys::Unlinkat(r.dir.Get(), host.c_str(), 0);
+      dosdir::Invalidate(dev, ino, host);
+    }
     return dospath::FromErrno(error, dospath::Doing::kFile);
   };
   struct stat st {};
@@ -245,10 +255,16 @@ int Create(const char* path, uint8_t attribute, int* handle) {
   if ((attribute & kAttrReadOnly) && dossys::Fchmod(fd.Get(), st.st_mode & 07555) != 0) {
     return fail(errno);
   }
-  const int error = Install(std::move(fd), r, host, true, false, handle);
-  if (error == kOk) Find(*handle)->wrote = true;
-  if (error != kOk && made) (void)dossys::Unlinkat(r.dir.Get(), host.c_str(), 0);
-  return error;
+  if (const int error = Install(std::move(fd), r.drive, dev, ino, host, true, false, handle); error != kOk) {
+    if (made) {
+      (void)dossys::Unlinkat(r.dir.Get(), host.c_str(), 0);
+      dosdir::Invalidate(dev, ino, host);
+    }
+    return error;
+  }
+  Find(*handle)->wrote = true;
+  if (made) dosdir::Added(r.dir.Get(), r.dirHost, host);
+  return kOk;
 }
 
 int SetTextMode(int handle, bool text) {

@@ -34,13 +34,6 @@ int ResolveForChange(const char* path, dospath::Resolved* r, int missing) {
   return kOk;
 }
 
-bool SameDirectory(int a, int b) {
-  struct stat sa {};
-  struct stat sb {};
-  return dossys::Fstat(a, &sa) == 0 && dossys::Fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
-
 int MakeDirectoryAs(const char* path, bool longName) {
   dospath::Resolved r;
   if (const int error = dospath::Resolve(path, false, &r); error != kOk) return error;
@@ -50,10 +43,16 @@ int MakeDirectoryAs(const char* path, bool longName) {
   if (!(longName ? dosnames::LongCreateName(r.last, &host) : dosnames::ShortCreateName(r.last, &host))) {
     return kErrPathNotFound;
   }
-  dosdir::InvalidateDir(r.dir.Get(), host);
+  const dev_t dev = r.table->dev;
+  const ino_t ino = r.table->ino;
+  r.table.reset();  // the table is brought up to date in place, not copied
+  dosdir::Changing(dev, ino);
   if (dossys::Mkdirat(r.dir.Get(), host.c_str(), 0777) != 0) {
-    return dospath::FromErrno(errno, dospath::Doing::kPath);
+    const int error = errno;
+    dosdir::Invalidate(dev, ino, host);
+    return dospath::FromErrno(error, dospath::Doing::kPath);
   }
+  dosdir::Added(r.dir.Get(), r.dirHost, host);
   return kOk;
 }
 
@@ -70,20 +69,46 @@ int RenameAs(const char* from, const char* to, bool longName) {
                  : dosnames::ShortCreateName(target.last, &host))) {
     return kErrPathNotFound;
   }
-  const dosdir::Entry& entry = *source.Found();
+  const std::string oldHost = source.Found()->host;
+  const bool sameDir = source.table->dev == target.table->dev && source.table->ino == target.table->ino;
   // The target name may only exist as the source itself (a change of letter case).
   if (const dosdir::Entry* there = target.Found(); there != nullptr) {
-    if (!SameDirectory(source.dir.Get(), target.dir.Get()) || there->host != entry.host) {
-      return kErrAccessDenied;
-    }
-    if (!longName) host = entry.host;  // an 8.3 rename onto its own alias changes nothing
+    if (!sameDir || there->host != oldHost) return kErrAccessDenied;
+    if (!longName) host = oldHost;  // an 8.3 rename onto its own alias changes nothing
   }
-  dosdir::InvalidateDir(source.dir.Get(), entry.host);
-  dosdir::InvalidateDir(target.dir.Get(), host);
-  if (host == entry.host && SameDirectory(source.dir.Get(), target.dir.Get())) return kOk;
-  if (dossys::Renameat(source.dir.Get(), entry.host.c_str(), target.dir.Get(), host.c_str()) != 0) {
-    return dospath::FromErrno(errno, dospath::Doing::kFile);
+  if (host == oldHost && sameDir) return kOk;
+  const dev_t sourceDev = source.table->dev;
+  const ino_t sourceIno = source.table->ino;
+  const dev_t targetDev = target.table->dev;
+  const ino_t targetIno = target.table->ino;
+  source.table.reset();  // the tables are brought up to date in place, not copied
+  target.table.reset();
+  dosdir::Changing(sourceDev, sourceIno);
+  dosdir::Changing(targetDev, targetIno);
+  if (dossys::Renameat(source.dir.Get(), oldHost.c_str(), target.dir.Get(), host.c_str()) != 0) {
+    const int error = errno;
+    dosdir::Invalidate(sourceDev, sourceIno, oldHost);
+    dosdir::Invalidate(targetDev, targetIno, host);
+    return dospath::FromErrno(error, dospath::Doing::kFile);
   }
+  dosdir::Removed(source.dir.Get(), oldHost);
+  dosdir::Added(target.dir.Get(), target.dirHost, host);
+  return kOk;
+}
+
+// Removes the entry r found (unlinkat with flags), keeping its directory's table up to date.
+int RemoveEntry(dospath::Resolved* r, int flags, dospath::Doing doing) {
+  const std::string host = r->Found()->host;
+  const dev_t dev = r->table->dev;
+  const ino_t ino = r->table->ino;
+  r->table.reset();  // the table is brought up to date in place, not copied
+  dosdir::Changing(dev, ino);
+  if (dossys::Unlinkat(r->dir.Get(), host.c_str(), flags) != 0) {
+    const int error = errno;
+    dosdir::Invalidate(dev, ino, host);
+    return dospath::FromErrno(error, doing);
+  }
+  dosdir::Removed(r->dir.Get(), host);
   return kOk;
 }
 
@@ -95,11 +120,7 @@ int Delete(const char* path) {
   const dosdir::Entry& e = *r.Found();
   const bool link = (e.flags & dosdir::kLink) != 0;
   if (!link && (e.attribute & (kAttrDirectory | kAttrReadOnly))) return kErrAccessDenied;
-  dosdir::InvalidateDir(r.dir.Get(), e.host);
-  if (dossys::Unlinkat(r.dir.Get(), e.host.c_str(), 0) != 0) {
-    return dospath::FromErrno(errno, dospath::Doing::kFile);
-  }
-  return kOk;
+  return RemoveEntry(&r, 0, dospath::Doing::kFile);
 }
 
 int Rename(const char* from, const char* to) { return RenameAs(from, to, false); }
@@ -130,11 +151,7 @@ int RemoveDirectory(const char* path) {
   }
   const bool link = (e.flags & dosdir::kLink) != 0;
   if (!link && (e.flags & dosdir::kMount)) return kErrAccessDenied;
-  dosdir::InvalidateDir(r.dir.Get(), e.host);
-  if (dossys::Unlinkat(r.dir.Get(), e.host.c_str(), link ? 0 : AT_REMOVEDIR) != 0) {
-    return dospath::FromErrno(errno, dospath::Doing::kPath);
-  }
-  return kOk;
+  return RemoveEntry(&r, link ? 0 : AT_REMOVEDIR, dospath::Doing::kPath);
 }
 
 int GetAttributes(const char* path, uint8_t* attribute) {
