@@ -82,10 +82,8 @@ int ReadStored(int dirFd, const char* name, const struct stat& st, bool* noXattr
   const auto kept = gMemory.find({st.st_dev, st.st_ino});
   if (kept != gMemory.end()) return kept->second;
   if (*noXattr || S_ISLNK(st.st_mode)) return -1;
-  char path[300];
-  if (!XattrPath(dirFd, name, path, sizeof path)) return -1;
   uint8_t value[128];
-  const ssize_t n = dossys::Getxattr(path, kXattrKey, value, sizeof value);
+  const ssize_t n = dossys::Getxattr(dirFd, name, kXattrKey, value, sizeof value);
   if (n < 0) {
     if (NoXattrError(errno)) *noXattr = true;
     return -1;

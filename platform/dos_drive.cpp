@@ -207,7 +207,7 @@ bool VolumeLabel(int drive, std::string* label) {
     *label = d->label;
   } else {
     char value[64];
-    const ssize_t n = dossys::Getxattr(d->realRoot.c_str(), "user.DOSLABEL", value, sizeof value);
+    const ssize_t n = dossys::Getxattr(AT_FDCWD, d->realRoot.c_str(), "user.DOSLABEL", value, sizeof value);
     if (n > 0) *label = LabelText(std::string_view(value, strnlen(value, static_cast<size_t>(n))));
   }
   return !label->empty();
@@ -401,11 +401,12 @@ int GetDiskFree(int drive, DiskFree* free) {
   *free = DiskFree{};
   const int index = dosdrive::DriveIndex(drive);
   if (index < 0) return kErrInvalidDrive;
-  dossys::Fd root;
-  if (const int error = dospath::OpenRoot(index, &root); error != kOk) return error;
+  const dosdrive::Drive* drv = dosdrive::Get(index);
+  if (drv == nullptr) return index <= 1 ? kErrNotReady : kErrInvalidDrive;
+  if (drv->notReady) return kErrNotReady;
   struct statvfs vfs {};
-  if (dossys::Statvfs(root.Get(), &vfs) != 0) return kErrNotReady;
-  const dosdrive::Drive& d = gDrives[index];
+  if (dossys::Statvfs(drv->realRoot.c_str(), &vfs) != 0) return kErrNotReady;
+  const dosdrive::Drive& d = *drv;
   const uint64_t unit = vfs.f_frsize != 0 ? vfs.f_frsize : vfs.f_bsize;
   uint64_t total = static_cast<uint64_t>(vfs.f_blocks) * unit;
   uint64_t available = static_cast<uint64_t>(vfs.f_bavail) * unit;

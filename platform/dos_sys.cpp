@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 
 #include "platform/dos_faults.h"
 
@@ -24,13 +26,37 @@ int RealFstatat(int dir, const char* name, struct stat* st, int flags) {
 ssize_t RealGetdents(int fd, void* buffer, size_t size) {
   return ::syscall(SYS_getdents64, fd, buffer, size);
 }
-ssize_t RealGetxattr(const char* path, const char* key, void* value, size_t size) {
+#ifndef SYS_getxattrat
+#define SYS_getxattrat 464
+#endif
+// getxattrat's argument block (Linux 6.13 and later).
+struct XattrArgs {
+  uint64_t value;
+  uint32_t size;
+  uint32_t flags;
+};
+bool gNoGetxattrat = false;  // the kernel (or a sandbox) refuses it: the /proc path instead
+
+ssize_t RealGetxattr(int dir, const char* name, const char* key, void* value, size_t size) {
+  if (!gNoGetxattrat) {
+    XattrArgs args{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(size), 0};
+    const long n = ::syscall(SYS_getxattrat, dir, name, AT_SYMLINK_NOFOLLOW, key, &args, sizeof args);
+    if (n >= 0 || (errno != ENOSYS && errno != EPERM)) return n;
+    gNoGetxattrat = true;
+  }
+  if (name[0] == '/') return ::lgetxattr(name, key, value, size);
+  char path[64 + 256];
+  const int length = std::snprintf(path, sizeof path, "/proc/self/fd/%d/%s", dir, name);
+  if (length < 0 || static_cast<size_t>(length) >= sizeof path) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
   return ::lgetxattr(path, key, value, size);
 }
 int RealSetxattr(const char* path, const char* key, const void* value, size_t size, int flags) {
   return ::lsetxattr(path, key, value, size, flags);
 }
-int RealStatvfs(int fd, struct statvfs* st) { return ::fstatvfs(fd, st); }
+int RealStatvfs(const char* path, struct statvfs* st) { return ::statvfs(path, st); }
 int RealFchmodat(int dir, const char* name, mode_t mode) { return ::fchmodat(dir, name, mode, 0); }
 int RealFcntl(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
 
@@ -128,14 +154,14 @@ ssize_t Getdents(int fd, void* buffer, size_t size) {
 ssize_t Readlinkat(int dir, const char* name, char* buffer, size_t size) {
   return Fails(Call::kReadlinkat) ? -1 : gTable.readlinkat(dir, name, buffer, size);
 }
-ssize_t Getxattr(const char* path, const char* key, void* value, size_t size) {
-  return Fails(Call::kGetxattr) ? -1 : gTable.getxattr(path, key, value, size);
+ssize_t Getxattr(int dir, const char* name, const char* key, void* value, size_t size) {
+  return Fails(Call::kGetxattr) ? -1 : gTable.getxattr(dir, name, key, value, size);
 }
 int Setxattr(const char* path, const char* key, const void* value, size_t size, int flags) {
   return Fails(Call::kSetxattr) ? -1 : gTable.setxattr(path, key, value, size, flags);
 }
-int Statvfs(int fd, struct statvfs* st) {
-  return Fails(Call::kStatvfs) ? -1 : gTable.statvfs(fd, st);
+int Statvfs(const char* path, struct statvfs* st) {
+  return Fails(Call::kStatvfs) ? -1 : gTable.statvfs(path, st);
 }
 int Futimens(int fd, const struct timespec times[2]) {
   return Fails(Call::kFutimens) ? -1 : gTable.futimens(fd, times);

@@ -30,10 +30,12 @@ struct Table {
   int (*renameat)(int fromDir, const char* from, int toDir, const char* to);
   ssize_t (*getdents)(int fd, void* buffer, size_t size);  // linux_dirent64 records
   ssize_t (*readlinkat)(int dir, const char* name, char* buffer, size_t size);
-  // Path forms (the layer passes "/proc/self/fd/N/name"), never following a final link.
-  ssize_t (*getxattr)(const char* path, const char* key, void* value, size_t size);
+  // Never following a final link. Reading is by directory and name (getxattrat where the kernel
+  // has it, else the directory's /proc link); setting, rare, by path ("/proc/self/fd/N/name").
+  ssize_t (*getxattr)(int dir, const char* name, const char* key, void* value, size_t size);
   int (*setxattr)(const char* path, const char* key, const void* value, size_t size, int flags);
-  int (*statvfs)(int fd, struct statvfs* st);
+  // By path: asked before every drive change, it costs one call instead of three.
+  int (*statvfs)(const char* path, struct statvfs* st);
   int (*futimens)(int fd, const struct timespec times[2]);
   int (*fchmod)(int fd, mode_t mode);
   int (*fchmodat)(int dir, const char* name, mode_t mode);
@@ -57,9 +59,9 @@ int Unlinkat(int dir, const char* name, int flags);
 int Renameat(int fromDir, const char* from, int toDir, const char* to);
 ssize_t Getdents(int fd, void* buffer, size_t size);
 ssize_t Readlinkat(int dir, const char* name, char* buffer, size_t size);
-ssize_t Getxattr(const char* path, const char* key, void* value, size_t size);
+ssize_t Getxattr(int dir, const char* name, const char* key, void* value, size_t size);
 int Setxattr(const char* path, const char* key, const void* value, size_t size, int flags);
-int Statvfs(int fd, struct statvfs* st);
+int Statvfs(const char* path, struct statvfs* st);
 int Futimens(int fd, const struct timespec times[2]);
 int Fchmod(int fd, mode_t mode);
 int Fchmodat(int dir, const char* name, mode_t mode);
