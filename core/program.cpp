@@ -9,6 +9,7 @@
 #include "core/main_loop.h"
 #include "core/status_line.h"
 #include "core/text.h"
+#include "fileops/leftovers.h"
 #include "panels/display.h"
 #include "panels/drives.h"
 #include "panels/long_names.h"
@@ -202,6 +203,7 @@ int ProgramMain(int argc, char** argv) {
   // 17.
   mainloop::Run();
 
+  fileops::RetryLeftovers();  // temporary files a failing drive kept
   Shutdown();
   return kExitNormal;
 }

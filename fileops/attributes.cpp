@@ -8,6 +8,7 @@
 #include "core/status_line.h"
 #include "fileops/commands.h"
 #include "fileops/framework.h"
+#include "fileops/leftovers.h"
 #include "panels/display.h"
 #include "panels/drives.h"
 #include "panels/panel.h"
@@ -127,6 +128,7 @@ DialogResult AttribDialog(const char* name, bool directory) {
 void AttribCommand() {
   gAbort = false;
   buttons::ShowPressedButton(kAttributesButton);
+  RetryLeftovers();
   mouse::WaitRelease();
   mouse::HideCursor();
   const panel::Panel& p = panel::Get(panel::Active());

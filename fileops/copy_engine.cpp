@@ -8,6 +8,7 @@
 #include "core/config.h"
 #include "core/status_line.h"
 #include "fileops/framework.h"
+#include "fileops/leftovers.h"
 #include "panels/drives.h"
 #include "panels/long_names.h"
 #include "platform/dos.h"
@@ -59,8 +60,17 @@ bool FreshName(const char* dir, char* out) {
 
 void Select(char drive) { (void)drives::SelectDrive(drive); }
 
-// Removes a temporary copy; its attributes are plain, as Create made them.
-void Discard(const char* path) { (void)dos::Delete(path); }
+// Removes a temporary copy (its attributes are plain, as Create made them) or an old target set
+// aside; a removal that fails is tried again later.
+void Discard(const char* path) {
+  if (dos::Delete(path) != dos::kOk) (void)RememberLeftover(path, nullptr, false);
+}
+
+// An old target set aside goes back under its own name; if it cannot, it does so later.
+void GiveBack(const char* backup, const char* name, bool longName) {
+  const int result = longName ? dos::LfnRename(backup, name) : dos::Rename(backup, name);
+  if (result != dos::kOk) (void)RememberLeftover(backup, name, longName);
+}
 
 void ShowPercent(int32_t x, int64_t done, int64_t size) {
   char text[16] = "";
@@ -71,38 +81,42 @@ void ShowPercent(int32_t x, int64_t done, int64_t size) {
 }
 
 // Moves the complete copy at temp to finalPath (a long name when longName), setting aside and
-// then deleting an old file of that name. Returns kCopyOk, kCopyLongName (placed under the short
-// fallback) or kCopyTargetCreate (temp removed, old target untouched).
-CopyResult PutInPlace(const char* temp, const char* finalPath, bool longName, const char* fallback) {
+// then deleting an old file of that name. Returns kCopyOk, or kCopyTargetCreate with temp removed
+// and the old target back under its own name. A copy that cannot take its own name is not left
+// under its short one: a file would change its name while the report counted it as copied.
+CopyResult PutInPlace(const char* temp, const char* finalPath, bool longName) {
   const Entry old = Look(finalPath);
   if (old.exists && old.directory) {
     Discard(temp);
     return kCopyTargetCreate;
   }
   char backup[kPathBytes] = "";
+  char oldName[kPathBytes] = "";  // the old target's own name, letter case and all
+  bool oldLong = false;
   if (old.exists) {
     char dir[kPathBytes];
     std::memcpy(dir, temp, sizeof dir);
     ParentPath(dir);
-    if (!FreshName(dir, backup) || dos::Rename(finalPath, backup) != dos::kOk) {
+    char longText[longnames::kLongNameBytes];
+    const int looked = LongNameOf(finalPath, longText);
+    oldLong = looked == dos::kOk;
+    // A name that cannot be looked up could not be given back exactly: the old file stays put.
+    if ((!oldLong && looked != dos::kErrInvalidFunction) || !CopyText(oldName, sizeof oldName, dir) ||
+        !JoinPath(oldName, sizeof oldName, oldLong ? longText : LastComponent(finalPath, 2)) ||
+        !FreshName(dir, backup) || dos::Rename(finalPath, backup) != dos::kOk) {
       Discard(temp);
       return kCopyTargetCreate;
     }
   }
   const int moved = longName ? dos::LfnRename(temp, finalPath) : dos::Rename(temp, finalPath);
   if (moved != dos::kOk) {
-    // The old file goes back first; then a long name refused may still leave the short one.
-    if (old.exists) (void)dos::Rename(backup, finalPath);
-    if (longName && fallback != nullptr && !Look(fallback).exists &&
-        dos::Rename(temp, fallback) == dos::kOk) {
-      return kCopyLongName;
-    }
+    if (old.exists) GiveBack(backup, oldName, oldLong);
     Discard(temp);
     return kCopyTargetCreate;
   }
   if (old.exists) {
     (void)dos::SetAttributes(backup, 0);
-    (void)dos::Delete(backup);
+    Discard(backup);
   }
   return kCopyOk;
 }
@@ -119,24 +133,22 @@ CopyResult CopyFile(const char* name, const char* sourceDir, const char* targetD
   }
   // The name the copy gets: with long names on, the source's own long name, letter case and all.
   char finalPath[kPathBytes];
-  char shortPath[kPathBytes];
-  if (!CopyText(shortPath, sizeof shortPath, targetDir) || !JoinPath(shortPath, sizeof shortPath, name)) {
+  if (!CopyText(finalPath, sizeof finalPath, targetDir) || !JoinPath(finalPath, sizeof finalPath, name)) {
     return kCopyTargetCreate;
   }
-  std::memcpy(finalPath, shortPath, sizeof finalPath);
   bool longName = false;
   if (config::settings.win_long_names == 1) {
     char longText[longnames::kLongNameBytes];
-    char shortText[longnames::kShortNameBytes];
     Select(sourceDrive);
-    const int handle = longnames::LfnFindFirst(sourcePath, longText, shortText);
-    if (handle >= 0) {
-      (void)longnames::LfnFindClose(handle);
+    const int looked = LongNameOf(sourcePath, longText);
+    if (looked == dos::kOk) {
       if (!CopyText(finalPath, sizeof finalPath, targetDir) ||
           !JoinPath(finalPath, sizeof finalPath, longText)) {
         return kCopyTargetCreate;
       }
       longName = true;
+    } else if (looked != dos::kErrInvalidFunction) {
+      return kCopySourceOpen;  // never under the upper-case alias instead of its own name
     }
   }
 
@@ -205,10 +217,8 @@ CopyResult CopyFile(const char* name, const char* sourceDir, const char* targetD
     return kCopyWriteError;
   }
   Select(targetDrive);
-  const CopyResult placed = PutInPlace(temp, finalPath, longName, shortPath);
-  if (placed != kCopyTargetCreate) {
-    (void)dos::SetAttributes(placed == kCopyOk ? finalPath : shortPath, attribute & kCarriedAttributes);
-  }
+  const CopyResult placed = PutInPlace(temp, finalPath, longName);
+  if (placed == kCopyOk) (void)dos::SetAttributes(finalPath, attribute & kCarriedAttributes);
   Select(sourceDrive);
   return placed;
 }
@@ -218,11 +228,11 @@ CopyResult CopyLinkEntry(const char* name, const char* sourceDir, const char* ta
   char to[kPathBytes];
   if (!CopyText(from, sizeof from, sourceDir) || !JoinPath(from, sizeof from, name)) return kCopySourceOpen;
   char longText[longnames::kLongNameBytes];
-  char shortText[longnames::kShortNameBytes];
   const char* targetName = name;
-  if (const int handle = longnames::LfnFindFirst(from, longText, shortText); handle >= 0) {
-    (void)longnames::LfnFindClose(handle);
+  if (const int looked = LongNameOf(from, longText); looked == dos::kOk) {
     targetName = longText;
+  } else if (looked != dos::kErrInvalidFunction) {
+    return kCopySourceOpen;
   }
   if (!CopyText(to, sizeof to, targetDir) || !JoinPath(to, sizeof to, targetName)) {
     return kCopyTargetCreate;

@@ -19,13 +19,15 @@ enum CopyResult : int {
   kCopyWriteError = 11,   // fewer bytes were written than were to be written
   kCopyReadError = 12,    // fewer bytes were read than were asked for
   kCopyAborted = 15,      // Esc between two chunks
-  kCopyLongName = 20,     // the copy is in place under its short name: the long name was refused
 };
 
 constexpr int64_t kChunkBytes = 1024000;
 
 // Copies name (as listed: 8.3 form) from sourceDir into targetDir. size is the listed size,
-// which only places nothing: the file is copied as it is now, whole.
+// which only places nothing: the file is copied as it is now, whole. With long names on the copy
+// takes the source's own long name or is not made: a source whose long name cannot be looked
+// up gives kCopySourceOpen, a copy that cannot take that name kCopyTargetCreate (never a copy
+// left under its upper-case alias and counted as copied).
 [[nodiscard]] CopyResult CopyFile(const char* name, const char* sourceDir, const char* targetDir,
                                   int64_t size);
 

@@ -8,6 +8,7 @@
 #include "core/status_line.h"
 #include "fileops/commands.h"
 #include "fileops/framework.h"
+#include "fileops/leftovers.h"
 #include "fileops/small_dialog.h"
 #include "fileops/walk.h"
 #include "panels/display.h"
@@ -189,6 +190,7 @@ void Report() {
 
 void DeleteCommand() {
   buttons::ShowPressedButton(kDeleteButton);
+  RetryLeftovers();
   std::memset(&gD, 0, sizeof gD);
   const panel::Panel& p = panel::Get(panel::Active());
   if (!CopyText(gD.path, sizeof gD.path, p.path) || !StartWalk(gD.walk, gD.path, "", false)) {

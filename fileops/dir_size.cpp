@@ -6,6 +6,7 @@
 #include "core/status_line.h"
 #include "fileops/commands.h"
 #include "fileops/framework.h"
+#include "fileops/leftovers.h"
 #include "fileops/walk.h"
 #include "panels/display.h"
 #include "panels/drives.h"
@@ -54,6 +55,7 @@ const WalkSteps kSteps{nullptr, nullptr, nullptr, nullptr, BeforeEntry, Descend,
 
 void DirSizeCommand() {
   buttons::ShowPressedButton(kDirSizeButton);
+  RetryLeftovers();
   std::memset(&gS, 0, sizeof gS);
   panel::Panel& p = panel::Get(panel::Active());
   ShowPressEsc();

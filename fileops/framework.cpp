@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/status_line.h"
+#include "panels/long_names.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "screen/mouse.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr int kEsc = 27;
 constexpr int32_t kHostPathBytes = 4096;
+constexpr uint16_t kEveryAttribute = 0x00FF;
 
 // Host path of a DOS path into out; false when the layer cannot name it.
 bool HostOf(const char* dosPath, char* out) {
@@ -136,6 +138,17 @@ bool IsLinkEntry(const char* dir, const char* name) {
   const bool link = data.link;
   dos::FindClose(&data);
   return link;
+}
+
+int LongNameOf(const char* path, char* longName) {
+  dos::LfnFindData found;
+  int handle = -1;
+  if (const int error = dos::LfnFindFirst(path, kEveryAttribute, 0, &found, &handle); error != dos::kOk) {
+    return error;
+  }
+  (void)dos::LfnFindClose(handle);
+  found.longName[sizeof found.longName - 1] = '\0';
+  return CopyText(longName, longnames::kLongNameBytes, found.longName) ? dos::kOk : dos::kErrPathNotFound;
 }
 
 bool HostInside(const char* inner, const char* outer) {

@@ -76,6 +76,11 @@ int WaitKey();
 [[nodiscard]] bool SameHostDirectory(const char* a, const char* b);
 // True when dir\name is a link or a mount point: a command acts on it, never through it.
 [[nodiscard]] bool IsLinkEntry(const char* dir, const char* name);
+// The long name of the entry at path into longName (longnames::kLongNameBytes bytes): 0, or the
+// DOS error of the lookup, kErrInvalidFunction when the system has no long names. After any
+// other error the caller must not fall back on the short name: that is the upper-case alias,
+// and a file moved or copied under it would lose its own name.
+[[nodiscard]] int LongNameOf(const char* path, char* longName);
 // True when the host directory `inner` lies inside (or is) `outer`.
 [[nodiscard]] bool HostInside(const char* inner, const char* outer);
 

@@ -7,6 +7,7 @@
 #include "core/status_line.h"
 #include "fileops/commands.h"
 #include "fileops/framework.h"
+#include "fileops/leftovers.h"
 #include "fileops/name_editor.h"
 #include "fileops/small_dialog.h"
 #include "panels/display.h"
@@ -55,6 +56,7 @@ void UpdateRow(panel::DirEntry& row, const char* newName) {
 
 void RenameCommand() {
   buttons::ShowPressedButton(kRenameButton);
+  RetryLeftovers();
   panel::Panel& p = panel::Get(panel::Active());
   const bool longMode = config::settings.win_long_names == 1;
   for (int32_t row = 0; row < p.count && row < panel::Rows(); ++row) {
@@ -95,6 +97,7 @@ void RenameCommand() {
 
 void MakeDirCommand() {
   buttons::ShowPressedButton(kMakeDirButton);
+  RetryLeftovers();
   smalldialog::Open();
   char name[longnames::kLongNameBytes];
   if (nameeditor::AskName(atlas::kNewDirText, 313, 141, 144, "", name, sizeof name)) {

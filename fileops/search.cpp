@@ -8,6 +8,7 @@
 #include "core/status_line.h"
 #include "fileops/commands.h"
 #include "fileops/framework.h"
+#include "fileops/leftovers.h"
 #include "fileops/small_dialog.h"
 #include "fileops/walk.h"
 #include "panels/display.h"
@@ -195,6 +196,7 @@ void SearchCommand() {
   std::memset(&gF, 0, sizeof gF);
   gF.swap = -1;
   buttons::ShowPressedButton(kSearchButton);
+  RetryLeftovers();
   if (AskMask()) {
     const panel::Panel& p = panel::Get(panel::Active());
     const char drive = DriveOf(p.path);

@@ -13,6 +13,7 @@
 #include "fileops/commands.h"
 #include "fileops/copy_engine.h"
 #include "fileops/framework.h"
+#include "fileops/leftovers.h"
 #include "fileops/walk.h"
 #include "panels/display.h"
 #include "panels/drives.h"
@@ -161,13 +162,15 @@ int MakeTarget(WalkState& w) {
       if (result != dos::kOk) gT.makeDirResult = result;
     }
   } else {
-    char longText[longnames::kLongNameBytes];
-    char shortText[longnames::kShortNameBytes];
-    const char* own = LastComponent(w.source, 2);
+    // The directory's own name; one that cannot be looked up ends the command rather than make
+    // the copy under the upper-case alias.
+    char own[longnames::kLongNameBytes];
     (void)drives::SelectDrive(DriveOf(w.source));
-    if (const int handle = longnames::LfnFindFirst(w.source, longText, shortText); handle >= 0) {
-      (void)longnames::LfnFindClose(handle);
-      own = longText;
+    const int looked = LongNameOf(w.source, own);
+    if (looked != dos::kOk &&
+        (looked != dos::kErrInvalidFunction || !CopyText(own, sizeof own, LastComponent(w.source, 2)))) {
+      gT.state = kNoListing;
+      return 1;
     }
     char candidate[kPathBytes];
     std::memcpy(candidate, w.target, sizeof candidate);
@@ -187,14 +190,23 @@ int MakeTarget(WalkState& w) {
       ++gT.dirsMade;
       if (longnames::LfnMakeDir(candidate) != 0) result = gT.makeDirResult = dos::kErrAccessDenied;
       if (result == 0) {
+        // Its alias is where the files go; without it they could land in a namesake.
         handle = longnames::LfnFindFirst(candidate, foundLong, foundShort);
-        if (handle >= 0) (void)longnames::LfnFindClose(handle);
+        if (handle >= 0) {
+          (void)longnames::LfnFindClose(handle);
+        } else {
+          result = gT.makeDirResult = dos::kErrAccessDenied;
+        }
       }
     }
     if (result == 0 && foundShort[0] != '\0') {
       char* last = const_cast<char*>(LastComponent(w.target, 2));
       const size_t room = sizeof w.target - static_cast<size_t>(last - w.target);
-      if (std::strlen(foundShort) + 1 <= room) std::strcpy(last, foundShort);
+      if (std::strlen(foundShort) + 1 > room) {
+        gT.state = kTooLongState;
+        return 1;
+      }
+      std::strcpy(last, foundShort);
     }
   }
   (void)drives::SelectDrive(DriveOf(w.source));
@@ -239,22 +251,21 @@ int Leave(WalkState& w, bool* gone, void*) {
 
 // --- File steps ---------------------------------------------------------------------------------
 
-// A rename on one drive, under the long name when long names are on; 0 when done.
+// A rename on one drive, under the long name when long names are on; 0 when done. A file whose
+// long name cannot be looked up stays where it is rather than take its upper-case alias.
 int RenameAcross(const char* name, const char* sourceDir, const char* targetDir) {
   char from[kPathBytes];
   char to[kPathBytes];
   if (!CopyText(from, sizeof from, sourceDir) || !JoinPath(from, sizeof from, name)) return 1;
+  const bool longNames = config::settings.win_long_names == 1;
   const char* targetName = name;
   char longText[longnames::kLongNameBytes];
-  char shortText[longnames::kShortNameBytes];
-  if (config::settings.win_long_names == 1) {
-    if (const int handle = longnames::LfnFindFirst(from, longText, shortText); handle >= 0) {
-      (void)longnames::LfnFindClose(handle);
-      targetName = longText;
-    }
+  if (longNames) {
+    if (LongNameOf(from, longText) != dos::kOk) return 1;
+    targetName = longText;
   }
   if (!CopyText(to, sizeof to, targetDir) || !JoinPath(to, sizeof to, targetName)) return 1;
-  if (config::settings.win_long_names == 1) return longnames::LfnRename(from, to) == 0 ? 0 : 1;
+  if (longNames) return longnames::LfnRename(from, to) == 0 ? 0 : 1;
   return dos::Rename(from, to) == dos::kOk ? 0 : 1;
 }
 
@@ -275,7 +286,7 @@ int32_t TransferOne(const char* name, bool link, int64_t size, const char* sourc
   }
   const CopyResult result = link ? CopyLinkEntry(name, sourceDir, targetDir)
                                  : CopyFile(name, sourceDir, targetDir, size);
-  if (!gT.move || (result != kCopyOk && result != kCopyLongName)) return result;
+  if (!gT.move || result != kCopyOk) return result;
   char path[kPathBytes];
   if (!CopyText(path, sizeof path, sourceDir) || !JoinPath(path, sizeof path, name)) return result;
   (void)drives::SelectDrive(DriveOf(sourceDir));
@@ -492,11 +503,13 @@ bool Start(bool move) {
 
 void CopyCommand() {
   buttons::ShowPressedButton(kCopyButton);
+  RetryLeftovers();
   if (!Start(false)) {
     gT.state = kTooLongState;
   } else if (DrivesReady()) {
     ShowPressEsc();
     Rows();
+    RetryLeftovers();  // before the panels are read again
     if (gT.state == kReady && gT.fileState != kShownAndEnded && gT.fileState != kEndedAfterMessage) {
       display::RereadPassivePanel();
     }
@@ -508,6 +521,7 @@ void CopyCommand() {
 
 void MoveCommand() {
   buttons::ShowPressedButton(kMoveButton);
+  RetryLeftovers();
   if (!Start(true)) {
     gT.state = kTooLongState;
   } else if (std::strcmp(gT.targetDir, gT.sourceDir) == 0 ||
@@ -516,6 +530,7 @@ void MoveCommand() {
   } else if (DrivesReady()) {
     ShowPressEsc();
     Rows();
+    RetryLeftovers();
   }
   display::RereadActivePanel();
   display::RereadPassivePanel();

@@ -15,7 +15,9 @@
 #include <set>
 
 #include "fileops/commands.h"
+#include "fileops/copy_engine.h"
 #include "fileops/framework.h"
+#include "fileops/leftovers.h"
 #include "panels/display.h"
 #include "panels/drives.h"
 #include "platform/dos_sys.h"
@@ -37,8 +39,12 @@ Tree Files(const std::string& root) {
     if (e.is_directory()) {
       tree[rel] = "<dir>";
     } else {
+      // One read a file: the sweep reads a megabyte tree after each of its runs.
       std::ifstream in(e.path(), std::ios::binary);
-      tree[rel] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      std::string content(static_cast<size_t>(e.file_size()), '\0');
+      in.read(content.data(), static_cast<std::streamsize>(content.size()));
+      content.resize(static_cast<size_t>(in.gcount()));
+      tree[rel] = std::move(content);
     }
   }
   return tree;
@@ -117,15 +123,17 @@ class FileopsFaults : public PanelFixture {
     PanelFixture::TearDown();
   }
 
-  static bool HasOldTarget(Command c) { return c == kCopy || c == kMoveAcross; }
+  // The old target: a file of the target directory that the copy of top.txt replaces.
+  bool HasOldTarget(Command c) const { return (c == kCopy || c == kMoveAcross) && tree_->count("top.txt") != 0; }
   std::string SourceRoot() const { return root_ + "/e/SRC"; }
   std::string TargetRoot(Command c) const { return c == kMoveWithin ? root_ + "/e/DST" : root_ + "/f"; }
 
-  // A fresh tree, the drives mounted and both panels read, the two rows marked.
-  void Prepare(Command c) {
+  // A fresh tree, the drives mounted and both panels read, every row of the tree marked.
+  void Prepare(Command c, const Tree& tree = Original()) {
+    tree_ = &tree;
     std::filesystem::remove_all(root_ + "/e");
     std::filesystem::remove_all(root_ + "/f");
-    for (const auto& [rel, content] : Original()) Write("e/SRC/" + rel, content);
+    for (const auto& [rel, content] : tree) Write("e/SRC/" + rel, content);
     MakeDir("e/DST");
     MakeDir("f");
     if (HasOldTarget(c)) Write("f/top.txt", kOldTarget);  // on one drive a clash refuses the move
@@ -142,7 +150,7 @@ class FileopsFaults : public PanelFixture {
     panel::Panel& p = panel::Get(1);
     for (int32_t i = 0; i < p.count; ++i) {
       char& kind = p.entries[i].text[0];
-      if (Name(1, i) == "T" || Name(1, i) == "top.txt") kind = kind == 'D' ? 'd' : 'f';
+      kind = kind == 'D' ? 'd' : kind == 'F' ? 'f' : kind;
     }
     kbd::Clear();
     machine::Configure(machine::Settings{});
@@ -175,18 +183,28 @@ class FileopsFaults : public PanelFixture {
     const Tree source = Files(SourceRoot());
     const Tree target = Files(TargetRoot(c));
     const bool vanished = gHook.event == kVanish;
-    // Every name on either side is one of the tree's (or the old target): nothing partial
-    // under a passing name.
+    const Tree& original = *tree_;
+    // Every name on either side is one of the tree's (or the old target), letter case and all:
+    // nothing partial under a passing name, no directory or file under its upper-case alias.
+    std::set<std::string> directories;
+    for (const auto& [rel, content] : original) {
+      for (size_t slash = rel.find('/'); slash != std::string::npos; slash = rel.find('/', slash + 1)) {
+        directories.insert(rel.substr(0, slash));
+      }
+    }
     for (const Tree* side : {&source, &target}) {
       for (const auto& [rel, content] : *side) {
-        if (content == "<dir>") continue;
+        if (content == "<dir>") {
+          EXPECT_TRUE(directories.count(rel)) << "stray directory " << rel;
+          continue;
+        }
         const bool oldTarget = side == &target && rel == "top.txt" && content == kOldTarget;
-        ASSERT_TRUE(oldTarget || Original().count(rel)) << "stray " << rel;
-        EXPECT_TRUE(oldTarget || Original().at(rel) == content) << "partial " << rel;
+        ASSERT_TRUE(oldTarget || original.count(rel)) << "stray " << rel;
+        EXPECT_TRUE(oldTarget || original.at(rel) == content) << "partial " << rel;
       }
     }
     int doneFiles = 0;
-    for (const auto& [rel, content] : Original()) {
+    for (const auto& [rel, content] : original) {
       const bool inSource = source.count(rel) != 0;
       const bool inTarget = target.count(rel) != 0 && !(rel == "top.txt" && target.at(rel) == kOldTarget);
       if (c == kCopy && !vanished) {
@@ -220,54 +238,78 @@ class FileopsFaults : public PanelFixture {
   }
 
   // One run per point of the sweep; the number of runs is printed for the closing note.
-  void RunWithFault(Command c, Event event, dossys::Call call, int at, int error) {
-    Prepare(c);
+  void RunWithFault(Command c, Event event, dossys::Call call, int at, int error,
+                    const Tree& tree = Original()) {
+    Prepare(c, tree);
     gHook = Hook{event, call, at, 0};
     if (event == kFailOnce) dosfaults::FailNth(call, at, error);
     if (event == kFailFromThen) dosfaults::FailFrom(call, at, error);
     if (event == kQuit || event == kEsc || event == kVanish) dossys::Calls().openat = HookedOpenat;
     Run(c);
+    if (event == kFailOnce || event == kFailFromThen) {
+      const int reached = dosfaults::CallCount(call) - at + 1;
+      faultedRuns_ += reached > 0 ? 1 : 0;
+      failedCalls_ += reached <= 0 ? 0 : event == kFailOnce ? 1 : reached;
+    }
     dosfaults::Clear();
+    // The drive is back: the next command first cleans up what could not be cleaned up before.
+    fileops::RetryLeftovers();
     ++runs_;
     Check(c, std::to_string(event) + "/" + std::to_string(static_cast<int>(call)) + "@" +
                  std::to_string(at) + " errno " + std::to_string(error));
   }
 
-  int runs_ = 0;
-  std::map<std::string, int> messages_;
-};
-
-// Every kind of host call the command makes, failed at each of its calls in turn, once and
-// from then on. Off in the ordinary runs: minutes long, and it still finds faults (a temporary
-// zk*.$$$ file stays when the drive goes away for good before it is removed; on one drive a
-// single failed directory lookup moves a file under its upper-case short name). Run it with
-// --gtest_also_run_disabled_tests --gtest_filter='FileopsFaults.*'.
-TEST_F(FileopsFaults, DISABLED_EveryHostCallFailingInTurnLosesNothing) {
-  for (Command c : {kCopy, kMoveAcross, kMoveWithin, kDelete}) {
-    Prepare(c);
+  // Calls of each kind during a clean run of the command over the tree.
+  std::vector<int> CleanCounts(Command c, const Tree& tree) {
+    Prepare(c, tree);
     dosfaults::Clear();
     Run(c);
     Check(c, "clean");
     EXPECT_EQ(Status().rfind("Status: ", 0), 0u) << Status();
-    int counts[static_cast<int>(dossys::Call::kCount)];
+    std::vector<int> counts;
     for (int k = 0; k < static_cast<int>(dossys::Call::kCount); ++k) {
-      counts[k] = dosfaults::CallCount(static_cast<dossys::Call>(k));
+      counts.push_back(dosfaults::CallCount(static_cast<dossys::Call>(k)));
     }
-    for (int k = 0; k < static_cast<int>(dossys::Call::kCount); ++k) {
-      const auto call = static_cast<dossys::Call>(k);
-      // About a dozen points a kind, the first and the last call among them.
-      const int step = counts[k] > 12 ? (counts[k] - 1) / 11 : 1;
-      for (int at = 1; at <= counts[k]; at = at == counts[k] ? at + 1 : std::min(at + step, counts[k])) {
-        const bool space = call == dossys::Call::kWrite || call == dossys::Call::kMkdirat ||
-                           call == dossys::Call::kOpenat;
-        RunWithFault(c, kFailOnce, call, at, space && at % 2 == 0 ? ENOSPC : EIO);
-        RunWithFault(c, kFailFromThen, call, at, call == dossys::Call::kOpenat ? ENODEV : EIO);
+    return counts;
+  }
+
+  // Each command over the tree with each kind of host call failing at `points` of its calls
+  // (0: at every one), once and from then on; the figures are printed for the closing note.
+  void Sweep(int points, const Tree& tree = Original()) {
+    for (Command c : {kCopy, kMoveAcross, kMoveWithin, kDelete}) {
+      const std::vector<int> counts = CleanCounts(c, tree);
+      for (int k = 0; k < static_cast<int>(dossys::Call::kCount); ++k) {
+        const auto call = static_cast<dossys::Call>(k);
+        const int n = counts[static_cast<size_t>(k)];
+        const int step = points > 0 && n > points ? (n - 1) / (points - 1) : 1;
+        for (int at = 1; at <= n; at = at == n ? at + 1 : std::min(at + step, n)) {
+          const bool space = call == dossys::Call::kWrite || call == dossys::Call::kMkdirat ||
+                             call == dossys::Call::kOpenat;
+          RunWithFault(c, kFailOnce, call, at, space && at % 2 == 0 ? ENOSPC : EIO, tree);
+          RunWithFault(c, kFailFromThen, call, at, call == dossys::Call::kOpenat ? ENODEV : EIO, tree);
+        }
       }
     }
+    std::printf("[ faults   ] %d runs, %d of them with a fault injected (%d failed calls)\n", runs_,
+                faultedRuns_, failedCalls_);
+    for (const auto& [text, n] : messages_) std::printf("[ message  ] %5d  %s\n", n, text.c_str());
   }
-  std::printf("[ faults   ] %d runs with an injected fault\n", runs_);
-  for (const auto& [text, n] : messages_) std::printf("[ message  ] %5d  %s\n", n, text.c_str());
-}
+
+  const Tree* tree_ = &Original();
+  int runs_ = 0;
+  int faultedRuns_ = 0;  // runs whose failing call was reached
+  int failedCalls_ = 0;
+  std::map<std::string, int> messages_;
+};
+
+// Every kind of host call the command makes, failed at each of its calls in turn, once and
+// from then on: about a dozen points a kind, the first and the last call among them.
+TEST_F(FileopsFaults, EveryHostCallFailingInTurnLosesNothing) { Sweep(12); }
+
+// The same at every single call (some 12,000 runs, minutes long): run it with
+// --gtest_also_run_disabled_tests --gtest_filter='FileopsFaults.*' after changing the file
+// commands or the DOS file services.
+TEST_F(FileopsFaults, DISABLED_EveryHostCallFailingAtEachOfItsCallsLosesNothing) { Sweep(0); }
 
 // The window closed, or Esc pressed, at every point of the three commands.
 TEST_F(FileopsFaults, WindowClosedOrEscAtEveryPointLosesNothing) {
@@ -354,6 +396,110 @@ TEST_F(FileopsFaults, EscOrWindowClosedAtEveryPrompt) {
       machine::Configure(machine::Settings{});
     }
   }
+}
+
+// One file copied over an old target of another letter case while each host call fails in turn,
+// once or for good: once the drive is back and the leftovers are retried, the target directory
+// holds the old file under its own name or the whole copy under the source's, never a temporary
+// ZK*.$$$ file nor a copy under the short name, and the result says which.
+TEST_F(FileopsFaults, OneCopyFailingAtEachCallLeavesOneWholeVersionOnceTheDriveIsBack) {
+  const Tree oldTarget{{"MEETING notes.TXT", "the old notes"}};
+  const Tree copied{{"Meeting Notes.txt", "the new notes"}};
+  auto prepare = [&] {
+    std::filesystem::remove_all(root_ + "/e");
+    std::filesystem::remove_all(root_ + "/f");
+    Write("e/Meeting Notes.txt", "the new notes");
+    Write("f/MEETING notes.TXT", "the old notes");
+    doshost::Reset();
+    drives::Reset();
+    Mount({"E=%/e", "F=%/f"});
+  };
+  prepare();
+  dosfaults::Clear();
+  ASSERT_EQ(fileops::CopyFile("MEETIN~1.TXT", "E:\\", "F:\\", 13), fileops::kCopyOk);
+  ASSERT_EQ(Files(root_ + "/f"), copied);
+  std::vector<int> counts;
+  for (int k = 0; k < static_cast<int>(dossys::Call::kCount); ++k) {
+    counts.push_back(dosfaults::CallCount(static_cast<dossys::Call>(k)));
+  }
+  int runs = 0;
+  for (int k = 0; k < static_cast<int>(dossys::Call::kCount); ++k) {
+    const auto call = static_cast<dossys::Call>(k);
+    for (int at = 1; at <= counts[static_cast<size_t>(k)]; ++at) {
+      for (bool forGood : {false, true}) {
+        SCOPED_TRACE(std::to_string(k) + "@" + std::to_string(at) + (forGood ? " for good" : " once"));
+        prepare();
+        if (forGood) {
+          dosfaults::FailFrom(call, at, call == dossys::Call::kOpenat ? ENODEV : EIO);
+        } else {
+          dosfaults::FailNth(call, at, EIO);
+        }
+        const fileops::CopyResult result = fileops::CopyFile("MEETIN~1.TXT", "E:\\", "F:\\", 13);
+        dosfaults::Clear();
+        fileops::RetryLeftovers();
+        ++runs;
+        EXPECT_EQ(fileops::LeftoverCount(), 0);
+        EXPECT_EQ(Files(root_ + "/e"), copied);
+        EXPECT_EQ(Files(root_ + "/f"), result == fileops::kCopyOk ? copied : oldTarget) << result;
+      }
+    }
+  }
+  std::printf("[ faults   ] %d copies of one file, each with a failing call\n", runs);
+}
+
+// Names of every letter case, on directories too, copied and moved while each host call fails
+// once: a single failed lookup must never leave a file or directory under its upper-case alias
+// (a move on one drive did so, renaming the file to its short name).
+TEST_F(FileopsFaults, AFailedLookupNeverLeavesAFileUnderItsAlias) {
+  static const Tree tree{{"notes/Read Me.txt", "read me"}, {"Top File.txt", "top"}};
+  for (Command c : {kCopy, kMoveAcross, kMoveWithin}) {
+    const std::vector<int> counts = CleanCounts(c, tree);
+    for (dossys::Call call : {dossys::Call::kOpenat, dossys::Call::kFstat, dossys::Call::kFstatat,
+                              dossys::Call::kGetdents, dossys::Call::kGetxattr}) {
+      for (int at = 1; at <= counts[static_cast<size_t>(call)]; ++at) {
+        RunWithFault(c, kFailOnce, call, at, EIO, tree);
+      }
+    }
+  }
+  std::printf("[ faults   ] %d runs with one failing lookup\n", runs_);
+}
+
+// The table of leftovers: bounded, a removal or a return under the old name done once the
+// drive answers again, and a name taken since left alone.
+TEST_F(FileopsFaults, LeftoversAreRetriedUntilTheDriveAnswers) {
+  std::filesystem::remove_all(root_ + "/f");
+  Write("f/ZK000001.$$$", "temporary");
+  Write("f/ZK000002.$$$", "the old target");
+  Write("f/ZK000003.$$$", "another old target");
+  Write("f/Taken Since.txt", "a new file");
+  doshost::Reset();
+  drives::Reset();
+  Mount({"F=%/f"});
+  ASSERT_EQ(fileops::LeftoverCount(), 0);
+  EXPECT_TRUE(fileops::RememberLeftover("F:\\ZK000001.$$$", nullptr, false));
+  EXPECT_TRUE(fileops::RememberLeftover("F:\\ZK000002.$$$", "F:\\Old Target.txt", true));
+  EXPECT_TRUE(fileops::RememberLeftover("F:\\ZK000003.$$$", "F:\\Taken Since.txt", true));
+  // The drive still away: everything is kept.
+  dosfaults::FailFrom(dossys::Call::kOpenat, 1, ENODEV);
+  fileops::RetryLeftovers();
+  dosfaults::Clear();
+  EXPECT_EQ(fileops::LeftoverCount(), 3);
+  EXPECT_EQ(Files(root_ + "/f").size(), 4u);
+  // Back: the temporary file goes, the old target gets its name back, the taken name is kept
+  // and so is the file that could not get it.
+  fileops::RetryLeftovers();
+  EXPECT_EQ(fileops::LeftoverCount(), 0);
+  EXPECT_EQ(Files(root_ + "/f"), (Tree{{"Old Target.txt", "the old target"},
+                                       {"Taken Since.txt", "a new file"},
+                                       {"ZK000003.$$$", "another old target"}}));
+  // Bounded: a path that does not fit, and one more than the table holds, are refused.
+  EXPECT_FALSE(fileops::RememberLeftover(("F:\\" + std::string(600, 'x')).c_str(), nullptr, false));
+  for (int i = 0; i < fileops::kLeftoversKept; ++i) {
+    EXPECT_TRUE(fileops::RememberLeftover(("F:\\GONE" + std::to_string(i)).c_str(), nullptr, false));
+  }
+  EXPECT_FALSE(fileops::RememberLeftover("F:\\ONEMORE", nullptr, false));
+  fileops::RetryLeftovers();  // none of them is there: all forgotten
+  EXPECT_EQ(fileops::LeftoverCount(), 0);
 }
 
 }  // namespace
