@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The window's costs under Xvfb: CPU of an idle running window, and the CPU time of one presented
-# frame while the pointer moves (every frame changes), and the peak RSS. Prints one table.
+# The window's costs under Xvfb: CPU of an idle running window, how long input to an idle window
+# waits for the program, the CPU time of one presented frame while the pointer moves (every frame
+# changes), and the peak RSS. Prints one table.
 # Usage: bench/window_cost.sh PATH/TO/zephanor [SECONDS]
 set -u
-exe=$1
+exe=$(realpath "$1")
 seconds=${2:-10}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -14,8 +15,8 @@ inner() {
   cp "$exe" "$scratch/zephanor"
   quiet_config >"$scratch/zephanor.cfg"
   exe=$scratch/zephanor
-  local tick; tick=$(getconf CLK_TCK)
-  cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+  # Nanoseconds on a CPU of all the process's threads (finer than the clock ticks of stat).
+  cpu_of() { cat "/proc/$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%.0f", s }'; }
   HOME=$scratch ZEPHANOR_STATS=1 "$exe" --scale 2 >/dev/null 2>"$scratch/err.txt" &
   local pid=$! wid
   wid=$(find_window) || { echo "no window"; kill "$pid"; return 1; }
@@ -23,7 +24,12 @@ inner() {
   local before after
   before=$(cpu_of "$pid"); sleep "$seconds"; after=$(cpu_of "$pid")
   local idle
-  idle=$(awk -v a="$before" -v b="$after" -v t="$tick" -v s="$seconds" 'BEGIN{printf "%.2f", 100*(b-a)/t/s}')
+  idle=$(awk -v a="$before" -v b="$after" -v s="$seconds" 'BEGIN{printf "%.2f", 100*(b-a)/1e9/s}')
+  # Single moves with 0.8 s of quiet before each (idle after 0.5 s): each finds the window idle.
+  for i in 1 2 3; do
+    sleep 0.8
+    xdotool mousemove --window "$wid" $((200 + i * 20)) 200
+  done
   # Move the pointer for a while: each move redraws the pointer, so frames are presented.
   for i in $(seq 1 300); do
     xdotool mousemove --window "$wid" $((100 + (i % 200) * 3)) $((100 + (i % 50) * 4))
@@ -32,13 +38,16 @@ inner() {
   local rss; rss=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status")
   xdotool mousemove --window "$wid" 12 12; sleep 0.2; xdotool mousedown 1; sleep 0.2; xdotool mouseup 1
   wait "$pid"
-  local present
+  local present idle_input
   present=$(grep -o 'present: .*' "$scratch/err.txt")
+  idle_input=$(grep -o 'input to an idle window: .*' "$scratch/err.txt")
   printf '%-34s %12s %10s\n' "case" "figure" "target"
   printf '%-34s %11s%% %9s%%\n' "idle window, CPU of one core" "$idle" "1.0"
   printf '%-34s %12s %10s\n' "presented frame (2x)" "$(echo "$present" | sed 's/.*, \([0-9.]*\) ms.*/\1 ms/')" "0.5 ms"
+  printf '%-34s %12s %10s\n' "input to an idle window, worst" "$(echo "$idle_input" | sed 's/.* \([0-9.]*\) ms at worst/\1 ms/')" "17 ms"
   printf '%-34s %9s kB %10s\n' "peak RSS, window" "$rss" "-"
   echo "$present"
+  echo "$idle_input"
 }
 # Under Xvfb this script runs itself again to do the work.
 if [ "${ZEPHANOR_UNDER_XVFB:-}" = 1 ]; then inner; exit; fi

@@ -1,7 +1,10 @@
 // The emulated machine's configuration and its display clock.
 #include "platform/machine.h"
 
+#include <algorithm>
 #include <atomic>
+
+#include "platform/dos_host.h"
 
 namespace machine {
 namespace {
@@ -23,6 +26,7 @@ const Settings& Config() { return gSettings; }
 void InstallRetraceWait(RetraceWait wait) { gRetraceWait = wait; }
 
 void WaitRetrace() {
+  doshost::Idle();
   if (gRetraceWait != nullptr) {
     gRetraceWait();
   } else {
@@ -32,6 +36,30 @@ void WaitRetrace() {
 
 uint64_t FrameCount() { return gFrames.load(); }
 void CountFrame() { gFrames.fetch_add(1); }
+
+void PacerStart(Pacer* p, int64_t now) {
+  p->next = now + kRefreshMicroseconds;
+  p->quiet = 0;
+}
+
+bool PacerIdle(const Pacer& p) { return p.quiet >= kQuietToIdle; }
+
+int64_t PacerWakeAt(const Pacer& p) {
+  return PacerIdle(p) ? p.next + (kIdleBatch - 1) * kRefreshMicroseconds : p.next;
+}
+
+int PacerDue(Pacer* p, int64_t now) {
+  if (now < p->next) return 0;
+  const int64_t passed = (now - p->next) / kRefreshMicroseconds + 1;
+  p->next += passed * kRefreshMicroseconds;
+  return static_cast<int>(std::min<int64_t>(passed, kIdleBatch));
+}
+
+void PacerInput(Pacer* p) { p->quiet = 0; }
+
+void PacerAfter(Pacer* p, int due, bool activity) {
+  p->quiet = activity ? 0 : std::min(p->quiet + due, kQuietToIdle);
+}
 
 void RequestQuit() { gQuit = true; }
 bool QuitRequested() { return gQuit.load(); }

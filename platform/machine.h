@@ -33,6 +33,30 @@ void WaitRetrace();
 uint64_t FrameCount();
 void CountFrame();
 
+// The window's refresh clock: when the window wakes and how many refreshes each wake-up hands
+// the program. While input arrives or the picture changes it wakes at every 60 Hz refresh; after
+// half a second with neither it wakes once every kIdleBatch refreshes and hands them all over at
+// once, so an idle window costs a sixth of the wake-ups. Frames still follow the wall clock, and
+// input ends the idle pacing at once. Times are microseconds of a monotonic clock.
+constexpr int64_t kRefreshMicroseconds = 16667;
+constexpr int kQuietToIdle = 30;  // refreshes without input or a change before pacing slows
+constexpr int kIdleBatch = 6;     // refreshes an idle wake-up hands over (10 wake-ups a second)
+struct Pacer {
+  int64_t next = 0;  // the next refresh on the 60 Hz grid
+  int quiet = 0;     // refreshes in a row without input or a change on the screen
+};
+void PacerStart(Pacer* p, int64_t now);
+// When the window should wake next, if no event comes first.
+[[nodiscard]] int64_t PacerWakeAt(const Pacer& p);
+// The refreshes that have begun by now and were not handed out yet (at most kIdleBatch: a clock
+// that fell further behind skips the rest rather than catching up); moves past them.
+[[nodiscard]] int PacerDue(Pacer* p, int64_t now);
+// Input arrived: back to every refresh, from the next one on the grid.
+void PacerInput(Pacer* p);
+// After `due` refreshes were handed out: whether input came or the picture changed meanwhile.
+void PacerAfter(Pacer* p, int due, bool activity);
+[[nodiscard]] bool PacerIdle(const Pacer& p);
+
 // The host asks the program to end (window closed, script "quit"); the main loop polls it.
 void RequestQuit();
 [[nodiscard]] bool QuitRequested();

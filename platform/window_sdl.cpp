@@ -1,7 +1,8 @@
 // The window front end. The main thread owns SDL: it pumps events into the mouse and keyboard
 // and, on a 60 Hz clock, presents the display when it changed. The DOS program runs on a second
 // thread, the way a real machine's display scans memory while its CPU runs the program; its
-// retrace waits sleep until the next tick.
+// retrace waits sleep until the next tick. A window where nothing happens wakes ten times a
+// second instead of sixty (machine::Pacer); input wakes it at once.
 #include <SDL.h>
 #include <time.h>
 
@@ -26,30 +27,46 @@ namespace frontend {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kRefresh = std::chrono::microseconds(16667);
 constexpr int kWidth = display::kWidth;
 constexpr int kHeight = display::kHeight;
 
-// The display clock shared with the program thread.
+// The display clock shared with the program thread. A tick stands for one refresh, or for a
+// batch of them when the window is idle: the retrace wait that sees it takes the first and the
+// waits after it take the rest at once, so the program's frames still follow the wall clock.
 std::mutex gClockMutex;
 std::condition_variable gClockWake;
 uint64_t gTicks = 0;
+int gBatch = 1;   // refreshes the latest tick stands for
+int gCredit = 0;  // of those, not taken yet
 std::atomic<bool> gProgramDone{false};
 Uint32 gProgramDoneEvent = 0;
 
 void WaitForTick() {
   std::unique_lock<std::mutex> lock(gClockMutex);
-  const uint64_t seen = gTicks;
-  gClockWake.wait(lock, [seen] { return gTicks != seen; });
+  if (gCredit > 0) {
+    --gCredit;
+  } else {
+    const uint64_t seen = gTicks;
+    gClockWake.wait(lock, [seen] { return gTicks != seen; });
+    gCredit = gBatch - 1;
+  }
   machine::CountFrame();
 }
 
-void Tick() {
+// Refreshes the program was too busy to wait for are gone, as a real retrace is.
+void Tick(int refreshes) {
   {
     std::lock_guard<std::mutex> lock(gClockMutex);
     ++gTicks;
+    gBatch = refreshes;
+    gCredit = 0;
   }
   gClockWake.notify_all();
+}
+
+int64_t Microseconds() {
+  using std::chrono::microseconds;
+  return std::chrono::duration_cast<microseconds>(Clock::now().time_since_epoch()).count();
 }
 
 struct Window {
@@ -64,10 +81,31 @@ struct Window {
   bool mustPresent = true;   // the whole window must be drawn again (first frame, exposed, resized)
   bool wholeWindow = true;
   // Presentation cost in CPU time of this thread, reported at the end when ZEPHANOR_STATS is set
-  // (the bench script).
+  // (the bench script); the thread's clock is a system call, so it is read only then.
+  bool stats = false;
   uint64_t presented = 0;
   int64_t presentNanoseconds = 0;
+  // How long input waited for the refresh that handed it to the program (with the statistics):
+  // all of it, and what came to an idle window.
+  struct Waits {
+    uint64_t count = 0;
+    int64_t total = 0, worst = 0;
+  } inputWaits, idleInputWaits;
 };
+
+void Note(Window::Waits* waits, int64_t microseconds) {
+  ++waits->count;
+  waits->total += microseconds;
+  waits->worst = std::max(waits->worst, microseconds);
+}
+
+void PrintWaits(const char* what, const Window::Waits& waits) {
+  if (waits.count == 0) return;
+  std::fprintf(stderr, "%s: %llu, waited %.2f ms for the program on average, %.2f ms at worst\n",
+               what, static_cast<unsigned long long>(waits.count),
+               static_cast<double>(waits.total) / 1e3 / static_cast<double>(waits.count),
+               static_cast<double>(waits.worst) / 1e3);
+}
 
 // Where the 640 x 480 picture lies in an output of w x h pixels: integer scale, centred.
 struct Placement {
@@ -150,11 +188,12 @@ void PresentRenderer(Window* w) {
   SDL_RenderPresent(w->renderer);
 }
 
-void Present(Window* w) {
-  const int64_t start = ThreadCpuNanoseconds();
+// True when something was presented.
+bool Present(Window* w) {
+  const int64_t start = w->stats ? ThreadCpuNanoseconds() : 0;
   int first = 0, last = kHeight - 1;
   const bool changed = display::Refresh(w->frame.data(), &first, &last);
-  if (!changed && !w->mustPresent) return;
+  if (!changed && !w->mustPresent) return false;
   w->wholeWindow = w->mustPresent;
   w->mustPresent = false;
   if (w->useRenderer) {
@@ -162,8 +201,9 @@ void Present(Window* w) {
   } else {
     PresentSurface(w, first, last);
   }
-  w->presentNanoseconds += ThreadCpuNanoseconds() - start;
+  if (w->stats) w->presentNanoseconds += ThreadCpuNanoseconds() - start;
   ++w->presented;
+  return true;
 }
 
 // Window coordinates to the 640 x 480 picture, with HiDPI output and letterbox accounted for.
@@ -357,6 +397,7 @@ bool Open(Window* w, const options::HostOptions& options) {
       w->useRenderer = false;
     }
   }
+  w->stats = SDL_getenv("ZEPHANOR_STATS") != nullptr;
   w->captured = options.captureMouse;
   if (w->captured) {
     SetGrab(w, true);
@@ -391,36 +432,61 @@ int RunWindow(const options::HostOptions& options, Program program) {
     SDL_Event done{};
     done.type = gProgramDoneEvent;
     SDL_PushEvent(&done);
-    Tick();
+    Tick(1);
   });
-  auto next = Clock::now() + kRefresh;
+  machine::Pacer pacer;
+  machine::PacerStart(&pacer, Microseconds());
+  bool activity = false;  // input or a presented change since the last tick
+  int64_t inputAt = -1;   // when the first input since the last tick came
+  bool inputWhileIdle = false;
   while (!gProgramDone) {
-    // Events until the next tick; then the tick, then the picture if it changed.
+    // Events until the next wake-up; input brings it forward to the next refresh, so an idle
+    // window answers at once.
     for (;;) {
-      const auto now = Clock::now();
-      if (now >= next) break;
-      // Rounded up, so an idle tick is one wait, not a wait and a short one after it.
-      const auto micro = std::chrono::duration_cast<std::chrono::microseconds>(next - now).count();
-      const int wait = static_cast<int>((micro + 999) / 1000);
+      const int64_t now = Microseconds();
+      const int64_t wake = machine::PacerWakeAt(pacer);
+      if (now >= wake) break;
+      // Rounded up, so a wake-up is one wait, not a wait and a short one after it.
+      const int wait = static_cast<int>((wake - now + 999) / 1000);
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, std::max(wait, 1)) != 0) Handle(&w, e);
+      if (SDL_WaitEventTimeout(&e, wait) != 0 && e.type != gProgramDoneEvent) {
+        Handle(&w, e);
+        activity = true;
+        if (inputAt < 0) {
+          inputAt = Microseconds();
+          inputWhileIdle = machine::PacerIdle(pacer);
+        }
+        machine::PacerInput(&pacer);
+      }
       if (gProgramDone) break;
     }
     if (gProgramDone) break;
-    Tick();
-    Present(&w);
-    next += kRefresh;
-    const auto now = Clock::now();
-    if (now > next + 4 * kRefresh) next = now + kRefresh;  // missed ticks are skipped, not caught up
+    // The refreshes that have begun go to the program; then the picture, if it changed.
+    const int due = machine::PacerDue(&pacer, Microseconds());
+    if (due == 0) continue;
+    Tick(due);
+    if (inputAt >= 0 && w.stats) {
+      const int64_t waited = Microseconds() - inputAt;
+      Note(&w.inputWaits, waited);
+      if (inputWhileIdle) Note(&w.idleInputWaits, waited);
+    }
+    inputAt = -1;
+    if (Present(&w)) activity = true;
+    machine::PacerAfter(&pacer, due, activity);
+    activity = false;
   }
   // The program thread may wait for one more tick on its way out.
-  Tick();
+  Tick(1);
   dos.join();
-  if (SDL_getenv("ZEPHANOR_STATS") != nullptr && w.presented > 0) {
+  if (w.stats && w.presented > 0) {
     std::fprintf(stderr, "present: %llu frames, %.3f ms of CPU each (%s)\n",
                  static_cast<unsigned long long>(w.presented),
                  static_cast<double>(w.presentNanoseconds) / 1e6 / static_cast<double>(w.presented),
                  w.useRenderer ? "renderer" : "window surface");
+  }
+  if (w.stats) {
+    PrintWaits("input", w.inputWaits);
+    PrintWaits("input to an idle window", w.idleInputWaits);
   }
   Close(&w);
   return status;
