@@ -345,10 +345,14 @@ void Table::Erase(size_t index) {
   entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table) {
+int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, const struct stat* known) {
   table->reset();
   struct stat st {};
-  if (dossys::Fstat(dirFd, &st) != 0) return errno;
+  if (known != nullptr) {
+    st = *known;
+  } else if (dossys::Fstat(dirFd, &st) != 0) {
+    return errno;
+  }
   if (!S_ISDIR(st.st_mode)) return ENOTDIR;
   const auto now = std::chrono::steady_clock::now();
   TablePtr previous;
@@ -521,6 +525,7 @@ void Removed(int dirFd, const std::string& host) {
 }
 
 void InvalidateAll() {
+  dospath::ForgetOpenPaths();
   gCache.clear();
   gOwnChanges.clear();
 }

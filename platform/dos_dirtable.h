@@ -72,8 +72,10 @@ struct Table {
 using TablePtr = std::shared_ptr<const Table>;
 
 // The table of the directory dirFd (O_PATH), whose host path is dirHost, on drive. From the
-// cache when the directory is unchanged. Returns 0 or an errno.
-[[nodiscard]] int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table);
+// cache when the directory is unchanged. known, when given, is the directory's stat taken just
+// now. Returns 0 or an errno.
+[[nodiscard]] int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table,
+                       const struct stat* known = nullptr);
 // After a change made through this layer: what the table says about the entry with that host
 // name (or, without a name, about every entry) is read again at the next Load.
 void Invalidate(dev_t dev, ino_t ino, const std::string& host = std::string());

@@ -217,6 +217,8 @@ bool VolumeLabel(int drive, std::string* label) {
 
 namespace doshost {
 
+void Idle() { dospath::ForgetOpenPaths(); }
+
 using dosdrive::gDrives;
 
 int AddDriveOption(const char* value, char* error, int errorSize) {

@@ -15,6 +15,10 @@ namespace doshost {
 // directory through the most specific mapping. Returns 0, or -1 with a reason.
 [[nodiscard]] int SetUp(const char* programHostPath, const char* homeDir, const char* workDir,
                         char* error, int errorSize);
+// The machine waits for the user (a display refresh): the DOS services let go of the
+// directories they keep open for a burst of calls, which would keep a removable medium from
+// being unmounted.
+void Idle();
 // Forgets every drive, open handle and search (tests).
 void Reset();
 // BIOS verify calls made since the last Reset (tests count the floppy retries).

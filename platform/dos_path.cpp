@@ -127,7 +127,79 @@ int FollowFrom(int drive, int dirFd, std::string dirHost, std::string name, int*
   }
 }
 
+// Directories resolved lately, kept open while the program works: a command names the same
+// directories call after call (each file of a copy its source and its target), and opening
+// them again level by level from the drive root costs three host calls a level. A kept path
+// is used again only when every level is still the same directory under the same name, which
+// each level's table (itself checked against the directory's times) tells.
+struct OpenLevel {
+  DirRef dir;
+  std::string host;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  uint64_t entryIno = 0;  // the inode its parent's entry lists for it (0 for the root)
+};
+struct OpenPath {
+  int drive = 0;
+  std::vector<std::string> key;  // the directory components as given
+  std::vector<OpenLevel> levels;  // the root first
+  std::vector<std::string> dosDir;
+};
+constexpr size_t kOpenPathsKept = 8;
+std::vector<OpenPath> gOpenPaths;  // the most recently used last
+
+void KeepOpenPath(OpenPath path) {
+  if (gOpenPaths.size() >= kOpenPathsKept) gOpenPaths.erase(gOpenPaths.begin());
+  gOpenPaths.push_back(std::move(path));
+}
+
+// Fills out's directory, its host path, DOS path and table from a kept path when every level
+// checks; false (and the kept path forgotten when it no longer holds) otherwise.
+bool ReuseOpenPath(int drive, const dosdrive::Drive& d, const std::vector<std::string>& components,
+                   size_t depth, Resolved* out) {
+  auto kept = gOpenPaths.end();
+  for (auto it = gOpenPaths.begin(); it != gOpenPaths.end(); ++it) {
+    if (it->drive == drive && it->key.size() == depth &&
+        std::equal(it->key.begin(), it->key.end(), components.begin())) {
+      kept = it;
+      break;
+    }
+  }
+  if (kept == gOpenPaths.end()) return false;
+  OpenPath path = std::move(*kept);
+  gOpenPaths.erase(kept);
+  // The drive root by its path (it may have been replaced or unmounted), the levels below by
+  // their descriptors and their parents' entries.
+  struct stat st {};
+  if (dossys::Fstatat(AT_FDCWD, d.realRoot.c_str(), &st, 0) != 0) return false;
+  dosdir::TablePtr table;
+  for (size_t i = 0; i < path.levels.size(); ++i) {
+    const OpenLevel& level = path.levels[i];
+    if (i > 0) {
+      const int index = table->Find(path.key[i - 1]);
+      if (index < 0) return false;
+      const dosdir::Entry& entry = table->entries[static_cast<size_t>(index)];
+      if ((entry.flags & dosdir::kLink) || !(entry.attribute & dos::kAttrDirectory) ||
+          entry.ino != level.entryIno || dossys::Fstat(level.dir.Get(), &st) != 0 || st.st_nlink == 0) {
+        return false;
+      }
+    }
+    if (st.st_dev != level.dev || st.st_ino != level.ino ||
+        dosdir::Load(drive, level.dir.Get(), level.host, &table, &st) != 0) {
+      return false;
+    }
+  }
+  out->dir = path.levels.back().dir;
+  out->dirHost = path.levels.back().host;
+  out->dosDir = path.dosDir;
+  out->table = std::move(table);
+  gOpenPaths.push_back(std::move(path));
+  return true;
+}
+
 }  // namespace
+
+void ForgetOpenPaths() { gOpenPaths.clear(); }
 
 int OpenRoot(int drive, dossys::Fd* fd) {
   const dosdrive::Drive* d = dosdrive::Get(drive);
@@ -178,10 +250,10 @@ int Resolve(const char* path, bool wildcards, Resolved* out) {
     rest = path + 2;
   }
   if (!dosdrive::Exists(drive)) return dos::kErrInvalidDrive;
-  if (const int error = OpenRoot(drive, &out->dir); error != dos::kOk) return error;
   const dosdrive::Drive* d = dosdrive::Get(drive);
+  if (d == nullptr) return drive <= 1 ? dos::kErrNotReady : dos::kErrInvalidDrive;
+  if (d->notReady) return dos::kErrNotReady;
   out->drive = drive;
-  out->dirHost = d->realRoot;
 
   // The components: the drive's current directory first unless the path starts at the root.
   std::vector<std::string> parts;
@@ -206,27 +278,47 @@ int Resolve(const char* path, bool wildcards, Resolved* out) {
     }
     components.emplace_back(part);
   }
+  const size_t depth = components.empty() ? 0 : components.size() - 1;
+  const bool reused = ReuseOpenPath(drive, *d, components, depth, out);
+  if (!reused) {
+    dossys::Fd root;
+    if (const int error = OpenRoot(drive, &root); error != dos::kOk) return error;
+    out->dir = DirRef(std::move(root));
+    out->dirHost = d->realRoot;
+  }
   for (size_t i = 0; i < components.size(); ++i) {
     if (dosnames::HasWildcards(components[i]) && (!wildcards || i + 1 < components.size())) {
       return i + 1 < components.size() ? dos::kErrPathNotFound : dos::kErrFileNotFound;
     }
   }
 
-  for (size_t i = 0;; ++i) {
-    if (const int error = dosdir::Load(drive, out->dir.Get(), out->dirHost, &out->table); error != 0) {
-      return FromErrno(error, Doing::kPath);
+  if (!reused) {
+    OpenPath opened;
+    opened.drive = drive;
+    opened.key.assign(components.begin(), components.begin() + static_cast<std::ptrdiff_t>(depth));
+    uint64_t entryIno = 0;
+    for (size_t i = 0;; ++i) {
+      if (const int error = dosdir::Load(drive, out->dir.Get(), out->dirHost, &out->table); error != 0) {
+        return FromErrno(error, Doing::kPath);
+      }
+      opened.levels.push_back(OpenLevel{out->dir, out->dirHost, out->table->dev, out->table->ino, entryIno});
+      if (i + 1 >= components.size()) break;
+      const int index = out->table->Find(components[i]);
+      if (index < 0) return dos::kErrPathNotFound;
+      const dosdir::Entry& entry = out->table->entries[static_cast<size_t>(index)];
+      dossys::Fd next;
+      std::string host;
+      if (const int error = EnterEntry(*out, entry, &next, &host); error != dos::kOk) return error;
+      if (entry.flags & dosdir::kLink) out->crossedLink = true;
+      entryIno = entry.ino;
+      out->dir = DirRef(std::move(next));
+      out->dirHost = std::move(host);
+      out->dosDir.emplace_back(entry.alias.data());
     }
-    if (i + 1 >= components.size()) break;
-    const int index = out->table->Find(components[i]);
-    if (index < 0) return dos::kErrPathNotFound;
-    const dosdir::Entry& entry = out->table->entries[static_cast<size_t>(index)];
-    dossys::Fd next;
-    std::string host;
-    if (const int error = EnterEntry(*out, entry, &next, &host); error != dos::kOk) return error;
-    if (entry.flags & dosdir::kLink) out->crossedLink = true;
-    out->dir = std::move(next);
-    out->dirHost = std::move(host);
-    out->dosDir.emplace_back(entry.alias.data());
+    if (!out->crossedLink) {
+      opened.dosDir = out->dosDir;
+      KeepOpenPath(std::move(opened));
+    }
   }
   if (!components.empty()) {
     out->last = components.back();
@@ -238,7 +330,9 @@ int Resolve(const char* path, bool wildcards, Resolved* out) {
 int HostToDos(int drive, const std::vector<std::string>& components, std::string* dosPath) {
   dosPath->clear();
   Resolved r;
-  if (OpenRoot(drive, &r.dir) != dos::kOk) return 0;
+  dossys::Fd root;
+  if (OpenRoot(drive, &root) != dos::kOk) return 0;
+  r.dir = DirRef(std::move(root));
   r.drive = drive;
   r.dirHost = dosdrive::Get(drive)->realRoot;
   int done = 0;
@@ -257,7 +351,7 @@ int HostToDos(int drive, const std::vector<std::string>& components, std::string
     if (EnterEntry(r, *found, &next, &host) != dos::kOk) break;
     if (!dosPath->empty()) *dosPath += "\\";
     *dosPath += found->alias.data();
-    r.dir = std::move(next);
+    r.dir = DirRef(std::move(next));
     r.dirHost = std::move(host);
     ++done;
   }

@@ -5,6 +5,7 @@
 // name ignoring case. Also the errno to DOS error mapping. Internal to platform/dos*.cpp.
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,21 @@
 
 namespace dospath {
 
+// An open directory (O_PATH) that a resolution and the cache of open paths may share.
+class DirRef {
+ public:
+  DirRef() = default;
+  explicit DirRef(dossys::Fd fd) : fd_(std::make_shared<dossys::Fd>(std::move(fd))) {}
+  [[nodiscard]] int Get() const { return fd_ ? fd_->Get() : -1; }
+  [[nodiscard]] bool Valid() const { return Get() >= 0; }
+
+ private:
+  std::shared_ptr<dossys::Fd> fd_;
+};
+
 struct Resolved {
   int drive = 0;                    // 0 = A:
-  dossys::Fd dir;                   // O_PATH descriptor of the directory holding the last name
+  DirRef dir;                       // the directory holding the last name
   std::string dirHost;              // host path of that directory
   std::vector<std::string> dosDir;  // its DOS path from the root, one alias per level
   dosdir::TablePtr table;           // its table
@@ -55,6 +68,9 @@ struct Target {
 int HostToDos(int drive, const std::vector<std::string>& components, std::string* dosPath);
 // Opens the drive's root directory (O_PATH). Returns a DOS error.
 [[nodiscard]] int OpenRoot(int drive, dossys::Fd* fd);
+// Lets go of the directories kept open from recent resolutions (they would keep a removable
+// medium from being unmounted): when the machine waits for the user, and when drives change.
+void ForgetOpenPaths();
 
 // DOS errors for errno values, by what was being done.
 enum class Doing { kFile, kPath, kRead, kWrite };

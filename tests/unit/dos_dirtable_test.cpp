@@ -97,6 +97,103 @@ TEST_F(DosTables, AliasesStayConsistentAsLongNamesComeAndGo) {
   }
 }
 
+// Every entry of C:\ as "alias|long name|attribute|size", in listing order.
+std::vector<std::string> Entries() {
+  std::vector<std::string> out;
+  dos::LfnFindData data{};
+  int handle = -1;
+  if (dos::LfnFindFirst("C:\\*", 0x37, 0, &data, &handle) != dos::kOk) return out;
+  do {
+    out.push_back(std::string(data.shortName) + "|" + data.longName + "|" + std::to_string(data.attribute) +
+                  "|" + std::to_string(data.size));
+  } while (dos::LfnFindNext(handle, &data) == dos::kOk);
+  (void)dos::LfnFindClose(handle);
+  return out;
+}
+
+// The layer keeps a directory's table up to date in place after its own changes where the
+// other aliases cannot move; after each step of these the listing must be exactly what a
+// fresh reading of the directory gives, whichever way the step was taken.
+TEST_F(DosTables, TablesChangedInPlaceMatchAFreshReading) {
+  struct Step {
+    const char* what;  // c: create 8.3, m: make directory (long), r: rename (long), d: delete
+    const char* name;
+    const char* to;
+    bool inPlace;  // no reading of the directory needed
+  };
+  const Step steps[] = {
+      {"c", "C:\\ZK000001.$$$", nullptr, true},  // a free 8.3 name
+      {"r", "C:\\ZK000001.$$$", "C:\\Program Files", false},  // a numeric tail
+      {"c", "C:\\PROGRA~1", nullptr, false},  // takes the alias the long name had
+      {"c", "C:\\readme", nullptr, true},
+      {"r", "C:\\readme", "C:\\README", true},  // letter case only
+      {"m", "C:\\Programs old", nullptr, false},
+      {"d", "C:\\PROGRA~1", nullptr, false},  // frees an alias a long name wants back
+      {"c", "C:\\B.TXT", nullptr, true},
+      {"r", "C:\\B.TXT", "C:\\A.TXT", true},
+      {"d", "C:\\A.TXT", nullptr, true},
+      {"c", "C:\\Z.TXT", nullptr, true},
+  };
+  Write("keep.txt", "k");
+  Write("Program Data", "d");
+  Mount();
+  dosdir::SetSettleTime(0);  // the directory was made just now: trust its table at once
+  ASSERT_FALSE(Entries().empty());
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.what) + " " + step.name);
+    int handle = -1;
+    const int reads = dosfaults::CallCount(dossys::Call::kGetdents);
+    switch (step.what[0]) {
+      case 'c':
+        ASSERT_EQ(dos::Create(step.name, 0x20, &handle), dos::kOk);
+        ASSERT_EQ(dos::Close(handle), dos::kOk);
+        break;
+      case 'm': ASSERT_EQ(dos::LfnMakeDirectory(step.name), dos::kOk); break;
+      case 'r': ASSERT_EQ(dos::LfnRename(step.name, step.to), dos::kOk); break;
+      case 'd': ASSERT_EQ(dos::Delete(step.name), dos::kOk); break;
+    }
+    const auto kept = Entries();
+    if (step.inPlace) {
+      EXPECT_EQ(dosfaults::CallCount(dossys::Call::kGetdents), reads);
+    }
+    dosdir::InvalidateAll();
+    EXPECT_EQ(kept, Entries());
+  }
+}
+
+// Directories kept open between calls: a directory renamed or replaced from outside is not
+// used under its old name, and nothing stays open once the machine waits for the user.
+TEST_F(DosTables, KeptDirectoriesFollowOutsideChangesAndAreLetGo) {
+  Write("a/b/f.txt", "old");
+  Mount();
+  dosdir::SetSettleTime(0);
+  ASSERT_EQ(ReadDos("C:\\A\\B\\F.TXT"), "old");
+  // Another program moves the tree away and puts a new one under the same names.
+  std::filesystem::rename(Host("a"), Host("x"));
+  Write("a/b/f.txt", "new");
+  EXPECT_EQ(ReadDos("C:\\A\\B\\F.TXT"), "new");
+  ASSERT_EQ(ReadDos("C:\\X\\B\\F.TXT"), "old");
+  // The inner directory replaced alone.
+  std::filesystem::remove_all(Host("a/b"));
+  Write("a/b/f.txt", "newer");
+  EXPECT_EQ(ReadDos("C:\\A\\B\\F.TXT"), "newer");
+  // Removed: the path is gone, not served from the open directory.
+  std::filesystem::remove_all(Host("a"));
+  int handle = -1;
+  EXPECT_EQ(dos::Open("C:\\A\\B\\F.TXT", dos::kOpenRead, &handle), dos::kErrPathNotFound);
+
+  const auto openDescriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator());
+  };
+  doshost::Idle();
+  const auto idle = openDescriptors();
+  ASSERT_EQ(ReadDos("C:\\X\\B\\F.TXT"), "old");
+  EXPECT_GT(openDescriptors(), idle);
+  doshost::Idle();
+  EXPECT_EQ(openDescriptors(), idle);
+}
+
 }  // namespace
 
 namespace {

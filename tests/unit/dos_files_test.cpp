@@ -104,7 +104,10 @@ TEST_F(DosFiles, InjectedFaultsGiveTheirDosErrors) {
   dosfaults::FailNth(dossys::Call::kWrite, 1, EIO);
   EXPECT_EQ(dos::Write(handle, "x", 1, &done), dos::kErrWriteFault);
   dos::Close(handle);
-  dosfaults::FailNth(dossys::Call::kOpenat, 3, EACCES);
+  // The file's own open fails (the drive root is opened first, the directory kept open from
+  // the last calls let go of).
+  doshost::Idle();
+  dosfaults::FailNth(dossys::Call::kOpenat, 2, EACCES);
   EXPECT_EQ(dos::Open("C:\\F.TXT", dos::kOpenRead, &handle), dos::kErrAccessDenied);
   EXPECT_EQ(handle, -1);
   dosfaults::FailNth(dossys::Call::kRenameat, 1, EACCES);
