@@ -85,6 +85,11 @@ void ShowPercent(int32_t x, int64_t done, int64_t size) {
 // and the old target back under its own name. A copy that cannot take its own name is not left
 // under its short one: a file would change its name while the report counted it as copied.
 CopyResult PutInPlace(const char* temp, const char* finalPath, bool longName) {
+  // Most targets are new: the copy takes the name at once. A rename never replaces a file, so a
+  // name in use is refused and dealt with below.
+  if ((longName ? dos::LfnRename(temp, finalPath) : dos::Rename(temp, finalPath)) == dos::kOk) {
+    return kCopyOk;
+  }
   const Entry old = Look(finalPath);
   if (old.exists && old.directory) {
     Discard(temp);
@@ -189,8 +194,10 @@ CopyResult CopyFile(const char* name, const char* sourceDir, const char* targetD
   if (dos::GetDiskFree(targetDrive - 'A' + 1, &free) == dos::kOk) {
     const int64_t room = static_cast<int64_t>(free.freeClusters) * free.sectorsPerCluster *
                          free.bytesPerSector;
-    const Entry old = Look(finalPath);
-    if (room + (old.exists && !old.directory ? old.size : 0) < actual) return fail(kCopyNoSpace);
+    if (room < actual) {
+      const Entry old = Look(finalPath);
+      if (room + (old.exists && !old.directory ? old.size : 0) < actual) return fail(kCopyNoSpace);
+    }
   }
 
   uint8_t* buffer = vesa::SaveBuffer();
@@ -218,7 +225,10 @@ CopyResult CopyFile(const char* name, const char* sourceDir, const char* targetD
   }
   Select(targetDrive);
   const CopyResult placed = PutInPlace(temp, finalPath, longName);
-  if (placed == kCopyOk) (void)dos::SetAttributes(finalPath, attribute & kCarriedAttributes);
+  // The copy was made with the archive attribute alone; anything else is set now.
+  if (placed == kCopyOk && (attribute & kCarriedAttributes) != dos::kAttrArchive) {
+    (void)dos::SetAttributes(finalPath, attribute & kCarriedAttributes);
+  }
   Select(sourceDrive);
   return placed;
 }

@@ -35,7 +35,15 @@ struct XattrArgs {
   uint32_t size;
   uint32_t flags;
 };
-bool gNoGetxattrat = false;  // the kernel (or a sandbox) refuses it: the /proc path instead
+bool gNoGetxattrat = false;
+
+// A DOS rename never replaces a file: one that appears under the new name after the layer
+// looked is refused, not overwritten. File systems without the flag get a plain rename.
+int RealRenameat(int fromDir, const char* from, int toDir, const char* to) {
+  if (::renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  return ::renameat(fromDir, from, toDir, to);
+}  // the kernel (or a sandbox) refuses it: the /proc path instead
 
 ssize_t RealGetxattr(int dir, const char* name, const char* key, void* value, size_t size) {
   if (!gNoGetxattrat) {
@@ -70,7 +78,7 @@ constexpr Table kReal = {
     .fstatat = RealFstatat,
     .mkdirat = ::mkdirat,
     .unlinkat = ::unlinkat,
-    .renameat = ::renameat,
+    .renameat = RealRenameat,
     .getdents = RealGetdents,
     .readlinkat = ::readlinkat,
     .getxattr = RealGetxattr,

@@ -55,6 +55,25 @@ TEST_F(DosOps, RenameRefusesAnExistingTargetAndOtherDrives) {
   EXPECT_TRUE(std::filesystem::is_directory(Host("Long Directory Name")));
 }
 
+// Another program makes a file under the new name after the layer looked and before it
+// renames: that file is kept and the rename refused, never overwritten.
+TEST_F(DosOps, RenameNeverReplacesAFileThatAppearedMeanwhile) {
+  Write("a.txt", "a");
+  Mount();
+  static std::string intruder;
+  static decltype(dossys::Table::renameat) real;
+  intruder = Host("b.txt");
+  real = dossys::Calls().renameat;
+  dossys::Calls().renameat = [](int fromDir, const char* from, int toDir, const char* to) {
+    std::ofstream(intruder, std::ios::binary) << "theirs";
+    return real(fromDir, from, toDir, to);
+  };
+  EXPECT_EQ(dos::Rename("C:\\A.TXT", "C:\\B.TXT"), dos::kErrAccessDenied);
+  dosfaults::Clear();
+  EXPECT_EQ(ReadHost("b.txt"), "theirs");
+  EXPECT_EQ(ReadHost("a.txt"), "a");
+}
+
 TEST_F(DosOps, ReadOnlyDriveRefusesEveryChange) {
   Write("f.txt", "f");
   Write("d/x", "x");
