@@ -252,8 +252,10 @@ class FileopsFaults : public PanelFixture {
       failedCalls_ += reached <= 0 ? 0 : event == kFailOnce ? 1 : reached;
     }
     dosfaults::Clear();
-    // The drive is back: the next command first cleans up what could not be cleaned up before.
+    // The drive is back: the next command first cleans up what could not be cleaned up before,
+    // and nothing stays in the table to fill it.
     fileops::RetryLeftovers();
+    EXPECT_EQ(fileops::LeftoverCount(), 0);
     ++runs_;
     Check(c, std::to_string(event) + "/" + std::to_string(static_cast<int>(call)) + "@" +
                  std::to_string(at) + " errno " + std::to_string(error));
