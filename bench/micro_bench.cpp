@@ -95,6 +95,14 @@ void BM_AssignAliases(benchmark::State& state) {
     dosnames::AssignAliases(views, &aliases);
     benchmark::DoNotOptimize(aliases.data());
   }
+  // A quicker rule is no gain if it hands out the same alias twice or none.
+  std::vector<std::string> distinct;
+  for (const dosnames::Alias& a : aliases) distinct.emplace_back(a.data());
+  std::sort(distinct.begin(), distinct.end());
+  const bool unique = std::adjacent_find(distinct.begin(), distinct.end()) == distinct.end();
+  if (distinct.size() != names.size() || !unique || distinct.front().empty()) {
+    Fail(state, "aliases missing or given twice");
+  }
 }
 BENCHMARK(BM_AssignAliases)
     ->Arg(3000)
@@ -187,6 +195,7 @@ void BM_FullRedraw(benchmark::State& state) {
   display::LoadPanel(1, "E:\\BIG");
   display::LoadPanel(2, "E:\\");
   for (auto _ : state) {
+    (void)vesa::QueryVesaMode();
     vesa::SetVesaMode(0x101);
     vesa::LoadPalette(skin::Palette());
     vesa::BlitFullScreen(skin::Image(skin::kMain));

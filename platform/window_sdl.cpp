@@ -91,6 +91,7 @@ struct Window {
     uint64_t count = 0;
     int64_t total = 0, worst = 0;
   } inputWaits, idleInputWaits;
+  uint64_t wakeUps = 0, refreshes = 0;
 };
 
 void Note(Window::Waits* waits, int64_t microseconds) {
@@ -465,6 +466,8 @@ int RunWindow(const options::HostOptions& options, Program program) {
     const int due = machine::PacerDue(&pacer, Microseconds());
     if (due == 0) continue;
     Tick(due);
+    ++w.wakeUps;
+    w.refreshes += static_cast<uint64_t>(due);
     if (inputAt >= 0 && w.stats) {
       const int64_t waited = Microseconds() - inputAt;
       Note(&w.inputWaits, waited);
@@ -485,6 +488,9 @@ int RunWindow(const options::HostOptions& options, Program program) {
                  w.useRenderer ? "renderer" : "window surface");
   }
   if (w.stats) {
+    std::fprintf(stderr, "clock: %llu refreshes in %llu wake-ups\n",
+                 static_cast<unsigned long long>(w.refreshes),
+                 static_cast<unsigned long long>(w.wakeUps));
     PrintWaits("input", w.inputWaits);
     PrintWaits("input to an idle window", w.idleInputWaits);
   }
