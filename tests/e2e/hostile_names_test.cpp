@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "grid_buttons.h"
 #include "harness.h"
 #include "tests/stored_zip.h"
 
@@ -24,6 +25,14 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::Installed;
+using e2e::kEditText;
+using e2e::kExtract;
+using e2e::kList;
+using e2e::kPack;
+using e2e::kPlay;
+using e2e::kRun;
+using e2e::kShow;
 
 // Names whose text a shell would run, split or read as options.
 const std::vector<std::string>& HostileNames() {
@@ -33,22 +42,9 @@ const std::vector<std::string>& HostileNames() {
   return names;
 }
 
-constexpr const char* kShow = "click 148 412\n";
-constexpr const char* kPlay = "click 148 431\n";
-constexpr const char* kEditText = "click 148 450\n";
-constexpr const char* kList = "click 404 431\n";
-constexpr const char* kExtract = "click 404 450\n";
-constexpr const char* kPack = "click 404 469\n";
-constexpr const char* kRun = "click 532 431\n";
 constexpr const char* kFirstRow = "click 50 54\nframes 20\n";
 
-const std::string kHelperConfig =
-    "PKUNZIP=\"Z:\\HELPERS\\PKUNZIP\"\nPKZIP=\"Z:\\HELPERS\\PKZIP\"\nP_ARJ=\"Z:\\HELPERS\\ARJ\"\n"
-    "P_RAR=\"Z:\\HELPERS\\RAR\"\nP_LHA=\"Z:\\HELPERS\\LHA\"\n";
-
-bool Installed(const char* tool) {
-  return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
-}
+const std::string& kHelperConfig = e2e::kArchiveHelpers;
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -15,35 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "grid_buttons.h"
 #include "harness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Grid buttons, clicked at their middle.
-constexpr const char* kRelabel = "click 20 431\n";
-constexpr const char* kOptions = "click 20 450\n";
-constexpr const char* kShow = "click 148 412\n";
-constexpr const char* kEditText = "click 148 450\n";
-constexpr const char* kEditBinary = "click 148 469\n";
-constexpr const char* kList = "click 404 431\n";
-constexpr const char* kExtract = "click 404 450\n";
-constexpr const char* kPack = "click 404 469\n";
-constexpr const char* kDriveInfo = "click 532 412\n";
-constexpr const char* kRun = "click 532 431\n";
-constexpr const char* kShell = "click 532 450\n";
-constexpr const char* kFormat = "click 532 469\n";
+using namespace e2e;  // the grid's buttons
 
 // The shipped helpers named first (the first line of a helper key counts), the rest quiet.
 const std::string kHelperConfig =
-    "PKUNZIP=\"Z:\\HELPERS\\PKUNZIP\"\nPKZIP=\"Z:\\HELPERS\\PKZIP\"\nP_ARJ=\"Z:\\HELPERS\\ARJ\"\n"
-    "P_RAR=\"Z:\\HELPERS\\RAR\"\nP_LHA=\"Z:\\HELPERS\\LHA\"\nRELABEL=\"Z:\\HELPERS\\LABEL\"\n"
-    "FORMAT=\"Z:\\HELPERS\\FORMAT\"\n";
-
-bool Installed(const char* tool) {
-  return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
-}
+    kArchiveHelpers + "RELABEL=\"Z:\\HELPERS\\LABEL\"\nFORMAT=\"Z:\\HELPERS\\FORMAT\"\n";
 
 // A two-member LHA archive with level-0 headers and stored (-lh0-) data.
 std::string LhaArchive() {
