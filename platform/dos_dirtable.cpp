@@ -471,7 +471,7 @@ Cached* CurrentAfterChange(const struct stat& st) {
 
 }  // namespace
 
-void Added(int dirFd, const std::string& dirHost, const std::string& host) {
+void Added(int dirFd, const std::string& dirHost, const std::string& host, const Entry* was) {
   struct stat st {};
   if (dossys::Fstat(dirFd, &st) != 0) {
     InvalidateAll();
@@ -480,13 +480,17 @@ void Added(int dirFd, const std::string& dirHost, const std::string& host) {
   // Only a name that claims its own upper-case form as alias, free so far, leaves every other
   // alias as it was; any other name makes the aliases be given again from the whole directory.
   Cached* c = CurrentAfterChange(st);
-  Entry entry;
+  // A renamed entry keeps what was known of it, unless it is a link (a relative one may lead
+  // elsewhere from its new place) or its name now hides it or no longer does.
+  const bool keep = was != nullptr && !(was->flags & (kLink | kProgram)) &&
+                    (was->host[0] == '.') == (host[0] == '.');
+  Entry entry = keep ? *was : Entry();
   entry.longName = dosnames::HostToDos(host);
   const std::string alias = dosnames::Upper(entry.longName);
   bool noXattr = false;
   if (c == nullptr || c->table->FindHost(host) >= 0 || !dosnames::IsValidShort(entry.longName) ||
       c->table->AliasTaken(alias) ||
-      ReadEntry(c->table->drive, dirFd, st, dirHost, host, &entry, &noXattr) != 0) {
+      (!keep && ReadEntry(c->table->drive, dirFd, st, dirHost, host, &entry, &noXattr) != 0)) {
     Invalidate(st.st_dev, st.st_ino, host);
     return;
   }

@@ -90,7 +90,8 @@ void TouchedDir(int dirFd, const std::string& host);
 // times are then taken as ours), then Added or Removed after it succeeded, or Invalidate with
 // the name after it failed. dirFd is the directory, as the table's dev and ino name it.
 void Changing(dev_t dev, ino_t ino);
-void Added(int dirFd, const std::string& dirHost, const std::string& host);
+// was: what the table knew of an entry renamed to host, when it is one.
+void Added(int dirFd, const std::string& dirHost, const std::string& host, const Entry* was = nullptr);
 void Removed(int dirFd, const std::string& host);
 // How long after a directory's last change its table is trusted (tests: 0); -1 the default.
 void SetSettleTime(int64_t nanoseconds);

@@ -69,7 +69,8 @@ int RenameAs(const char* from, const char* to, bool longName) {
                  : dosnames::ShortCreateName(target.last, &host))) {
     return kErrPathNotFound;
   }
-  const std::string oldHost = source.Found()->host;
+  const dosdir::Entry moved = *source.Found();
+  const std::string& oldHost = moved.host;
   const bool sameDir = source.table->dev == target.table->dev && source.table->ino == target.table->ino;
   // The target name may only exist as the source itself (a change of letter case).
   if (const dosdir::Entry* there = target.Found(); there != nullptr) {
@@ -92,7 +93,7 @@ int RenameAs(const char* from, const char* to, bool longName) {
     return dospath::FromErrno(error, dospath::Doing::kFile);
   }
   dosdir::Removed(source.dir.Get(), oldHost);
-  dosdir::Added(target.dir.Get(), target.dirHost, host);
+  dosdir::Added(target.dir.Get(), target.dirHost, host, &moved);
   return kOk;
 }
 

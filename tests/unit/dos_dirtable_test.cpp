@@ -116,7 +116,8 @@ std::vector<std::string> Entries() {
 // fresh reading of the directory gives, whichever way the step was taken.
 TEST_F(DosTables, TablesChangedInPlaceMatchAFreshReading) {
   struct Step {
-    const char* what;  // c: create 8.3, m: make directory (long), r: rename (long), d: delete
+    const char* what;  // c: create 8.3, m: make directory (long), r: rename (long), d: delete,
+                       // a: attributes read-only and hidden
     const char* name;
     const char* to;
     bool inPlace;  // no reading of the directory needed
@@ -130,7 +131,8 @@ TEST_F(DosTables, TablesChangedInPlaceMatchAFreshReading) {
       {"m", "C:\\Programs old", nullptr, false},
       {"d", "C:\\PROGRA~1", nullptr, false},  // frees an alias a long name wants back
       {"c", "C:\\B.TXT", nullptr, true},
-      {"r", "C:\\B.TXT", "C:\\A.TXT", true},
+      {"a", "C:\\B.TXT", nullptr, true},
+      {"r", "C:\\B.TXT", "C:\\A.TXT", true},  // keeps what was known of the file
       {"d", "C:\\A.TXT", nullptr, true},
       {"c", "C:\\Z.TXT", nullptr, true},
   };
@@ -150,7 +152,11 @@ TEST_F(DosTables, TablesChangedInPlaceMatchAFreshReading) {
         break;
       case 'm': ASSERT_EQ(dos::LfnMakeDirectory(step.name), dos::kOk); break;
       case 'r': ASSERT_EQ(dos::LfnRename(step.name, step.to), dos::kOk); break;
-      case 'd': ASSERT_EQ(dos::Delete(step.name), dos::kOk); break;
+      case 'd':
+        ASSERT_EQ(dos::SetAttributes(step.name, 0), dos::kOk);
+        ASSERT_EQ(dos::Delete(step.name), dos::kOk);
+        break;
+      case 'a': ASSERT_EQ(dos::SetAttributes(step.name, 0x03), dos::kOk); break;
     }
     const auto kept = Entries();
     if (step.inPlace) {
