@@ -50,6 +50,18 @@ Tree Files(const std::string& root) {
   return tree;
 }
 
+// The tree with its names in lower case: without long names the copies take names made from the
+// 8.3 forms, so letter case is not theirs to keep.
+Tree Folded(const Tree& tree) {
+  Tree folded;
+  for (const auto& [rel, content] : tree) {
+    std::string name = rel;
+    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    folded[name] = content;
+  }
+  return folded;
+}
+
 std::string Pattern(size_t n, char seed) {
   std::string s(n, '\0');
   for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(seed + i % 253);
@@ -147,6 +159,7 @@ class FileopsFaults : public PanelFixture {
     ASSERT_EQ(drives::SelectDrive('E'), drives::kReady);
     ASSERT_EQ(dos::ChangeDirectory("E:\\SRC"), dos::kOk);
     config::settings.ask_delete = 0;
+    if (dosNames_) config::settings.win_long_names = 0;
     panel::Panel& p = panel::Get(1);
     for (int32_t i = 0; i < p.count; ++i) {
       char& kind = p.entries[i].text[0];
@@ -180,12 +193,13 @@ class FileopsFaults : public PanelFixture {
     ++messages_[status];
     EXPECT_FALSE(status.empty());
     EXPECT_EQ(status.find("Press ESC"), std::string::npos) << status;
-    const Tree source = Files(SourceRoot());
-    const Tree target = Files(TargetRoot(c));
+    const Tree source = dosNames_ ? Folded(Files(SourceRoot())) : Files(SourceRoot());
+    const Tree target = dosNames_ ? Folded(Files(TargetRoot(c))) : Files(TargetRoot(c));
     const bool vanished = gHook.event == kVanish;
-    const Tree& original = *tree_;
-    // Every name on either side is one of the tree's (or the old target), letter case and all:
-    // nothing partial under a passing name, no directory or file under its upper-case alias.
+    const Tree original = dosNames_ ? Folded(*tree_) : *tree_;
+    // Every name on either side is one of the tree's (or the old target), letter case and all
+    // where long names are on: nothing partial under a passing name, no directory or file under
+    // its upper-case alias.
     std::set<std::string> directories;
     for (const auto& [rel, content] : original) {
       for (size_t slash = rel.find('/'); slash != std::string::npos; slash = rel.find('/', slash + 1)) {
@@ -278,6 +292,8 @@ class FileopsFaults : public PanelFixture {
   // Each command over the tree with each kind of host call failing at `points` of its calls
   // (0: at every one), once and from then on; the figures are printed for the closing note.
   void Sweep(int points, const Tree& tree = Original()) {
+    runs_ = faultedRuns_ = failedCalls_ = 0;
+    messages_.clear();
     for (Command c : {kCopy, kMoveAcross, kMoveWithin, kDelete}) {
       const std::vector<int> counts = CleanCounts(c, tree);
       for (int k = 0; k < static_cast<int>(dossys::Call::kCount); ++k) {
@@ -292,12 +308,13 @@ class FileopsFaults : public PanelFixture {
         }
       }
     }
-    std::printf("[ faults   ] %d runs, %d of them with a fault injected (%d failed calls)\n", runs_,
-                faultedRuns_, failedCalls_);
+    std::printf("[ faults   ] %d runs%s, %d of them with a fault injected (%d failed calls)\n", runs_,
+                dosNames_ ? " without long names" : "", faultedRuns_, failedCalls_);
     for (const auto& [text, n] : messages_) std::printf("[ message  ] %5d  %s\n", n, text.c_str());
   }
 
   const Tree* tree_ = &Original();
+  bool dosNames_ = false;  // win_long_names 0: the DOS services' 8.3 names only
   int runs_ = 0;
   int faultedRuns_ = 0;  // runs whose failing call was reached
   int failedCalls_ = 0;
@@ -308,10 +325,21 @@ class FileopsFaults : public PanelFixture {
 // from then on: about a dozen points a kind, the first and the last call among them.
 TEST_F(FileopsFaults, EveryHostCallFailingInTurnLosesNothing) { Sweep(12); }
 
-// The same at every single call (some 12,000 runs, minutes long): run it with
+// The same without long names: renames, made directories and the copies' names go through the
+// 8.3 services instead.
+TEST_F(FileopsFaults, EveryHostCallFailingInTurnWithoutLongNamesLosesNothing) {
+  dosNames_ = true;
+  Sweep(6);
+}
+
+// Both at every single call (some 20,000 runs, minutes long): run it with
 // --gtest_also_run_disabled_tests --gtest_filter='FileopsFaults.*' after changing the file
 // commands or the DOS file services.
-TEST_F(FileopsFaults, DISABLED_EveryHostCallFailingAtEachOfItsCallsLosesNothing) { Sweep(0); }
+TEST_F(FileopsFaults, DISABLED_EveryHostCallFailingAtEachOfItsCallsLosesNothing) {
+  Sweep(0);
+  dosNames_ = true;
+  Sweep(0);
+}
 
 // The window closed, or Esc pressed, at every point of the three commands.
 TEST_F(FileopsFaults, WindowClosedOrEscAtEveryPointLosesNothing) {
