@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -193,6 +194,35 @@ TEST_F(HostileE2E, AHundredThousandEntriesStopAtTheListingLimit) {
   size_t count = 0;
   for (const auto& entry : fs::directory_iterator(many)) count += entry.is_regular_file() ? 1 : 0;
   EXPECT_EQ(count, 100000u);
+}
+
+// A directory that cannot be removed: it holds a file made immutable (chattr +i, which holds
+// even for root). Delete and move stop there with their message; what came before is done,
+// the stuck file is as it was, and the move leaves a whole copy of it on the target.
+TEST_F(HostileE2E, ADirectoryThatCannotBeRemovedEndsTheCommandWithItsMessage) {
+  const std::string locked = fix_ + "/stuck/locked.txt";
+  fs::create_directories(fix_ + "/stuck");
+  Put(locked, "locked");
+  if (std::system(("chattr +i '" + locked + "' 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "chattr +i is not available here";
+  }
+  struct Unlock {
+    std::string path;
+    ~Unlock() { (void)std::system(("chattr -i '" + path + "' 2>/dev/null").c_str()); }
+  } unlock{locked};
+  for (const char* command : {"click 316 412\n", "click 316 450\n"}) {  // DELETE, then MOVE
+    SCOPED_TRACE(command);
+    fs::create_directories(fix_ + "/first");  // listed before "stuck": handled first
+    Put(fix_ + "/first/loose.txt", "loose");
+    const e2e::Run run = Run(std::string(kSelectAll) + command + "frames 100\nstatus\n");
+    EXPECT_EQ(StatusLine(run),
+              "status: Error: Can't delete file. File is locked/in use? Read-only drive?");
+    EXPECT_EQ(Snapshot(fix_ + "/stuck"), locked + " 1 6\n");
+    EXPECT_FALSE(fs::exists(fix_ + "/first"));
+  }
+  std::ifstream copied(dst_ + "/stuck/locked.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), std::istreambuf_iterator<char>()), "locked");
+  EXPECT_TRUE(fs::exists(dst_ + "/first/loose.txt"));
 }
 
 // Each file command over E:\ with the hostile tree selected. Whatever each manages or refuses,
