@@ -124,32 +124,28 @@ bool Confirmed() {
   return answer == smalldialog::kAccept;
 }
 
-void Rows() {
-  panel::Panel& p = panel::Get(panel::Active());
-  for (int32_t row = 0; row < p.count && row < panel::Rows(); ++row) {
-    const char kind = p.entries[row].text[0];
-    char name[panel::kNameWidth];
-    panel::RowName(p.entries[row], name);
-    if (PollEscape()) {
-      gD.state = kAbortedState;
-      return;
-    }
-    if (kind == panel::kSelectedDirectory && !IsLinkEntry(gD.path, name)) {
-      if (const int32_t end = EndState(DirectoryWalk(gD.walk, name, kSteps)); end != 0) {
-        if (end > 0) gD.state = static_cast<State>(end);
-        return;
-      }
-    } else if (kind == panel::kSelectedDirectory || kind == panel::kSelectedFile) {
-      statusline::PutStatusText(kX, kLabel);
-      ShowName(kNameX, name);
-      if (const int result = DeleteOne(gD.path, name); result != dos::kOk) {
-        gD.deleteResult = result;
-        return;
-      }
-      ++gD.files;
-      ShowPressEsc();
-    }
+bool DirectoryRow(int32_t, const char* name) {
+  if (const int32_t end = EndState(DirectoryWalk(gD.walk, name, kSteps)); end != 0) {
+    if (end > 0) gD.state = static_cast<State>(end);
+    return false;
   }
+  return true;
+}
+
+bool FileRow(int32_t, const char* name) {
+  statusline::PutStatusText(kX, kLabel);
+  ShowName(kNameX, name);
+  if (const int result = DeleteOne(gD.path, name); result != dos::kOk) {
+    gD.deleteResult = result;
+    return false;
+  }
+  ++gD.files;
+  ShowPressEsc();
+  return true;
+}
+
+void Rows() {
+  if (SelectionWalk(gD.path, RowSteps{DirectoryRow, FileRow}) == kSelectionAborted) gD.state = kAbortedState;
 }
 
 void Report() {

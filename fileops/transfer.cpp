@@ -374,23 +374,10 @@ bool FileRow(const char* name, int64_t size) {
 }
 
 void Rows() {
-  panel::Panel& p = panel::Get(panel::Active());
-  for (int32_t row = 0; row < p.count && row < panel::Rows(); ++row) {
-    const char kind = p.entries[row].text[0];
-    char name[panel::kNameWidth];
-    panel::RowName(p.entries[row], name);
-    if (PollEscape()) {
-      gT.state = kAbortedState;
-      return;
-    }
-    bool going = true;
-    if (kind == panel::kSelectedDirectory && !IsLinkEntry(gT.sourceDir, name)) {
-      going = DirectoryRow(p, row, name);
-    } else if (kind == panel::kSelectedDirectory || kind == panel::kSelectedFile) {
-      going = FileRow(name, p.sizes[row]);
-    }
-    if (!going) return;
-  }
+  const RowSteps steps{
+      [](int32_t row, const char* name) { return DirectoryRow(panel::Get(panel::Active()), row, name); },
+      [](int32_t row, const char* name) { return FileRow(name, panel::Get(panel::Active()).sizes[row]); }};
+  if (SelectionWalk(gT.sourceDir, steps) == kSelectionAborted) gT.state = kAbortedState;
 }
 
 // --- Final report -------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "panels/panel.h"
+
 namespace fileops {
 namespace {
 
@@ -166,6 +168,24 @@ WalkEnd DirectoryWalk(WalkState& w, const char* name, const WalkSteps& s) {
       }
     }
   }
+}
+
+SelectionEnd SelectionWalk(const char* sourceDir, const RowSteps& steps) {
+  const panel::Panel& p = panel::Get(panel::Active());
+  for (int32_t row = 0; row < p.count && row < panel::Rows(); ++row) {
+    const char kind = p.entries[row].text[0];
+    char name[panel::kNameWidth];
+    panel::RowName(p.entries[row], name);
+    if (PollEscape()) return kSelectionAborted;
+    bool going = true;
+    if (kind == panel::kSelectedDirectory && !IsLinkEntry(sourceDir, name)) {
+      going = steps.directory(row, name);
+    } else if (kind == panel::kSelectedDirectory || kind == panel::kSelectedFile) {
+      going = steps.file(row, name);
+    }
+    if (!going) return kSelectionStopped;
+  }
+  return kSelectionDone;
 }
 
 }  // namespace fileops

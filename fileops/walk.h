@@ -71,4 +71,15 @@ constexpr int32_t kStateStopped = -1;  // a step stopped the walk and set its co
 // (also after a stop). Steps that are null are passed over.
 [[nodiscard]] WalkEnd DirectoryWalk(WalkState& w, const char* name, const WalkSteps& steps);
 
+// The selection walk of copy, move and delete over the active panel's rows, in order: Esc is
+// tested before each row; a selected directory goes to `directory` unless it is a link or a
+// mount point in sourceDir, which goes to `file` like every other selected row. A step returns
+// false to stop the walk.
+struct RowSteps {
+  bool (*directory)(int32_t row, const char* name);
+  bool (*file)(int32_t row, const char* name);
+};
+enum SelectionEnd : int { kSelectionDone, kSelectionStopped, kSelectionAborted };
+[[nodiscard]] SelectionEnd SelectionWalk(const char* sourceDir, const RowSteps& steps);
+
 }  // namespace fileops
