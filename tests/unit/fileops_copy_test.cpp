@@ -15,29 +15,15 @@
 #include "panels/drives.h"
 #include "platform/dos_sys.h"
 #include "tests/unit/panel_fixture.h"
+#include "tests/unit/tree_snapshot.h"
 
 namespace {
 
 using paneltest::PanelFixture;
-using Tree = std::map<std::string, std::string>;  // relative path -> content ("<dir>" for directories)
+using treetest::Tree;
 
 constexpr uint16_t kEscKey = 0x011B;
 
-// Every file and directory below root, with contents.
-Tree Snapshot(const std::string& root) {
-  Tree tree;
-  if (!std::filesystem::exists(root)) return tree;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
-    const std::string rel = e.path().string().substr(root.size() + 1);
-    if (e.is_directory()) {
-      tree[rel] = "<dir>";
-    } else {
-      std::ifstream in(e.path(), std::ios::binary);
-      tree[rel] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-  }
-  return tree;
-}
 
 std::string Bytes(size_t n, char seed) {
   std::string s(n, '\0');
@@ -163,18 +149,18 @@ TEST_F(FileopsCopy, FailuresLeaveTheOldTargetWholeAndNoPartialFile) {
   Write("e/data.bin", Bytes(2500000, 'n'));
   Write("f/data.bin", "the old target");
   MountEF();
-  const Tree before = Snapshot(root_ + "/f");
+  const Tree before = treetest::Snapshot(root_ + "/f");
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.call) * 100 + c.nth);
     dosfaults::Clear();
     dosfaults::FailNth(c.call, c.nth, c.error);
     EXPECT_EQ(fileops::CopyFile("DATA.BIN", "E:\\", "F:\\", 2500000), c.result);
     dosfaults::Clear();
-    EXPECT_TRUE(Snapshot(root_ + "/f") == before);
+    EXPECT_TRUE(treetest::Snapshot(root_ + "/f") == before);
   }
   EXPECT_EQ(fileops::CopyFile("DATA.BIN", "E:\\", "F:\\", 2500000), fileops::kCopyOk);
   EXPECT_TRUE(Read("f/data.bin") == Read("e/data.bin"));
-  EXPECT_EQ(Snapshot(root_ + "/f").size(), 1u);
+  EXPECT_EQ(treetest::Snapshot(root_ + "/f").size(), 1u);
 }
 
 TEST_F(FileopsCopy, EscBetweenChunksLeavesTheOldTargetAndNoPartialFile) {
@@ -183,7 +169,7 @@ TEST_F(FileopsCopy, EscBetweenChunksLeavesTheOldTargetAndNoPartialFile) {
   MountEF();
   kbd::HostPush(kEscKey);
   EXPECT_EQ(fileops::CopyFile("DATA.BIN", "E:\\", "F:\\", 3000000), fileops::kCopyAborted);
-  EXPECT_EQ(Snapshot(root_ + "/f"), (Tree{{"data.bin", "old"}}));
+  EXPECT_EQ(treetest::Snapshot(root_ + "/f"), (Tree{{"data.bin", "old"}}));
 }
 
 // The free-space test counts what the old target gives back, and refuses before anything changes.
@@ -197,7 +183,7 @@ TEST_F(FileopsCopy, FreeSpaceCountsTheOldTarget) {
   doshost::Reset();
   MountEF(",free=8192");
   EXPECT_EQ(fileops::CopyFile("OTHER.BIN", "E:\\", "F:\\", 12000), fileops::kCopyNoSpace);
-  EXPECT_EQ(Snapshot(root_ + "/f").size(), 1u);
+  EXPECT_EQ(treetest::Snapshot(root_ + "/f").size(), 1u);
 }
 
 TEST_F(FileopsCopy, AttributesCarryOverAndAReadOnlyTargetIsReplaced) {
@@ -224,7 +210,7 @@ TEST_F(FileopsCopy, LongNamesAndLetterCaseSurviveTheCopy) {
   MountEF();
   EXPECT_EQ(fileops::CopyFile("DOCUME~1.TXT", "E:\\", "F:\\", 7), fileops::kCopyOk);
   EXPECT_EQ(fileops::CopyFile("readme", "E:\\", "F:\\", 5), fileops::kCopyOk);
-  EXPECT_EQ(Snapshot(root_ + "/f"),
+  EXPECT_EQ(treetest::Snapshot(root_ + "/f"),
             (Tree{{"Document for the meeting.txt", "minutes"}, {"README", "upper"}}));
   config::settings.win_long_names = 0;
   Write("e/Other name.txt", "short");
@@ -244,7 +230,7 @@ TEST_F(FileopsCopy, EscAtEveryPointOfACopyLeavesOnlyWholeFiles) {
   Write("e/T/S/U/c.txt", "gamma");
   Write("e/T/z.txt", "zeta");
   Write("e/top.txt", "top");
-  const Tree source = Snapshot(root_ + "/e");
+  const Tree source = treetest::Snapshot(root_ + "/e");
   bool completed = false;
   for (int at = 1; !completed && at < 400; at += 3) {  // every third host call: a point each step
     SCOPED_TRACE(at);
@@ -266,14 +252,14 @@ TEST_F(FileopsCopy, EscAtEveryPointOfACopyLeavesOnlyWholeFiles) {
     if (!completed) {
       EXPECT_EQ(status, "Aborted by user.");
     }
-    EXPECT_TRUE(Snapshot(root_ + "/e") == source);
-    for (const auto& [rel, content] : Snapshot(root_ + "/f")) {
+    EXPECT_TRUE(treetest::Snapshot(root_ + "/e") == source);
+    for (const auto& [rel, content] : treetest::Snapshot(root_ + "/f")) {
       ASSERT_TRUE(source.count(rel)) << rel;
       EXPECT_TRUE(source.at(rel) == content) << rel;
     }
   }
   EXPECT_TRUE(completed);
-  EXPECT_TRUE(Snapshot(root_ + "/f") == source);
+  EXPECT_TRUE(treetest::Snapshot(root_ + "/f") == source);
   EXPECT_EQ(Status(), "Status: Copied 3 dirs and 5 files = 1100017 bytes.");
 }
 
@@ -300,8 +286,8 @@ TEST_F(FileopsCopy, EscAtEveryPointOfAMoveKeepsEachFileWholeInOnePlace) {
     fileops::MoveCommand();
     dosfaults::Clear();
     completed = Status().rfind("Status: Moved", 0) == 0;
-    const Tree e = Snapshot(root_ + "/e");
-    const Tree f = Snapshot(root_ + "/f");
+    const Tree e = treetest::Snapshot(root_ + "/e");
+    const Tree f = treetest::Snapshot(root_ + "/f");
     for (const auto& [rel, content] : files) {
       const bool inE = e.count(rel) != 0;
       const bool inF = f.count(rel) != 0;
@@ -310,7 +296,7 @@ TEST_F(FileopsCopy, EscAtEveryPointOfAMoveKeepsEachFileWholeInOnePlace) {
     }
   }
   EXPECT_TRUE(completed);
-  EXPECT_EQ(Snapshot(root_ + "/e"), Tree{});
+  EXPECT_EQ(treetest::Snapshot(root_ + "/e"), Tree{});
 }
 
 // Injected faults during a move across drives: the source stays whole, the old target too.
@@ -341,7 +327,7 @@ TEST_F(FileopsCopy, FailedCopyOfAMoveKeepsSourceAndOldTarget) {
     EXPECT_EQ(Status().substr(0, std::strlen(c.message)), c.message);
     EXPECT_EQ(Cells(c.nameX, 3, 8), "data.bin");
     EXPECT_TRUE(Read("e/data.bin") == Bytes(2100000, 'd'));
-    EXPECT_EQ(Snapshot(root_ + "/f"), (Tree{{"data.bin", "old"}}));
+    EXPECT_EQ(treetest::Snapshot(root_ + "/f"), (Tree{{"data.bin", "old"}}));
   }
 }
 

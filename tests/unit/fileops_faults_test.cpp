@@ -22,33 +22,16 @@
 #include "panels/drives.h"
 #include "platform/dos_sys.h"
 #include "tests/unit/panel_fixture.h"
+#include "tests/unit/tree_snapshot.h"
 
 namespace {
 
 using paneltest::PanelFixture;
-using Tree = std::map<std::string, std::string>;  // relative path -> content ("<dir>" for directories)
+using treetest::Tree;
 
 constexpr uint16_t kEscKey = 0x011B;
 constexpr uint16_t kEnterKey = 0x1C0D;
 
-Tree Files(const std::string& root) {
-  Tree tree;
-  if (!std::filesystem::exists(root)) return tree;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
-    const std::string rel = e.path().string().substr(root.size() + 1);
-    if (e.is_directory()) {
-      tree[rel] = "<dir>";
-    } else {
-      // One read a file: the sweep reads a megabyte tree after each of its runs.
-      std::ifstream in(e.path(), std::ios::binary);
-      std::string content(static_cast<size_t>(e.file_size()), '\0');
-      in.read(content.data(), static_cast<std::streamsize>(content.size()));
-      content.resize(static_cast<size_t>(in.gcount()));
-      tree[rel] = std::move(content);
-    }
-  }
-  return tree;
-}
 
 // The tree with its names in lower case: without long names the copies take names made from the
 // 8.3 forms, so letter case is not theirs to keep.
@@ -193,8 +176,8 @@ class FileopsFaults : public PanelFixture {
     ++messages_[status];
     EXPECT_FALSE(status.empty());
     EXPECT_EQ(status.find("Press ESC"), std::string::npos) << status;
-    const Tree source = dosNames_ ? Folded(Files(SourceRoot())) : Files(SourceRoot());
-    const Tree target = dosNames_ ? Folded(Files(TargetRoot(c))) : Files(TargetRoot(c));
+    const Tree source = dosNames_ ? Folded(treetest::Snapshot(SourceRoot())) : treetest::Snapshot(SourceRoot());
+    const Tree target = dosNames_ ? Folded(treetest::Snapshot(TargetRoot(c))) : treetest::Snapshot(TargetRoot(c));
     const bool vanished = gHook.event == kVanish;
     const Tree original = dosNames_ ? Folded(*tree_) : *tree_;
     // Every name on either side is one of the tree's (or the old target), letter case and all
@@ -377,7 +360,7 @@ TEST_F(FileopsFaults, ASourceVanishingBeforeItsCopy) {
       } else {
         EXPECT_EQ(Status().rfind("Status: ", 0), std::string::npos) << Status();
       }
-      const Tree target = Files(TargetRoot(c));
+      const Tree target = treetest::Snapshot(TargetRoot(c));
       const char* gone = which == 1 ? "T/S/b.bin" : which == 2 ? "T/a.txt" : nullptr;
       if (gone != nullptr) {
         EXPECT_EQ(target.count(gone), 0u);
@@ -413,7 +396,7 @@ TEST_F(FileopsFaults, EscOrWindowClosedAtEveryPrompt) {
         if (!mouse::KeyWaiting()) kbd::HostPush(kEscKey);
       };
       config::settings.ask_delete = k.askDelete;
-      const Tree before = Files(root_);
+      const Tree before = treetest::Snapshot(root_);
       for (uint16_t key : k.keys) kbd::HostPush(key);
       if (quit) {
         machine::RequestQuit();
@@ -422,7 +405,7 @@ TEST_F(FileopsFaults, EscOrWindowClosedAtEveryPrompt) {
       }
       k.command();
       ++runs_;
-      EXPECT_TRUE(Files(root_) == before);
+      EXPECT_TRUE(treetest::Snapshot(root_) == before);
       machine::Configure(machine::Settings{});
     }
   }
@@ -447,7 +430,7 @@ TEST_F(FileopsFaults, OneCopyFailingAtEachCallLeavesOneWholeVersionOnceTheDriveI
   prepare();
   dosfaults::Clear();
   ASSERT_EQ(fileops::CopyFile("MEETIN~1.TXT", "E:\\", "F:\\", 13), fileops::kCopyOk);
-  ASSERT_EQ(Files(root_ + "/f"), copied);
+  ASSERT_EQ(treetest::Snapshot(root_ + "/f"), copied);
   std::vector<int> counts;
   for (int k = 0; k < static_cast<int>(dossys::Call::kCount); ++k) {
     counts.push_back(dosfaults::CallCount(static_cast<dossys::Call>(k)));
@@ -469,8 +452,8 @@ TEST_F(FileopsFaults, OneCopyFailingAtEachCallLeavesOneWholeVersionOnceTheDriveI
         fileops::RetryLeftovers();
         ++runs;
         EXPECT_EQ(fileops::LeftoverCount(), 0);
-        EXPECT_EQ(Files(root_ + "/e"), copied);
-        EXPECT_EQ(Files(root_ + "/f"), result == fileops::kCopyOk ? copied : oldTarget) << result;
+        EXPECT_EQ(treetest::Snapshot(root_ + "/e"), copied);
+        EXPECT_EQ(treetest::Snapshot(root_ + "/f"), result == fileops::kCopyOk ? copied : oldTarget) << result;
       }
     }
   }
@@ -514,12 +497,12 @@ TEST_F(FileopsFaults, LeftoversAreRetriedUntilTheDriveAnswers) {
   fileops::RetryLeftovers();
   dosfaults::Clear();
   EXPECT_EQ(fileops::LeftoverCount(), 3);
-  EXPECT_EQ(Files(root_ + "/f").size(), 4u);
+  EXPECT_EQ(treetest::Snapshot(root_ + "/f").size(), 4u);
   // Back: the temporary file goes, the old target gets its name back, the taken name is kept
   // and so is the file that could not get it.
   fileops::RetryLeftovers();
   EXPECT_EQ(fileops::LeftoverCount(), 0);
-  EXPECT_EQ(Files(root_ + "/f"), (Tree{{"Old Target.txt", "the old target"},
+  EXPECT_EQ(treetest::Snapshot(root_ + "/f"), (Tree{{"Old Target.txt", "the old target"},
                                        {"Taken Since.txt", "a new file"},
                                        {"ZK000003.$$$", "another old target"}}));
   // Bounded: a path that does not fit, and one more than the table holds, are refused.
