@@ -146,10 +146,17 @@ struct OpenPath {
   std::vector<std::string> dosDir;
 };
 constexpr size_t kOpenPathsKept = 8;
+constexpr size_t kOpenLevelsKept = 64;  // descriptors in all, whatever the depth of the paths
 std::vector<OpenPath> gOpenPaths;  // the most recently used last
 
 void KeepOpenPath(OpenPath path) {
-  if (gOpenPaths.size() >= kOpenPathsKept) gOpenPaths.erase(gOpenPaths.begin());
+  if (path.levels.size() > kOpenLevelsKept) return;
+  size_t levels = path.levels.size();
+  for (const OpenPath& kept : gOpenPaths) levels += kept.levels.size();
+  while (!gOpenPaths.empty() && (gOpenPaths.size() >= kOpenPathsKept || levels > kOpenLevelsKept)) {
+    levels -= gOpenPaths.front().levels.size();
+    gOpenPaths.erase(gOpenPaths.begin());
+  }
   gOpenPaths.push_back(std::move(path));
 }
 

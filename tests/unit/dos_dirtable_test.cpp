@@ -200,6 +200,28 @@ TEST_F(DosTables, KeptDirectoriesFollowOutsideChangesAndAreLetGo) {
   EXPECT_EQ(openDescriptors(), idle);
 }
 
+// However deep the paths, only so many directories are kept open between calls.
+TEST_F(DosTables, KeptDirectoriesAreBoundedWhateverTheDepth) {
+  std::string deep;
+  for (int level = 0; level < 40; ++level) deep += "d/";
+  for (const char* leaf : {"a", "b", "c", "e"}) Write(deep + leaf + "/f.txt", leaf);
+  Mount();
+  const auto openDescriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator());
+  };
+  doshost::Idle();
+  const auto idle = openDescriptors();
+  std::string dos = "C:\\";
+  for (int level = 0; level < 40; ++level) dos += "D\\";
+  for (const char* leaf : {"A", "B", "C", "E"}) {
+    ASSERT_EQ(ReadDos((dos + leaf + "\\F.TXT").c_str()).size(), 1u) << leaf;
+  }
+  EXPECT_LE(openDescriptors() - idle, 64);
+  doshost::Idle();
+  EXPECT_EQ(openDescriptors(), idle);
+}
+
 }  // namespace
 
 namespace {
