@@ -190,6 +190,7 @@ bool ReuseOpenPath(int drive, const dosdrive::Drive& d, const std::vector<std::s
           entry.ino != level.entryIno || dossys::Fstat(level.dir.Get(), &st) != 0 || st.st_nlink == 0) {
         return false;
       }
+      path.dosDir[i - 1] = entry.alias.data();  // another name may have moved its alias
     }
     if (st.st_dev != level.dev || st.st_ino != level.ino ||
         dosdir::Load(drive, level.dir.Get(), level.host, &table, &st) != 0) {

@@ -200,6 +200,22 @@ TEST_F(DosTables, KeptDirectoriesFollowOutsideChangesAndAreLetGo) {
   EXPECT_EQ(openDescriptors(), idle);
 }
 
+// A kept directory whose alias moved (another program added a name that sorts before it and
+// takes its numeric tail) is named by its new alias.
+TEST_F(DosTables, AKeptDirectoryFollowsItsMovedAlias) {
+  Write("Long name b/sub/f.txt", "f");
+  Mount();
+  dosdir::SetSettleTime(0);
+  ASSERT_EQ(dos::ChangeDirectory("C:\\Long name b\\sub"), dos::kOk);
+  char current[dos::kMaxPath];
+  ASSERT_EQ(dos::GetCurrentDirectory(3, current, sizeof current), dos::kOk);
+  ASSERT_STREQ(current, "LONGNA~1\\SUB");
+  std::filesystem::create_directory(Host("Long name a"));
+  ASSERT_EQ(dos::ChangeDirectory("C:\\Long name b\\sub"), dos::kOk);
+  ASSERT_EQ(dos::GetCurrentDirectory(3, current, sizeof current), dos::kOk);
+  EXPECT_STREQ(current, "LONGNA~2\\SUB");
+}
+
 // However deep the paths, only so many directories are kept open between calls.
 TEST_F(DosTables, KeptDirectoriesAreBoundedWhateverTheDepth) {
   std::string deep;
