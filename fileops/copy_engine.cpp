@@ -68,8 +68,7 @@ void Discard(const char* path) {
 
 // An old target set aside goes back under its own name; if it cannot, it does so later.
 void GiveBack(const char* backup, const char* name, bool longName) {
-  const int result = longName ? dos::LfnRename(backup, name) : dos::Rename(backup, name);
-  if (result != dos::kOk) (void)RememberLeftover(backup, name, longName);
+  if (RenameTo(backup, name, longName) != dos::kOk) (void)RememberLeftover(backup, name, longName);
 }
 
 void ShowPercent(int32_t x, int64_t done, int64_t size) {
@@ -87,9 +86,7 @@ void ShowPercent(int32_t x, int64_t done, int64_t size) {
 CopyResult PutInPlace(const char* temp, const char* finalPath, bool longName) {
   // Most targets are new: the copy takes the name at once. A rename never replaces a file, so a
   // name in use is refused and dealt with below.
-  if ((longName ? dos::LfnRename(temp, finalPath) : dos::Rename(temp, finalPath)) == dos::kOk) {
-    return kCopyOk;
-  }
+  if (RenameTo(temp, finalPath, longName) == dos::kOk) return kCopyOk;
   const Entry old = Look(finalPath);
   if (old.exists && old.directory) {
     Discard(temp);
@@ -113,8 +110,7 @@ CopyResult PutInPlace(const char* temp, const char* finalPath, bool longName) {
       return kCopyTargetCreate;
     }
   }
-  const int moved = longName ? dos::LfnRename(temp, finalPath) : dos::Rename(temp, finalPath);
-  if (moved != dos::kOk) {
+  if (RenameTo(temp, finalPath, longName) != dos::kOk) {
     if (old.exists) GiveBack(backup, oldName, oldLong);
     Discard(temp);
     return kCopyTargetCreate;

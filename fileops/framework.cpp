@@ -140,6 +140,10 @@ bool IsLinkEntry(const char* dir, const char* name) {
   return link;
 }
 
+int RenameTo(const char* from, const char* to, bool longName) {
+  return longName ? dos::LfnRename(from, to) : dos::Rename(from, to);
+}
+
 int LongNameOf(const char* path, char* longName) {
   dos::LfnFindData found;
   int handle = -1;

@@ -81,6 +81,8 @@ int WaitKey();
 // other error the caller must not fall back on the short name: that is the upper-case alias,
 // and a file moved or copied under it would lose its own name.
 [[nodiscard]] int LongNameOf(const char* path, char* longName);
+// Renames from to `to`, a long name (letter case and all) or an 8.3 one; the DOS error.
+[[nodiscard]] int RenameTo(const char* from, const char* to, bool longName);
 // True when the host directory `inner` lies inside (or is) `outer`.
 [[nodiscard]] bool HostInside(const char* inner, const char* outer);
 

@@ -32,7 +32,7 @@ bool Settle(const Leftover& l) {
   const int taken = dos::GetAttributes(l.restoreTo, &attribute);
   if (taken == dos::kOk) return true;  // the name is someone else's now: the file stays as it is
   if (!Gone(taken)) return false;
-  const int moved = l.longName ? dos::LfnRename(l.path, l.restoreTo) : dos::Rename(l.path, l.restoreTo);
+  const int moved = RenameTo(l.path, l.restoreTo, l.longName);
   return moved == dos::kOk;
 }
 

@@ -25,12 +25,6 @@ uint32_t Little32(const uint8_t* p) {
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-// The xattr path of name inside an open directory: the directory's /proc descriptor link.
-bool XattrPath(int dirFd, const char* name, char* path, size_t size) {
-  const int n = std::snprintf(path, size, "/proc/self/fd/%d/%s", dirFd, name);
-  return n > 0 && static_cast<size_t>(n) < size;
-}
-
 bool NoXattrError(int error) { return error == ENOTSUP || error == ENOSYS; }
 
 }  // namespace
@@ -94,7 +88,7 @@ int ReadStored(int dirFd, const char* name, const struct stat& st, bool* noXattr
 
 int WriteStored(int dirFd, const char* name, const struct stat& st, uint8_t attribute) {
   char path[300];
-  if (!XattrPath(dirFd, name, path, sizeof path)) return ENAMETOOLONG;
+  if (!dossys::ProcPath(dirFd, name, path, sizeof path)) return ENAMETOOLONG;
   char text[16];
   const int n = std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(attribute));
   if (dossys::Setxattr(path, kXattrKey, text, static_cast<size_t>(n), 0) == 0) {

@@ -90,6 +90,9 @@ bool Settled(const struct stat& st) {
   return changed <= own->second.time;
 }
 
+// Entries are kept in host-name order; this finds where a host name stands among them.
+bool HostBefore(const Entry& e, std::string_view host) { return e.host < host; }
+
 // linux_dirent64 as getdents64 returns it.
 struct RawDirent {
   uint64_t ino;
@@ -232,8 +235,7 @@ int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& d
     });
     // It was added last; it goes where its host name sorts, so lookups by host find it.
     auto& all = table->entries;
-    const auto at = std::lower_bound(all.begin(), all.end() - 1, programHost,
-                                     [](const Entry& e, const std::string& h) { return e.host < h; });
+    const auto at = std::lower_bound(all.begin(), all.end() - 1, programHost, HostBefore);
     std::rotate(at, all.end() - 1, all.end());
   }
   *out = std::move(table);
@@ -288,8 +290,7 @@ void Table::Index() const {
 }
 
 int Table::FindHost(std::string_view host) const {
-  const auto at = std::lower_bound(entries.begin(), entries.end(), host,
-                                   [](const Entry& e, std::string_view h) { return e.host < h; });
+  const auto at = std::lower_bound(entries.begin(), entries.end(), host, HostBefore);
   return at != entries.end() && at->host == host ? static_cast<int>(at - entries.begin()) : -1;
 }
 
@@ -323,8 +324,7 @@ bool Table::UpperLongElsewhere(const std::string& upper, std::string_view host) 
 }
 
 void Table::Insert(Entry entry) {
-  const auto at = std::lower_bound(entries.begin(), entries.end(), entry.host,
-                                   [](const Entry& e, const std::string& h) { return e.host < h; });
+  const auto at = std::lower_bound(entries.begin(), entries.end(), entry.host, HostBefore);
   const auto placed = entries.insert(at, std::move(entry));
   if (indexed_) IndexEntry(*placed);
 }
@@ -439,9 +439,12 @@ void TouchedDir(int dirFd, const std::string& host) {
   }
 }
 
-void Changing(dev_t dev, ino_t ino) {
+DirId Changing(TablePtr* table) {
+  const DirId id{(*table)->dev, (*table)->ino};
+  table->reset();
   if (gOwnChanges.size() >= kOwnChangesKept) gOwnChanges.clear();
-  gOwnChanges[DirKey{dev, ino}] = OwnChange{RealtimeNow(), true};
+  gOwnChanges[DirKey{id.dev, id.ino}] = OwnChange{RealtimeNow(), true};
+  return id;
 }
 
 namespace {

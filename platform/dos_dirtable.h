@@ -87,9 +87,14 @@ void Touched(dev_t dev, ino_t ino, const std::string& host);
 void TouchedDir(int dirFd, const std::string& host);
 // Changes of names made through this layer, told around the change so that the table is kept
 // up to date in place instead of being read again: Changing before the change is made (its
-// times are then taken as ours), then Added or Removed after it succeeded, or Invalidate with
-// the name after it failed. dirFd is the directory, as the table's dev and ino name it.
-void Changing(dev_t dev, ino_t ino);
+// times are then taken as ours; the holder lets go of the table, so it is changed, not copied),
+// then Added or Removed after it succeeded, or Invalidate with the name after it failed. dirFd
+// is the directory, as the table's dev and ino name it.
+struct DirId {
+  dev_t dev;
+  ino_t ino;
+};
+DirId Changing(TablePtr* table);
 // was: what the table knew of an entry renamed to host, when it is one.
 void Added(int dirFd, const std::string& dirHost, const std::string& host, const Entry* was = nullptr);
 void Removed(int dirFd, const std::string& host);

@@ -226,8 +226,7 @@ int Create(const char* path, uint8_t attribute, int* handle) {
     dosdir::Invalidate(dev, ino, host);
   } else {
     if (!dosnames::ShortCreateName(r.last, &host)) return kErrPathNotFound;
-    r.table.reset();  // the table is brought up to date in place, not copied
-    dosdir::Changing(dev, ino);
+    (void)dosdir::Changing(&r.table);
     fd.Reset(dossys::Openat(r.dir.Get(), host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666));
     if (!fd.Valid()) {
       const int error = errno;

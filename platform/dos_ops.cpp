@@ -43,10 +43,7 @@ int MakeDirectoryAs(const char* path, bool longName) {
   if (!(longName ? dosnames::LongCreateName(r.last, &host) : dosnames::ShortCreateName(r.last, &host))) {
     return kErrPathNotFound;
   }
-  const dev_t dev = r.table->dev;
-  const ino_t ino = r.table->ino;
-  r.table.reset();  // the table is brought up to date in place, not copied
-  dosdir::Changing(dev, ino);
+  const auto [dev, ino] = dosdir::Changing(&r.table);
   if (dossys::Mkdirat(r.dir.Get(), host.c_str(), 0777) != 0) {
     const int error = errno;
     dosdir::Invalidate(dev, ino, host);
@@ -78,14 +75,8 @@ int RenameAs(const char* from, const char* to, bool longName) {
     if (!longName) host = oldHost;  // an 8.3 rename onto its own alias changes nothing
   }
   if (host == oldHost && sameDir) return kOk;
-  const dev_t sourceDev = source.table->dev;
-  const ino_t sourceIno = source.table->ino;
-  const dev_t targetDev = target.table->dev;
-  const ino_t targetIno = target.table->ino;
-  source.table.reset();  // the tables are brought up to date in place, not copied
-  target.table.reset();
-  dosdir::Changing(sourceDev, sourceIno);
-  dosdir::Changing(targetDev, targetIno);
+  const auto [sourceDev, sourceIno] = dosdir::Changing(&source.table);
+  const auto [targetDev, targetIno] = dosdir::Changing(&target.table);
   if (dossys::Renameat(source.dir.Get(), oldHost.c_str(), target.dir.Get(), host.c_str()) != 0) {
     const int error = errno;
     dosdir::Invalidate(sourceDev, sourceIno, oldHost);
@@ -100,10 +91,7 @@ int RenameAs(const char* from, const char* to, bool longName) {
 // Removes the entry r found (unlinkat with flags), keeping its directory's table up to date.
 int RemoveEntry(dospath::Resolved* r, int flags, dospath::Doing doing) {
   const std::string host = r->Found()->host;
-  const dev_t dev = r->table->dev;
-  const ino_t ino = r->table->ino;
-  r->table.reset();  // the table is brought up to date in place, not copied
-  dosdir::Changing(dev, ino);
+  const auto [dev, ino] = dosdir::Changing(&r->table);
   if (dossys::Unlinkat(r->dir.Get(), host.c_str(), flags) != 0) {
     const int error = errno;
     dosdir::Invalidate(dev, ino, host);

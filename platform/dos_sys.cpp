@@ -54,8 +54,7 @@ ssize_t RealGetxattr(int dir, const char* name, const char* key, void* value, si
   }
   if (name[0] == '/') return ::lgetxattr(name, key, value, size);
   char path[64 + 256];
-  const int length = std::snprintf(path, sizeof path, "/proc/self/fd/%d/%s", dir, name);
-  if (length < 0 || static_cast<size_t>(length) >= sizeof path) {
+  if (!ProcPath(dir, name, path, sizeof path)) {
     errno = ENAMETOOLONG;
     return -1;
   }
@@ -117,6 +116,11 @@ bool Fails(Call kind) {
 }
 
 }  // namespace
+
+bool ProcPath(int dir, const char* name, char* path, size_t size) {
+  const int n = std::snprintf(path, size, "/proc/self/fd/%d/%s", dir, name);
+  return n > 0 && static_cast<size_t>(n) < size;
+}
 
 Table& Calls() { return gTable; }
 void ResetCalls() { gTable = kReal; }

@@ -46,6 +46,10 @@ struct Table {
 Table& Calls();
 void ResetCalls();
 
+// The path of name inside the open directory dir through its /proc descriptor link, for calls
+// that only take paths. False when it does not fit.
+[[nodiscard]] bool ProcPath(int dir, const char* name, char* path, size_t size);
+
 // The wrappers the layer calls: count the call, apply an injected fault, then call the table.
 int Openat(int dir, const char* name, int flags, mode_t mode = 0);
 ssize_t Read(int fd, void* buffer, size_t count);
