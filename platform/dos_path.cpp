@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <limits.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -164,14 +165,10 @@ void KeepOpenPath(OpenPath path) {
 // checks; false (and the kept path forgotten when it no longer holds) otherwise.
 bool ReuseOpenPath(int drive, const dosdrive::Drive& d, const std::vector<std::string>& components,
                    size_t depth, Resolved* out) {
-  auto kept = gOpenPaths.end();
-  for (auto it = gOpenPaths.begin(); it != gOpenPaths.end(); ++it) {
-    if (it->drive == drive && it->key.size() == depth &&
-        std::equal(it->key.begin(), it->key.end(), components.begin())) {
-      kept = it;
-      break;
-    }
-  }
+  const auto kept = std::find_if(gOpenPaths.begin(), gOpenPaths.end(), [&](const OpenPath& p) {
+    return p.drive == drive && p.key.size() == depth &&
+           std::equal(p.key.begin(), p.key.end(), components.begin());
+  });
   if (kept == gOpenPaths.end()) return false;
   OpenPath path = std::move(*kept);
   gOpenPaths.erase(kept);
