@@ -1,6 +1,6 @@
-// The file copy engine. The data goes to a fresh temporary name in the target directory; only a
-// complete copy takes the target's name, and an old target steps aside under a second temporary
-// name until the new one is in place, so at every moment one whole version exists.
+// The file copy engine. The data goes to a new file of no name in the target directory, which
+// takes its name only once it is complete; an old file of that name is replaced in one step, so
+// at every moment one whole version holds the name (the placing is the file services' own).
 #include "fileops/copy_engine.h"
 
 #include <cstring>
@@ -8,7 +8,6 @@
 #include "core/config.h"
 #include "core/status_line.h"
 #include "fileops/framework.h"
-#include "fileops/leftovers.h"
 #include "panels/drives.h"
 #include "panels/long_names.h"
 #include "platform/dos.h"
@@ -22,7 +21,6 @@ constexpr uint8_t kEveryEntry = 0x37;
 constexpr uint8_t kCarriedAttributes = 0x27;  // read-only, hidden, system, archive
 constexpr int32_t kPercentBaseX = 143;
 constexpr int32_t kPercentWidth = 140;
-constexpr int32_t kTempTries = 1000;
 
 struct Entry {
   bool exists = false;
@@ -42,34 +40,7 @@ Entry Look(const char* path) {
   return e;
 }
 
-// A name in dir that nothing uses yet, as a full path; false when none is found or it does not fit.
-bool FreshName(const char* dir, char* out) {
-  static int32_t counter = 0;
-  for (int32_t tries = 0; tries < kTempTries; ++tries) {
-    counter = (counter + 1) % 1000000;
-    char name[13] = "ZK000000.$$$";
-    for (int32_t i = 7, n = counter; i >= 2; --i, n /= 10) name[i] = static_cast<char>('0' + n % 10);
-    if (!CopyText(out, kPathBytes, dir) || !JoinPath(out, kPathBytes, name)) return false;
-    uint8_t attribute = 0;
-    const int error = dos::GetAttributes(out, &attribute);
-    if (error == dos::kErrFileNotFound) return true;
-    if (error != dos::kOk) return false;  // the directory itself is the trouble
-  }
-  return false;
-}
-
 void Select(char drive) { (void)drives::SelectDrive(drive); }
-
-// Removes a temporary copy (its attributes are plain, as Create made them) or an old target set
-// aside; a removal that fails is tried again later.
-void Discard(const char* path) {
-  if (dos::Delete(path) != dos::kOk) (void)RememberLeftover(path, nullptr, false);
-}
-
-// An old target set aside goes back under its own name; if it cannot, it does so later.
-void GiveBack(const char* backup, const char* name, bool longName) {
-  if (RenameTo(backup, name, longName) != dos::kOk) (void)RememberLeftover(backup, name, longName);
-}
 
 void ShowPercent(int32_t x, int64_t done, int64_t size) {
   char text[16] = "";
@@ -79,48 +50,19 @@ void ShowPercent(int32_t x, int64_t done, int64_t size) {
   statusline::PutStatusText(x, text);
 }
 
-// Moves the complete copy at temp to finalPath (a long name when longName), setting aside and
-// then deleting an old file of that name. Returns kCopyOk, or kCopyTargetCreate with temp removed
-// and the old target back under its own name. A copy that cannot take its own name is not left
-// under its short one: a file would change its name while the report counted it as copied.
-CopyResult PutInPlace(const char* temp, const char* finalPath, bool longName) {
-  // Most targets are new: the copy takes the name at once. A rename never replaces a file, so a
-  // name in use is refused and dealt with below.
-  if (RenameTo(temp, finalPath, longName) == dos::kOk) return kCopyOk;
-  const Entry old = Look(finalPath);
-  if (old.exists && old.directory) {
-    Discard(temp);
-    return kCopyTargetCreate;
-  }
-  char backup[kPathBytes] = "";
-  char oldName[kPathBytes] = "";  // the old target's own name, letter case and all
-  bool oldLong = false;
-  if (old.exists) {
-    char dir[kPathBytes];
-    std::memcpy(dir, temp, sizeof dir);
-    ParentPath(dir);
-    char longText[longnames::kLongNameBytes];
-    const int looked = LongNameOf(finalPath, longText);
-    oldLong = looked == dos::kOk;
-    // A name that cannot be looked up could not be given back exactly: the old file stays put.
-    if ((!oldLong && looked != dos::kErrInvalidFunction) || !CopyText(oldName, sizeof oldName, dir) ||
-        !JoinPath(oldName, sizeof oldName, oldLong ? longText : LastComponent(finalPath, 2)) ||
-        !FreshName(dir, backup) || dos::Rename(finalPath, backup) != dos::kOk) {
-      Discard(temp);
-      return kCopyTargetCreate;
-    }
-  }
-  if (RenameTo(temp, finalPath, longName) != dos::kOk) {
-    if (old.exists) GiveBack(backup, oldName, oldLong);
-    Discard(temp);
-    return kCopyTargetCreate;
-  }
-  if (old.exists) {
-    (void)dos::SetAttributes(backup, 0);
-    Discard(backup);
-  }
-  return kCopyOk;
+bool KeepNames() { return config::settings.win_long_names == 1; }
+
+// The size of the file the copy would replace, for the room it gives back; 0 when none is known.
+int64_t OldTargetSize(const char* name, const char* sourcePath, const char* targetDir) {
+  char longText[longnames::kLongNameBytes];
+  const bool named = KeepNames() && LongNameOf(sourcePath, longText) == dos::kOk;
+  char path[kPathBytes];
+  if (!CopyText(path, sizeof path, targetDir) || !JoinPath(path, sizeof path, named ? longText : name)) return 0;
+  const Entry old = Look(path);
+  return old.exists && !old.directory ? old.size : 0;
 }
+
+CopyResult FromWrite(int error) { return error == dos::kErrDiskFull ? kCopyNoSpace : kCopyWriteError; }
 
 }  // namespace
 
@@ -131,26 +73,6 @@ CopyResult CopyFile(const char* name, const char* sourceDir, const char* targetD
   if (!CopyText(sourcePath, sizeof sourcePath, sourceDir) ||
       !JoinPath(sourcePath, sizeof sourcePath, name)) {
     return kCopySourceOpen;
-  }
-  // The name the copy gets: with long names on, the source's own long name, letter case and all.
-  char finalPath[kPathBytes];
-  if (!CopyText(finalPath, sizeof finalPath, targetDir) || !JoinPath(finalPath, sizeof finalPath, name)) {
-    return kCopyTargetCreate;
-  }
-  bool longName = false;
-  if (config::settings.win_long_names == 1) {
-    char longText[longnames::kLongNameBytes];
-    Select(sourceDrive);
-    const int looked = LongNameOf(sourcePath, longText);
-    if (looked == dos::kOk) {
-      if (!CopyText(finalPath, sizeof finalPath, targetDir) ||
-          !JoinPath(finalPath, sizeof finalPath, longText)) {
-        return kCopyTargetCreate;
-      }
-      longName = true;
-    } else if (looked != dos::kErrInvalidFunction) {
-      return kCopySourceOpen;  // never under the upper-case alias instead of its own name
-    }
   }
 
   Select(sourceDrive);
@@ -170,17 +92,14 @@ CopyResult CopyFile(const char* name, const char* sourceDir, const char* targetD
   (void)dos::GetAttributes(sourcePath, &attribute);
 
   Select(targetDrive);
-  char temp[kPathBytes];
   int out = -1;
-  if (!FreshName(targetDir, temp) || dos::Create(temp, dos::kAttrArchive, &out) != dos::kOk) {
+  if (dos::CopyBegin(targetDir, &out) != dos::kOk) {
     dos::Close(in);
     return kCopyTargetCreate;
   }
   auto fail = [&](CopyResult result) {
     dos::Close(in);
-    dos::Close(out);
-    Select(targetDrive);
-    Discard(temp);
+    dos::CopyDrop(out);
     Select(sourceDrive);
     return result;
   };
@@ -190,10 +109,7 @@ CopyResult CopyFile(const char* name, const char* sourceDir, const char* targetD
   if (dos::GetDiskFree(targetDrive - 'A' + 1, &free) == dos::kOk) {
     const int64_t room = static_cast<int64_t>(free.freeClusters) * free.sectorsPerCluster *
                          free.bytesPerSector;
-    if (room < actual) {
-      const Entry old = Look(finalPath);
-      if (room + (old.exists && !old.directory ? old.size : 0) < actual) return fail(kCopyNoSpace);
-    }
+    if (room < actual && room + OldTargetSize(name, sourcePath, targetDir) < actual) return fail(kCopyNoSpace);
   }
 
   uint8_t* buffer = vesa::SaveBuffer();
@@ -208,43 +124,37 @@ CopyResult CopyFile(const char* name, const char* sourceDir, const char* targetD
     if (dos::Read(in, buffer, n, &got) != dos::kOk || got < n) return fail(kCopyReadError);
     Select(targetDrive);
     int put = 0;
-    if (dos::Write(out, buffer, got, &put) != dos::kOk || put < got) return fail(kCopyWriteError);
+    if (const int error = dos::Write(out, buffer, got, &put); error != dos::kOk || put < got) {
+      return fail(FromWrite(error));
+    }
     done += n;
     if (chunked && PollEscape()) return fail(kCopyAborted);
   } while (done < actual);
   dos::Close(in);
-  if (dos::Close(out) != dos::kOk) {
-    Select(targetDrive);
-    Discard(temp);
-    Select(sourceDrive);
-    return kCopyWriteError;
-  }
   Select(targetDrive);
-  const CopyResult placed = PutInPlace(temp, finalPath, longName);
+  // The copy takes its name only now that it is whole; an old file of that name is replaced in
+  // one step, and one this command placed itself is never replaced.
+  char alias[13] = "";
+  const int placed = dos::CopyPlace(out, sourcePath, targetDir, KeepNames(), alias);
+  if (placed != dos::kOk) {
+    Select(sourceDrive);
+    return placed == dos::kErrWriteFault || placed == dos::kErrDiskFull ? FromWrite(placed) : kCopyTargetCreate;
+  }
   // The copy was made with the archive attribute alone; anything else is set now.
-  if (placed == kCopyOk && (attribute & kCarriedAttributes) != dos::kAttrArchive) {
-    (void)dos::SetAttributes(finalPath, attribute & kCarriedAttributes);
+  if ((attribute & kCarriedAttributes) != dos::kAttrArchive && alias[0] != '\0') {
+    char finalPath[kPathBytes];
+    if (CopyText(finalPath, sizeof finalPath, targetDir) && JoinPath(finalPath, sizeof finalPath, alias)) {
+      (void)dos::SetAttributes(finalPath, attribute & kCarriedAttributes);
+    }
   }
   Select(sourceDrive);
-  return placed;
+  return kCopyOk;
 }
 
 CopyResult CopyLinkEntry(const char* name, const char* sourceDir, const char* targetDir) {
   char from[kPathBytes];
-  char to[kPathBytes];
   if (!CopyText(from, sizeof from, sourceDir) || !JoinPath(from, sizeof from, name)) return kCopySourceOpen;
-  char longText[longnames::kLongNameBytes];
-  const char* targetName = name;
-  if (const int looked = LongNameOf(from, longText); looked == dos::kOk) {
-    targetName = longText;
-  } else if (looked != dos::kErrInvalidFunction) {
-    return kCopySourceOpen;
-  }
-  if (!CopyText(to, sizeof to, targetDir) || !JoinPath(to, sizeof to, targetName)) {
-    return kCopyTargetCreate;
-  }
-  if (Look(to).exists) return kCopyTargetCreate;
-  const int result = dos::CopyLink(from, to);
+  const int result = dos::CopyLink(from, targetDir, KeepNames());
   if (result == dos::kOk) return kCopyOk;
   // Refused with the target free: the source is no link (a mount point) or cannot be read.
   return result == dos::kErrAccessDenied || result == dos::kErrFileNotFound ? kCopySourceOpen

@@ -3,10 +3,12 @@
 // name (or its long name), through the screen save buffer in chunks, with the percentage on the
 // status line and Esc between chunks.
 //
-// An existing target is never lost or damaged: the data goes to a temporary name in the target
+// An existing target is never lost or damaged: the data goes to a file of no name in the target
 // directory and takes the target's name only once it is complete; the old target's space counts
 // as free. After any failure, Esc or a request to close the window the old target is as it was
-// and no partial file is left under any name.
+// and no partial file is left under any name. With long names on, the copy keeps the source's
+// own host name, byte for byte where the target's file system takes it; a file this command
+// placed is never replaced by another of its sources (kCopyTargetCreate).
 #include <cstdint>
 
 namespace fileops {
@@ -15,7 +17,7 @@ enum CopyResult : int {
   kCopyOk = 0,
   kCopySourceOpen = 1,    // the source cannot be opened
   kCopyTargetCreate = 2,  // the copy cannot be created or cannot take the target's name
-  kCopyNoSpace = 3,       // the target drive has less room than the file needs
+  kCopyNoSpace = 3,       // the target drive has less room than the file needs, or filled up
   kCopyWriteError = 11,   // fewer bytes were written than were to be written
   kCopyReadError = 12,    // fewer bytes were read than were asked for
   kCopyAborted = 15,      // Esc between two chunks
@@ -24,14 +26,12 @@ enum CopyResult : int {
 constexpr int64_t kChunkBytes = 1024000;
 
 // Copies name (as listed: 8.3 form) from sourceDir into targetDir. size is the listed size,
-// which only places nothing: the file is copied as it is now, whole. With long names on the copy
-// takes the source's own long name or is not made: a source whose long name cannot be looked
-// up gives kCopySourceOpen, a copy that cannot take that name kCopyTargetCreate (never a copy
-// left under its upper-case alias and counted as copied).
+// which only places nothing: the file is copied as it is now, whole. A copy that cannot take its
+// name gives kCopyTargetCreate and leaves nothing behind.
 [[nodiscard]] CopyResult CopyFile(const char* name, const char* sourceDir, const char* targetDir,
                                   int64_t size);
 
-// A link (not its target) recreated in targetDir under its long name: kCopyOk, kCopySourceOpen
+// A link (not its target) recreated in targetDir under its own name: kCopyOk, kCopySourceOpen
 // when it is no link (a mount point) or cannot be read, kCopyTargetCreate when the name is taken.
 [[nodiscard]] CopyResult CopyLinkEntry(const char* name, const char* sourceDir, const char* targetDir);
 

@@ -162,51 +162,28 @@ int MakeTarget(WalkState& w) {
       if (result != dos::kOk) gT.makeDirResult = result;
     }
   } else {
-    // The directory's own name; one that cannot be looked up ends the command rather than make
-    // the copy under the upper-case alias.
-    char own[longnames::kLongNameBytes];
-    (void)drives::SelectDrive(DriveOf(w.source));
-    const int looked = LongNameOf(w.source, own);
-    if (looked != dos::kOk &&
-        (looked != dos::kErrInvalidFunction || !CopyText(own, sizeof own, LastComponent(w.source, 2)))) {
+    // The directory takes the source's own name; its 8.3 name is where the files go.
+    char parent[kPathBytes];
+    std::memcpy(parent, w.target, sizeof parent);
+    ParentPath(parent);
+    bool made = false;
+    char alias[13] = "";
+    const int error = dos::MakeDirectoryLike(w.source, parent, true, &made, alias);
+    if (made) ++gT.dirsMade;
+    if (error == dos::kErrFileNotFound || error == dos::kErrPathNotFound) {
       gT.state = kNoListing;
       return 1;
     }
-    char candidate[kPathBytes];
-    std::memcpy(candidate, w.target, sizeof candidate);
-    ParentPath(candidate);
-    if (!JoinPath(candidate, sizeof candidate, own)) {
-      gT.state = kTooLongState;
-      return 1;
-    }
-    (void)drives::SelectDrive(targetDrive);
-    char foundLong[longnames::kLongNameBytes];
-    char foundShort[longnames::kShortNameBytes] = "";
-    int handle = longnames::LfnFindFirst(candidate, foundLong, foundShort);
-    if (handle >= 0) {
-      (void)longnames::LfnFindClose(handle);
-      if (!IsDirectory(candidate)) result = gT.makeDirResult = dos::kErrAccessDenied;
+    if (error != dos::kOk || alias[0] == '\0') {
+      result = gT.makeDirResult = dos::kErrAccessDenied;
     } else {
-      ++gT.dirsMade;
-      if (longnames::LfnMakeDir(candidate) != 0) result = gT.makeDirResult = dos::kErrAccessDenied;
-      if (result == 0) {
-        // Its alias is where the files go; without it they could land in a namesake.
-        handle = longnames::LfnFindFirst(candidate, foundLong, foundShort);
-        if (handle >= 0) {
-          (void)longnames::LfnFindClose(handle);
-        } else {
-          result = gT.makeDirResult = dos::kErrAccessDenied;
-        }
-      }
-    }
-    if (result == 0 && foundShort[0] != '\0') {
       char* last = const_cast<char*>(LastComponent(w.target, 2));
       const size_t room = sizeof w.target - static_cast<size_t>(last - w.target);
-      if (std::strlen(foundShort) + 1 > room) {
+      if (std::strlen(alias) + 1 > room) {
         gT.state = kTooLongState;
         return 1;
       }
-      std::strcpy(last, foundShort);
+      std::strcpy(last, alias);
     }
   }
   (void)drives::SelectDrive(DriveOf(w.source));
@@ -251,21 +228,17 @@ int Leave(WalkState& w, bool* gone, void*) {
 
 // --- File steps ---------------------------------------------------------------------------------
 
-// A rename on one drive, under the long name when long names are on; 0 when done. A file whose
-// long name cannot be looked up stays where it is rather than take its upper-case alias.
+// A rename on one drive, under the file's own host name when long names are on; 0 when done.
+// Never over another file: a name in use leaves the file where it is.
 int RenameAcross(const char* name, const char* sourceDir, const char* targetDir) {
   char from[kPathBytes];
-  char to[kPathBytes];
   if (!CopyText(from, sizeof from, sourceDir) || !JoinPath(from, sizeof from, name)) return 1;
-  const bool longNames = config::settings.win_long_names == 1;
-  const char* targetName = name;
-  char longText[longnames::kLongNameBytes];
-  if (longNames) {
-    if (LongNameOf(from, longText) != dos::kOk) return 1;
-    targetName = longText;
+  if (config::settings.win_long_names == 1) {
+    char alias[13];
+    return dos::MoveKeepingName(from, targetDir, alias) == dos::kOk ? 0 : 1;
   }
-  if (!CopyText(to, sizeof to, targetDir) || !JoinPath(to, sizeof to, targetName)) return 1;
-  if (longNames) return longnames::LfnRename(from, to) == 0 ? 0 : 1;
+  char to[kPathBytes];
+  if (!CopyText(to, sizeof to, targetDir) || !JoinPath(to, sizeof to, name)) return 1;
   return dos::Rename(from, to) == dos::kOk ? 0 : 1;
 }
 
@@ -478,6 +451,7 @@ void BackToSource() {
 bool Start(bool move) {
   std::memset(&gT, 0, sizeof gT);
   gT.move = move;
+  dos::CopyForgetPlaced();
   const panel::Panel& source = panel::Get(panel::Active());
   const panel::Panel& target = panel::Get(panel::Other(panel::Active()));
   gT.sameDrive = DriveOf(panel::Get(1).path) == DriveOf(panel::Get(2).path);

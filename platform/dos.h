@@ -29,6 +29,7 @@ enum : int {
   kErrGeneralFailure = 31,
   kErrDiskFull = 39,  // reported by writes that could not write every byte (DOS writes short)
   kErrFileExists = 80,
+  kErrInvalidName = 123,  // a name the host's file system does not take (not a DOS 7 code)
 };
 
 // Attribute bits.
@@ -132,10 +133,42 @@ int LfnFindClose(int handle);
 // with out set to ""; a path that does not fit in size bytes is refused (kErrPathNotFound).
 [[nodiscard]] int HostPath(const char* dosPath, char* out, int size);
 
-// Not a DOS service: makes `to` (absent; its name taken as a long name) a symbolic link with
-// the same text as the link `from`, as "cp -r" copies links. kErrAccessDenied when `from` is not
-// a link (a mount point) or `to` exists; otherwise 0 or a DOS error.
-[[nodiscard]] int CopyLink(const char* from, const char* to);
+// Not a DOS service: makes in dir a symbolic link with the same text as the link `from`, as
+// "cp -r" copies links, named as CopyPlace names a copy (never replacing anything).
+// kErrAccessDenied when `from` is not a link (a mount point), kErrFileExists when the name is
+// taken; otherwise 0 or a DOS error.
+[[nodiscard]] int CopyLink(const char* from, const char* dir, bool keepHostName);
+
+// Not DOS services: how the file commands put copies in place without ever losing a file.
+//
+// CopyBegin: a new file for a copy into directory dir, open for writing (binary). It has no
+// name yet (where the file system cannot make such a file, a ZK*.$$$ name marked as ours), so
+// nothing of it stays behind if the program stops before it is placed.
+[[nodiscard]] int CopyBegin(const char* dir, int* handle);
+// CopyPlace: gives the complete copy behind handle its name in dir and closes the handle; on
+// failure nothing of the copy stays. The name is that of the entry nameOf names (the source),
+// as the host spells it byte for byte when keepHostName is set, else (or where dir's file system
+// refuses that name) its DOS long name, or its 8.3 name in 8.3 mode. An existing file is replaced
+// only when it holds exactly the host name the copy takes (in 8.3 mode: the entry the 8.3 name
+// finds), is a plain file and was not placed since the last CopyForgetPlaced; the name then holds
+// the old file or the new one at every moment. Otherwise kErrFileExists. A short close is
+// kErrWriteFault. alias (13 bytes) gets the 8.3 name the copy is listed under.
+[[nodiscard]] int CopyPlace(int handle, const char* nameOf, const char* dir, bool keepHostName,
+                            char* alias);
+// CopyDrop: the copy is given up and its handle closed; nothing of it stays.
+void CopyDrop(int handle);
+// A new command begins: what earlier commands placed may be replaced again.
+void CopyForgetPlaced();
+// A directory in dir named as nameOf is (same rules as CopyPlace, a directory of exactly that
+// name taken as it is: *made false). alias gets its 8.3 name.
+[[nodiscard]] int MakeDirectoryLike(const char* nameOf, const char* dir, bool keepHostName, bool* made,
+                                    char* alias);
+// A rename of `from` into dir on the same drive under its own host name byte for byte (or, where
+// the file system refuses it, its DOS long name); never replacing anything. alias as above.
+[[nodiscard]] int MoveKeepingName(const char* from, const char* dir, char* alias);
+// Temporaries of copies this run could not remove or give back (a drive that went away) are
+// tried again; returns how many are still left.
+int SettleCopies();
 
 // INT 13h AH = 04h verify of floppy drive 0 (A:) or 1 (B:): 0 ready, 80h time-out.
 [[nodiscard]] int BiosVerify(int drive);

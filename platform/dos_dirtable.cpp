@@ -2,6 +2,7 @@
 #include "platform/dos_dirtable.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +12,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_attr.h"
+#include "platform/dos_copy_marks.h"
 #include "platform/dos_drive.h"
 #include "platform/dos_path.h"
 #include "platform/dos_sys.h"
@@ -126,6 +128,19 @@ int ReadNames(int listFd, std::vector<Name>* names) {
   }
 }
 
+// Temporaries of copies that a run which has ended left among names are settled (dos_copy_marks.h);
+// true when the directory changed.
+bool TidyTemporaries(int drive, int dirFd, const std::vector<Name>& names) {
+  std::vector<std::string> candidates;
+  for (const Name& n : names) {
+    if (doscopy::LooksTemporary(n.host)) candidates.push_back(n.host);
+  }
+  if (candidates.empty()) return false;
+  const dosdrive::Drive* d = dosdrive::Get(drive);
+  if (d == nullptr || d->readOnly) return false;
+  return doscopy::TidyDirectory(dirFd, candidates);
+}
+
 // What a directory entry's stat says: attribute, flags, date, time and size. 0 or an errno.
 int ReadEntry(int drive, int dirFd, const struct stat& dirStat, const std::string& dirHost,
               const std::string& name, Entry* entry, bool* noXattr) {
@@ -165,6 +180,11 @@ int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& d
   if (!list.Valid()) return errno;
   std::vector<Name> names;
   if (const int error = ReadNames(list.Get(), &names); error != 0) return error;
+  if (TidyTemporaries(drive, dirFd, names)) {
+    names.clear();
+    if (dossys::Lseek(list.Get(), 0, SEEK_SET) != 0) return errno;
+    if (const int error = ReadNames(list.Get(), &names); error != 0) return error;
+  }
   std::sort(names.begin(), names.end());
   std::unordered_map<std::string_view, const Entry*> known;
   if (previous != nullptr) {
@@ -442,9 +462,13 @@ void TouchedDir(int dirFd, const std::string& host) {
 DirId Changing(TablePtr* table) {
   const DirId id{(*table)->dev, (*table)->ino};
   table->reset();
+  Changing(id);
+  return id;
+}
+
+void Changing(DirId id) {
   if (gOwnChanges.size() >= kOwnChangesKept) gOwnChanges.clear();
   gOwnChanges[DirKey{id.dev, id.ino}] = OwnChange{RealtimeNow(), true};
-  return id;
 }
 
 namespace {

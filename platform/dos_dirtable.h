@@ -95,6 +95,7 @@ struct DirId {
   ino_t ino;
 };
 DirId Changing(TablePtr* table);
+void Changing(DirId id);  // the same for a directory whose table the caller does not hold
 // was: what the table knew of an entry renamed to host, when it is one.
 void Added(int dirFd, const std::string& dirHost, const std::string& host, const Entry* was = nullptr);
 void Removed(int dirFd, const std::string& host);

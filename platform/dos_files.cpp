@@ -31,7 +31,10 @@ struct Handle {
   bool wrote = false;
   dev_t dirDev = 0;  // the directory holding the file, whose table a change makes stale
   ino_t dirIno = 0;
-  std::string host;  // the file's name in that directory
+  std::string host;  // the file's name in that directory ("" for a copy without a name yet)
+  bool copy = false;  // a copy on its way to its name (see dos_copy.cpp)
+  uint64_t fileIno = 0;
+  std::string dirHost;
 };
 std::array<Handle, kHandles> gHandles;
 
@@ -54,7 +57,7 @@ int Install(dossys::Fd fd, int drive, dev_t dev, ino_t ino, const std::string& h
   const int slot = FreeSlot();
   if (slot < 0) return kErrTooManyFiles;
   Handle& h = gHandles[static_cast<size_t>(slot)];
-  h = Handle{fd.Release(), drive, text, false, canWrite, false, dev, ino, host};
+  h = Handle{fd.Release(), drive, text, false, canWrite, false, dev, ino, host, false, 0, std::string()};
   *handle = slot + kFirstHandle;
   return kOk;
 }
@@ -295,7 +298,7 @@ int Write(int handle, const void* buffer, int count, int* done) {
   if (dosdrive::Get(h->drive) == nullptr || dosdrive::Get(h->drive)->readOnly) return kErrWriteProtect;
   if (count <= 0) return kOk;
   h->wrote = true;
-  dosdir::Touched(h->dirDev, h->dirIno, h->host);
+  if (!h->host.empty()) dosdir::Touched(h->dirDev, h->dirIno, h->host);
   size_t written = 0;
   const auto* data = static_cast<const char*>(buffer);
   const int error = h->text ? WriteText(h, data, static_cast<size_t>(count), &written)
@@ -321,7 +324,7 @@ int Seek(int handle, int64_t offset, int origin, int64_t* position) {
 int Close(int handle) {
   Handle* h = Find(handle);
   if (h == nullptr) return kErrInvalidHandle;
-  if (h->wrote) dosdir::Touched(h->dirDev, h->dirIno, h->host);
+  if (h->wrote && !h->host.empty()) dosdir::Touched(h->dirDev, h->dirIno, h->host);
   const int result = dossys::Close(h->fd) == 0 ? kOk : dospath::FromErrno(errno, dospath::Doing::kWrite);
   *h = Handle();
   return result;
@@ -345,13 +348,36 @@ int SetFileTime(int handle, uint16_t time, uint16_t date) {
   const time_t when = dosattr::FromDos(date, time);
   const struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
   if (dossys::Futimens(h->fd, times) != 0) return dospath::FromErrno(errno, dospath::Doing::kWrite);
-  dosdir::Touched(h->dirDev, h->dirIno, h->host);
+  if (!h->host.empty()) dosdir::Touched(h->dirDev, h->dirIno, h->host);
   return kOk;
 }
 
 }  // namespace dos
 
 namespace dosstate {
+
+int AdoptCopy(const CopyHandle& copy, int* handle) {
+  const int error = dos::Install(dossys::Fd(copy.fd), copy.drive, copy.dirDev, copy.dirIno, copy.host, true,
+                                 false, handle);
+  if (error != dos::kOk) return error;
+  dos::Handle* h = dos::Find(*handle);
+  h->copy = true;
+  h->wrote = true;
+  h->fileIno = copy.fileIno;
+  h->dirHost = copy.dirHost;
+  return dos::kOk;
+}
+
+bool CopyOf(int handle, CopyHandle* out) {
+  const dos::Handle* h = dos::Find(handle);
+  if (h == nullptr || !h->copy) return false;
+  *out = CopyHandle{h->fd, h->drive, h->dirHost, h->dirDev, h->dirIno, h->host, h->fileIno};
+  return true;
+}
+
+void ForgetCopy(int handle) {
+  if (dos::Handle* h = dos::Find(handle); h != nullptr) *h = dos::Handle();
+}
 
 void CloseAllHandles() {
   for (int i = 0; i < dos::kHandles; ++i) {

@@ -2,9 +2,30 @@
 // What doshost::Reset clears besides the drives: the open handles and the searches.
 // Internal to platform/dos*.cpp.
 
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
 namespace dosstate {
 
 void CloseAllHandles();  // dos_files.cpp
 void ForgetSearches();   // dos_find.cpp
+
+// Handles of copies on their way to their names (dos_files.cpp, for dos_copy.cpp).
+struct CopyHandle {
+  int fd;
+  int drive;
+  std::string dirHost;  // the directory the copy was begun in
+  dev_t dirDev;
+  ino_t dirIno;
+  std::string host;  // its temporary name there, "" while it has none
+  uint64_t fileIno;
+};
+// Takes the descriptor into a free handle (writable, binary); a DOS error, fd closed on failure.
+[[nodiscard]] int AdoptCopy(const CopyHandle& copy, int* handle);
+[[nodiscard]] bool CopyOf(int handle, CopyHandle* out);
+// Frees the handle without closing its descriptor (the caller has taken it over).
+void ForgetCopy(int handle);
 
 }  // namespace dosstate

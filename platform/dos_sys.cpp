@@ -66,6 +66,19 @@ int RealSetxattr(const char* path, const char* key, const void* value, size_t si
 int RealStatvfs(const char* path, struct statvfs* st) { return ::statvfs(path, st); }
 int RealFchmodat(int dir, const char* name, mode_t mode) { return ::fchmodat(dir, name, mode, 0); }
 int RealFcntl(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
+// Through the descriptor's /proc link: AT_EMPTY_PATH would need a capability a user lacks.
+int RealLinkat(int fd, int toDir, const char* to) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  return ::linkat(AT_FDCWD, path, toDir, to, AT_SYMLINK_FOLLOW);
+}
+int RealExchangeat(int dirA, const char* a, int dirB, const char* b) {
+  return ::renameat2(dirA, a, dirB, b, RENAME_EXCHANGE);
+}
+int RealFsetxattr(int fd, const char* key, const void* value, size_t size, int flags) {
+  return ::fsetxattr(fd, key, value, size, flags);
+}
+int RealRemovexattr(const char* path, const char* key) { return ::lremovexattr(path, key); }
 
 constexpr Table kReal = {
     .openat = RealOpenat,
@@ -87,6 +100,10 @@ constexpr Table kReal = {
     .fchmod = ::fchmod,
     .fchmodat = RealFchmodat,
     .fcntl = RealFcntl,
+    .linkat = RealLinkat,
+    .exchangeat = RealExchangeat,
+    .fsetxattr = RealFsetxattr,
+    .removexattr = RealRemovexattr,
 };
 
 Table gTable = kReal;
@@ -184,6 +201,18 @@ int Fchmodat(int dir, const char* name, mode_t mode) {
 }
 int Fcntl(int fd, int command, int argument) {
   return Fails(Call::kFcntl) ? -1 : gTable.fcntl(fd, command, argument);
+}
+int Linkat(int fd, int toDir, const char* to) {
+  return Fails(Call::kLinkat) ? -1 : gTable.linkat(fd, toDir, to);
+}
+int Exchangeat(int dirA, const char* a, int dirB, const char* b) {
+  return Fails(Call::kExchangeat) ? -1 : gTable.exchangeat(dirA, a, dirB, b);
+}
+int Fsetxattr(int fd, const char* key, const void* value, size_t size, int flags) {
+  return Fails(Call::kFsetxattr) ? -1 : gTable.fsetxattr(fd, key, value, size, flags);
+}
+int Removexattr(const char* path, const char* key) {
+  return Fails(Call::kRemovexattr) ? -1 : gTable.removexattr(path, key);
 }
 
 }  // namespace dossys

@@ -14,6 +14,7 @@ namespace dossys {
 enum class Call : int {
   kOpenat, kRead, kWrite, kLseek, kClose, kFstat, kFstatat, kMkdirat, kUnlinkat, kRenameat,
   kGetdents, kReadlinkat, kGetxattr, kSetxattr, kStatvfs, kFutimens, kFchmod, kFchmodat, kFcntl,
+  kLinkat, kExchangeat, kFsetxattr, kRemovexattr,
   kCount
 };
 
@@ -40,6 +41,12 @@ struct Table {
   int (*fchmod)(int fd, mode_t mode);
   int (*fchmodat)(int dir, const char* name, mode_t mode);
   int (*fcntl)(int fd, int command, int argument);
+  // An open file without a name (O_TMPFILE) given one; refused when the name exists.
+  int (*linkat)(int fd, int toDir, const char* to);
+  // Two names of one file system exchanged in one step (renameat2 with RENAME_EXCHANGE).
+  int (*exchangeat)(int dirA, const char* a, int dirB, const char* b);
+  int (*fsetxattr)(int fd, const char* key, const void* value, size_t size, int flags);
+  int (*removexattr)(const char* path, const char* key);  // never following a final link
 };
 
 // The table in force; tests may replace single entries (Reset puts the real calls back).
@@ -70,6 +77,10 @@ int Futimens(int fd, const struct timespec times[2]);
 int Fchmod(int fd, mode_t mode);
 int Fchmodat(int dir, const char* name, mode_t mode);
 int Fcntl(int fd, int command, int argument);
+int Linkat(int fd, int toDir, const char* to);
+int Exchangeat(int dirA, const char* a, int dirB, const char* b);
+int Fsetxattr(int fd, const char* key, const void* value, size_t size, int flags);
+int Removexattr(const char* path, const char* key);
 
 // A descriptor closed at the end of its scope.
 class Fd {

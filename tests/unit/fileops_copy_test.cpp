@@ -139,12 +139,15 @@ TEST_F(FileopsCopy, FailuresLeaveTheOldTargetWholeAndNoPartialFile) {
     fileops::CopyResult result;
   };
   const Case cases[] = {
-      {dossys::Call::kWrite, 1, ENOSPC, fileops::kCopyWriteError},
-      {dossys::Call::kWrite, 2, ENOSPC, fileops::kCopyWriteError},
+      {dossys::Call::kWrite, 1, ENOSPC, fileops::kCopyNoSpace},  // the disk filled after all
+      {dossys::Call::kWrite, 2, ENOSPC, fileops::kCopyNoSpace},
       {dossys::Call::kWrite, 3, EIO, fileops::kCopyWriteError},
       {dossys::Call::kRead, 2, EIO, fileops::kCopyReadError},
-      {dossys::Call::kRenameat, 1, EIO, fileops::kCopyTargetCreate},  // setting the old one aside
-      {dossys::Call::kRenameat, 2, EIO, fileops::kCopyTargetCreate},  // the new one into place
+      {dossys::Call::kLinkat, 1, EIO, fileops::kCopyTargetCreate},     // the name, taken
+      {dossys::Call::kFsetxattr, 1, EIO, fileops::kCopyTargetCreate},  // marking the copy
+      {dossys::Call::kLinkat, 2, EIO, fileops::kCopyTargetCreate},     // its temporary name
+      {dossys::Call::kSetxattr, 1, EIO, fileops::kCopyTargetCreate},   // marking the old file
+      {dossys::Call::kExchangeat, 1, EIO, fileops::kCopyTargetCreate},
   };
   Write("e/data.bin", Bytes(2500000, 'n'));
   Write("f/data.bin", "the old target");
@@ -305,10 +308,10 @@ TEST_F(FileopsCopy, FailedCopyOfAMoveKeepsSourceAndOldTarget) {
     dossys::Call call;
     int error;
     const char* message;
-    int nameX;  // the name's own place, a pixel off the cells of the message
+    int nameX;  // the name's own place, a pixel off the cells of the message; -1 for none
   };
   const Case cases[] = {
-      {dossys::Call::kWrite, ENOSPC, "Write error:", 128},
+      {dossys::Call::kWrite, ENOSPC, "Out of free space! (Note file system)", -1},
       {dossys::Call::kWrite, EIO, "Write error:", 128},
       {dossys::Call::kRead, EIO, "Read error:", 120},
   };
@@ -325,7 +328,9 @@ TEST_F(FileopsCopy, FailedCopyOfAMoveKeepsSourceAndOldTarget) {
     fileops::MoveCommand();
     dosfaults::Clear();
     EXPECT_EQ(Status().substr(0, std::strlen(c.message)), c.message);
-    EXPECT_EQ(Cells(c.nameX, 3, 8), "data.bin");
+    if (c.nameX >= 0) {
+      EXPECT_EQ(Cells(c.nameX, 3, 8), "data.bin");
+    }
     EXPECT_TRUE(Read("e/data.bin") == Bytes(2100000, 'd'));
     EXPECT_EQ(treetest::Snapshot(root_ + "/f"), (Tree{{"data.bin", "old"}}));
   }

@@ -411,18 +411,18 @@ TEST_F(FileopsFaults, EscOrWindowClosedAtEveryPrompt) {
   }
 }
 
-// One file copied over an old target of another letter case while each host call fails in turn,
-// once or for good: once the drive is back and the leftovers are retried, the target directory
-// holds the old file under its own name or the whole copy under the source's, never a temporary
-// ZK*.$$$ file nor a copy under the short name, and the result says which.
+// One file copied over an old target of the same name while each host call fails in turn, once
+// or for good: once the drive is back and the leftovers are retried, the target directory holds
+// the old file or the whole copy under that name, never a temporary ZK*.$$$ file nor a copy under
+// the short name, and the result says which.
 TEST_F(FileopsFaults, OneCopyFailingAtEachCallLeavesOneWholeVersionOnceTheDriveIsBack) {
-  const Tree oldTarget{{"MEETING notes.TXT", "the old notes"}};
+  const Tree oldTarget{{"Meeting Notes.txt", "the old notes"}};
   const Tree copied{{"Meeting Notes.txt", "the new notes"}};
   auto prepare = [&] {
     std::filesystem::remove_all(root_ + "/e");
     std::filesystem::remove_all(root_ + "/f");
     Write("e/Meeting Notes.txt", "the new notes");
-    Write("f/MEETING notes.TXT", "the old notes");
+    Write("f/Meeting Notes.txt", "the old notes");
     doshost::Reset();
     drives::Reset();
     Mount({"E=%/e", "F=%/f"});
@@ -475,44 +475,6 @@ TEST_F(FileopsFaults, AFailedLookupNeverLeavesAFileUnderItsAlias) {
     }
   }
   std::printf("[ faults   ] %d runs with one failing lookup\n", runs_);
-}
-
-// The table of leftovers: bounded, a removal or a return under the old name done once the
-// drive answers again, and a name taken since left alone.
-TEST_F(FileopsFaults, LeftoversAreRetriedUntilTheDriveAnswers) {
-  std::filesystem::remove_all(root_ + "/f");
-  Write("f/ZK000001.$$$", "temporary");
-  Write("f/ZK000002.$$$", "the old target");
-  Write("f/ZK000003.$$$", "another old target");
-  Write("f/Taken Since.txt", "a new file");
-  doshost::Reset();
-  drives::Reset();
-  Mount({"F=%/f"});
-  ASSERT_EQ(fileops::LeftoverCount(), 0);
-  EXPECT_TRUE(fileops::RememberLeftover("F:\\ZK000001.$$$", nullptr, false));
-  EXPECT_TRUE(fileops::RememberLeftover("F:\\ZK000002.$$$", "F:\\Old Target.txt", true));
-  EXPECT_TRUE(fileops::RememberLeftover("F:\\ZK000003.$$$", "F:\\Taken Since.txt", true));
-  // The drive still away: everything is kept.
-  dosfaults::FailFrom(dossys::Call::kOpenat, 1, ENODEV);
-  fileops::RetryLeftovers();
-  dosfaults::Clear();
-  EXPECT_EQ(fileops::LeftoverCount(), 3);
-  EXPECT_EQ(treetest::Snapshot(root_ + "/f").size(), 4u);
-  // Back: the temporary file goes, the old target gets its name back, the taken name is kept
-  // and so is the file that could not get it.
-  fileops::RetryLeftovers();
-  EXPECT_EQ(fileops::LeftoverCount(), 0);
-  EXPECT_EQ(treetest::Snapshot(root_ + "/f"), (Tree{{"Old Target.txt", "the old target"},
-                                       {"Taken Since.txt", "a new file"},
-                                       {"ZK000003.$$$", "another old target"}}));
-  // Bounded: a path that does not fit, and one more than the table holds, are refused.
-  EXPECT_FALSE(fileops::RememberLeftover(("F:\\" + std::string(600, 'x')).c_str(), nullptr, false));
-  for (int i = 0; i < fileops::kLeftoversKept; ++i) {
-    EXPECT_TRUE(fileops::RememberLeftover(("F:\\GONE" + std::to_string(i)).c_str(), nullptr, false));
-  }
-  EXPECT_FALSE(fileops::RememberLeftover("F:\\ONEMORE", nullptr, false));
-  fileops::RetryLeftovers();  // none of them is there: all forgotten
-  EXPECT_EQ(fileops::LeftoverCount(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,391 @@
+// Copies put in place without ever losing a file. A copy is written to a file without a name
+// (O_TMPFILE) in its target directory and takes its name in one step once it is complete: a
+// program stopped while it writes leaves nothing behind. An existing file of exactly that name is
+// replaced by exchanging the two names in one step (renameat2 RENAME_EXCHANGE), so the name
+// holds the old file or the new one at every moment; the old one, now under a temporary name,
+// is then removed. Temporary names carry a mark (dos_copy_marks.h) so that the next run tidies
+// up after a program that stopped in between.
+//
+// Names: a copy keeps its source's host name byte for byte, also the names the DOS screen
+// cannot show (a newline, bytes that are no UTF-8, a trailing blank, letter case). Where the
+// target's file system refuses that name, the copy takes its DOS long name, and never over an
+// existing file. Within one command nothing placed is replaced again: two sources whose names
+// meet in one target are a failure of the second, not a lost file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/dos_copy_marks.h"
+#include "platform/dos_copy_naming.h"
+#include "platform/dos_dirtable.h"
+#include "platform/dos_names.h"
+#include "platform/dos_path.h"
+#include "platform/dos_state.h"
+#include "platform/dos_sys.h"
+#include "platform/machine.h"
+
+namespace dos {
+namespace {
+
+using doscopy::Choice;
+using doscopy::Naming;
+
+constexpr int kTemporaryTries = 1000;
+constexpr size_t kLeftoversKept = 64;
+
+// Files placed since the command began, by device and inode.
+std::set<std::pair<dev_t, ino_t>> gPlaced;
+
+// Temporaries this run could not settle yet.
+struct Leftover {
+  int drive;
+  std::string dirHost;
+  std::string name;
+  doscopy::Role role;
+  std::string standsFor;
+  bool replaced;
+};
+std::vector<Leftover> gLeftovers;
+
+int gCounter = 0;
+
+void Remember(int drive, const std::string& dirHost, const std::string& name, doscopy::Role role,
+              const std::string& standsFor, bool replaced) {
+  if (gLeftovers.size() < kLeftoversKept) {
+    gLeftovers.push_back(Leftover{drive, dirHost, name, role, standsFor, replaced});
+  }
+}
+
+// A name the file system would not take (the copy then falls back on its DOS long name).
+bool Refused(int error) { return error == EINVAL || error == ENAMETOOLONG || error == EILSEQ; }
+
+int FileError(int error) {
+  return Refused(error) ? kErrInvalidName : dospath::FromErrno(error, dospath::Doing::kFile);
+}
+
+// A fresh temporary name in dirFd for the open file fd; "" when none could be made.
+std::string LinkTemporary(int fd, int dirFd, int* error) {
+  for (int tries = 0; tries < kTemporaryTries; ++tries) {
+    gCounter = gCounter % 999999 + 1;
+    std::string name = doscopy::TemporaryName(gCounter);
+    if (dossys::Linkat(fd, dirFd, name.c_str()) == 0) return name;
+    if (errno != EEXIST) break;
+  }
+  *error = errno;
+  return std::string();
+}
+
+// The complete copy at the temporary name temp replaces the plain file `name`: the names are
+// exchanged in one step, then the old file is removed. Where the file system cannot exchange,
+// the old file steps aside under a second temporary name first; its name is then empty for a
+// moment, and a run that stops just then leaves both files marked, so the next run gives the
+// old one its name back.
+int Exchange(dospath::Resolved& r, const std::string& temp, const std::string& name, dosdir::DirId id) {
+  const int dirFd = r.dir.Get();
+  dosdir::Changing(id);
+  const dev_t dev = id.dev;
+  const ino_t ino = id.ino;
+  const auto done = [&](int result) {
+    dosdir::Invalidate(dev, ino, temp);
+    dosdir::Invalidate(dev, ino, name);
+    return result;
+  };
+  const auto dropTemp = [&](int error) {
+    if (dossys::Unlinkat(dirFd, temp.c_str(), 0) != 0) {
+      Remember(r.drive, r.dirHost, temp, doscopy::Role::kNewCopy, name, false);
+    }
+    doscopy::Unmark(dirFd, name);
+    return done(FileError(error));
+  };
+  if (const int error = doscopy::MarkNamed(dirFd, name, doscopy::Role::kOldTarget, name); error != 0) {
+    return dropTemp(error);
+  }
+  std::string aside;
+  if (dossys::Exchangeat(dirFd, temp.c_str(), dirFd, name.c_str()) == 0) {
+    aside = temp;
+  } else if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+    int error = 0;
+    dossys::Fd old(dossys::Openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW));
+    if (!old.Valid()) return dropTemp(errno);
+    aside = LinkTemporary(old.Get(), dirFd, &error);
+    if (aside.empty()) return dropTemp(error);
+    if (dossys::Unlinkat(dirFd, name.c_str(), 0) != 0 ||
+        dossys::Renameat(dirFd, temp.c_str(), dirFd, name.c_str()) != 0) {
+      error = errno;
+      // The old file back under its name, if it left it.
+      if (dossys::Linkat(old.Get(), dirFd, name.c_str()) != 0 && errno != EEXIST) {
+        Remember(r.drive, r.dirHost, aside, doscopy::Role::kOldTarget, name, false);
+        (void)dossys::Unlinkat(dirFd, temp.c_str(), 0);
+        return done(FileError(error));
+      }
+      (void)dossys::Unlinkat(dirFd, aside.c_str(), 0);
+      return dropTemp(error);
+    }
+  } else {
+    return dropTemp(errno);
+  }
+  // The new file holds the name; the old one goes.
+  if (dossys::Unlinkat(dirFd, aside.c_str(), 0) != 0) {
+    Remember(r.drive, r.dirHost, aside, doscopy::Role::kOldTarget, name, true);
+    return done(kOk);
+  }
+  doscopy::Unmark(dirFd, name);
+  return done(kOk);
+}
+
+// A copy on its way to its name, taken over from its handle.
+struct Copy {
+  dossys::Fd fd;      // open until the copy has a name of its own (a nameless file dies with it)
+  std::string temp;   // its temporary name, "" while it has none
+  dosstate::CopyHandle from;
+};
+
+// Gives up a copy: its temporary name, if any, goes (or is remembered for later).
+void Drop(Copy& copy, int dirFd) {
+  (void)dossys::Close(copy.fd.Release());
+  if (copy.temp.empty()) return;
+  dossys::Fd own;
+  if (dirFd < 0) {
+    own.Reset(dossys::Openat(AT_FDCWD, copy.from.dirHost.c_str(), O_PATH | O_DIRECTORY));
+    dirFd = own.Get();
+  }
+  if (dirFd < 0 || dossys::Unlinkat(dirFd, copy.temp.c_str(), 0) != 0) {
+    Remember(copy.from.drive, copy.from.dirHost, copy.temp, doscopy::Role::kNewCopy, std::string(), false);
+  }
+  dosdir::Invalidate(copy.from.dirDev, copy.from.dirIno, copy.temp);
+  copy.temp.clear();
+}
+
+// The copy takes the host name choice.name in r's directory. Returns a DOS error. Until the copy
+// is placed or handed to Exchange, a failure leaves it as it was, for another choice or Drop.
+int PlaceAs(Copy& copy, dospath::Resolved& r, const Choice& choice, std::pair<dev_t, ino_t> source) {
+  const int dirFd = r.dir.Get();
+  const std::string& name = choice.name;
+  const dev_t dev = copy.from.dirDev;
+  const ino_t ino = copy.from.dirIno;
+  // A new name: taken in one step, never over a file that appeared meanwhile.
+  dosdir::Changing(dosdir::DirId{dev, ino});
+  const int linked = copy.temp.empty() ? dossys::Linkat(copy.fd.Get(), dirFd, name.c_str())
+                                       : dossys::Renameat(dirFd, copy.temp.c_str(), dirFd, name.c_str());
+  const int error = errno;
+  if (linked == 0) {
+    if (!copy.temp.empty()) {
+      dosdir::Removed(dirFd, copy.temp);
+      copy.temp.clear();
+      doscopy::Unmark(dirFd, name);
+    }
+    if (copy.fd.Valid() && dossys::Close(copy.fd.Release()) != 0) {
+      // What the file holds is not known to be whole: it does not keep the name.
+      (void)dossys::Unlinkat(dirFd, name.c_str(), 0);
+      dosdir::Invalidate(dev, ino, name);
+      return kErrWriteFault;
+    }
+    dosdir::Added(dirFd, r.dirHost, name);
+    gPlaced.emplace(dev, static_cast<ino_t>(copy.from.fileIno));
+    return kOk;
+  }
+  dosdir::Invalidate(dev, ino, name);
+  if (error != EEXIST) return FileError(error);
+  if (!choice.mayReplace) return kErrFileExists;
+  struct stat old {};
+  if (dossys::Fstatat(dirFd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) return FileError(errno);
+  if (!S_ISREG(old.st_mode)) return kErrAccessDenied;  // a directory, a link, a device
+  if (gPlaced.count({old.st_dev, old.st_ino}) != 0 ||
+      (old.st_dev == source.first && old.st_ino == source.second)) {
+    return kErrFileExists;  // placed by this command, or the source itself
+  }
+  if (copy.temp.empty()) {
+    int failed = doscopy::MarkOpen(copy.fd.Get(), doscopy::Role::kNewCopy, name);
+    if (failed == 0) copy.temp = LinkTemporary(copy.fd.Get(), dirFd, &failed);
+    if (copy.temp.empty()) return FileError(failed);
+  } else if (const int failed = doscopy::MarkNamed(dirFd, copy.temp, doscopy::Role::kNewCopy, name); failed != 0) {
+    return FileError(failed);
+  }
+  if (copy.fd.Valid() && dossys::Close(copy.fd.Release()) != 0) return kErrWriteFault;
+  const std::string temp = std::move(copy.temp);
+  copy.temp.clear();
+  const int result = Exchange(r, temp, name, dosdir::DirId{dev, ino});
+  if (result == kOk) gPlaced.emplace(dev, static_cast<ino_t>(copy.from.fileIno));
+  return result;
+}
+
+}  // namespace
+
+int CopyBegin(const char* dir, int* handle) {
+  *handle = -1;
+  std::string path = dir;
+  if (!path.empty() && path.back() != '\\' && path.back() != ':') path += '\\';
+  path += "ZK000000.$$$";
+  dospath::Resolved r;
+  if (const int error = dospath::Resolve(path.c_str(), false, &r); error != kOk) return error;
+  if (const int error = dospath::CheckChange(r); error != kOk) return error;
+  const int dirFd = r.dir.Get();
+  const dosdir::DirId id{r.table->dev, r.table->ino};
+  std::string host;
+  dossys::Fd fd(dossys::Openat(dirFd, ".", O_TMPFILE | O_RDWR, 0666));
+  if (!fd.Valid()) {
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      return dospath::FromErrno(errno, dospath::Doing::kFile);
+    }
+    // No nameless files here: a marked temporary name instead.
+    dosdir::Changing(id);
+    for (int tries = 0; tries < kTemporaryTries && !fd.Valid(); ++tries) {
+      gCounter = gCounter % 999999 + 1;
+      host = doscopy::TemporaryName(gCounter);
+      fd.Reset(dossys::Openat(dirFd, host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666));
+      if (!fd.Valid() && errno != EEXIST) break;
+    }
+    const int error = errno;
+    dosdir::Invalidate(id.dev, id.ino, host);
+    if (!fd.Valid()) return dospath::FromErrno(error, dospath::Doing::kFile);
+    if (const int marked = doscopy::MarkOpen(fd.Get(), doscopy::Role::kNewCopy, std::string()); marked != 0) {
+      (void)dossys::Unlinkat(dirFd, host.c_str(), 0);
+      return dospath::FromErrno(marked, dospath::Doing::kFile);
+    }
+  }
+  struct stat st {};
+  if (dossys::Fstat(fd.Get(), &st) != 0) {
+    const int error = errno;
+    if (!host.empty()) (void)dossys::Unlinkat(dirFd, host.c_str(), 0);
+    return dospath::FromErrno(error, dospath::Doing::kFile);
+  }
+  const dosstate::CopyHandle copy{fd.Release(), r.drive, r.dirHost, id.dev, id.ino, host,
+                                  static_cast<uint64_t>(st.st_ino)};
+  const int error = dosstate::AdoptCopy(copy, handle);
+  if (error != kOk && !host.empty()) (void)dossys::Unlinkat(dirFd, host.c_str(), 0);
+  return error;
+}
+
+int CopyPlace(int handle, const char* nameOf, const char* dir, bool keepHostName, char* alias) {
+  alias[0] = '\0';
+  Copy copy;
+  if (!dosstate::CopyOf(handle, &copy.from)) return kErrInvalidHandle;
+  dosstate::ForgetCopy(handle);
+  copy.fd.Reset(copy.from.fd);
+  copy.temp = copy.from.host;
+  Naming n;
+  std::vector<Choice> choices;
+  int error = doscopy::Prepare(nameOf, dir, &n);
+  if (error == kOk && (n.target.table->dev != copy.from.dirDev || n.target.table->ino != copy.from.dirIno)) {
+    error = kErrNotSameDevice;  // not the directory the copy was begun in
+  }
+  if (error == kOk) error = doscopy::Choices(n, doscopy::KeepNames(keepHostName), &choices);
+  if (error == kOk) {
+    const std::pair<dev_t, ino_t> source{n.source.table->dev, static_cast<ino_t>(n.source.Found()->ino)};
+    for (const Choice& choice : choices) {
+      error = PlaceAs(copy, n.target, choice, source);
+      if (error == kOk) {
+        doscopy::AliasOf(n.target, choice.name, alias);
+        return kOk;
+      }
+      if (error != kErrInvalidName) break;
+    }
+  }
+  Drop(copy, n.target.dir.Valid() ? n.target.dir.Get() : -1);
+  return error;
+}
+
+void CopyDrop(int handle) {
+  Copy copy;
+  if (!dosstate::CopyOf(handle, &copy.from)) return;
+  dosstate::ForgetCopy(handle);
+  copy.fd.Reset(copy.from.fd);
+  copy.temp = copy.from.host;
+  Drop(copy, -1);
+}
+
+void CopyForgetPlaced() { gPlaced.clear(); }
+
+int MakeDirectoryLike(const char* nameOf, const char* dir, bool keepHostName, bool* made, char* alias) {
+  *made = false;
+  alias[0] = '\0';
+  Naming n;
+  std::vector<Choice> choices;
+  if (const int error = doscopy::Prepare(nameOf, dir, &n); error != kOk) return error;
+  if (const int error = doscopy::Choices(n, doscopy::KeepNames(keepHostName), &choices); error != kOk) return error;
+  const int dirFd = n.target.dir.Get();
+  const dosdir::DirId id{n.target.table->dev, n.target.table->ino};
+  int result = kErrPathNotFound;
+  for (const Choice& choice : choices) {
+    dosdir::Changing(id);
+    const int madeNow = dossys::Mkdirat(dirFd, choice.name.c_str(), 0777);
+    const int error = errno;
+    if (madeNow == 0) {
+      dosdir::Added(dirFd, n.target.dirHost, choice.name);
+      *made = true;
+      doscopy::AliasOf(n.target, choice.name, alias);
+      return kOk;
+    }
+    dosdir::Invalidate(id.dev, id.ino, choice.name);
+    if (error == EEXIST) {
+      // A directory of exactly this name is filled as it is; anything else is not touched.
+      struct stat st {};
+      if (choice.mayReplace && dossys::Fstatat(dirFd, choice.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISDIR(st.st_mode)) {
+        doscopy::AliasOf(n.target, choice.name, alias);
+        return alias[0] != '\0' ? kOk : kErrAccessDenied;
+      }
+      return kErrAccessDenied;
+    }
+    result = FileError(error);
+    if (result != kErrInvalidName) return result;
+  }
+  return result;
+}
+
+int MoveKeepingName(const char* from, const char* dir, char* alias) {
+  alias[0] = '\0';
+  Naming n;
+  std::vector<Choice> choices;
+  if (const int error = doscopy::Prepare(from, dir, &n); error != kOk) return error;
+  if (n.source.drive != n.target.drive) return kErrNotSameDevice;
+  if (const int error = dospath::CheckChange(n.source); error != kOk) return error;
+  const dosdir::Entry moved = *n.source.Found();
+  if (moved.flags & dosdir::kProgram) return kErrAccessDenied;
+  if (const int error = doscopy::Choices(n, true, &choices); error != kOk) return error;
+  const dosdir::DirId sourceId{n.source.table->dev, n.source.table->ino};
+  const dosdir::DirId to{n.target.table->dev, n.target.table->ino};
+  int result = kErrPathNotFound;
+  for (const Choice& choice : choices) {
+    dosdir::Changing(sourceId);
+    dosdir::Changing(to);
+    const int renamed = dossys::Renameat(n.source.dir.Get(), moved.host.c_str(), n.target.dir.Get(),
+                                         choice.name.c_str());
+    const int error = errno;
+    if (renamed == 0) {
+      dosdir::Removed(n.source.dir.Get(), moved.host);
+      dosdir::Added(n.target.dir.Get(), n.target.dirHost, choice.name, &moved);
+      doscopy::AliasOf(n.target, choice.name, alias);
+      return kOk;
+    }
+    dosdir::Invalidate(sourceId.dev, sourceId.ino, moved.host);
+    dosdir::Invalidate(to.dev, to.ino, choice.name);
+    result = error == EEXIST ? kErrFileExists : FileError(error);
+    if (result != kErrInvalidName) return result;
+  }
+  return result;
+}
+
+int SettleCopies() {
+  std::vector<Leftover> still;
+  for (const Leftover& l : gLeftovers) {
+    dossys::Fd dir(dossys::Openat(AT_FDCWD, l.dirHost.c_str(), O_PATH | O_DIRECTORY));
+    if (dir.Valid() && doscopy::SettleOwn(dir.Get(), l.name, l.role, l.standsFor, l.replaced)) {
+      dosdir::InvalidateDir(dir.Get(), l.name);
+      continue;
+    }
+    still.push_back(l);
+  }
+  gLeftovers = std::move(still);
+  return static_cast<int>(gLeftovers.size());
+}
+
+}  // namespace dos

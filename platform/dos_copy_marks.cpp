@@ -1,0 +1,174 @@
+// Marks of the copies' temporary files and the tidying after a run that stopped mid-copy.
+#include "platform/dos_copy_marks.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dos_sys.h"
+
+namespace doscopy {
+namespace {
+
+constexpr char kKey[] = "user.zephanor.copy";
+constexpr size_t kMarkBytes = 512;
+
+// A small text file of /proc, whole; "" when it cannot be read.
+std::string ReadProc(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::string();
+  char buffer[1024];
+  const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+  ::close(fd);
+  return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+}
+
+// A process's start time in clock ticks since boot (field 22 of its stat line); "" when gone.
+std::string StartTime(long pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+  const std::string stat = ReadProc(path);
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return std::string();
+  // After the name: state is field 3, start time field 22.
+  size_t at = close + 1;
+  for (int field = 2; field < 22 && at != std::string::npos; ++field) at = stat.find(' ', at + 1);
+  if (at == std::string::npos) return std::string();
+  const size_t end = stat.find(' ', at + 1);
+  return stat.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+}
+
+std::string BootId() {
+  std::string id = ReadProc("/proc/sys/kernel/random/boot_id");
+  while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+  return id;
+}
+
+// This run: "boot pid start".
+const std::string& Owner() {
+  static const std::string owner = BootId() + " " + std::to_string(static_cast<long>(::getpid())) + " " +
+                                   StartTime(static_cast<long>(::getpid()));
+  return owner;
+}
+
+// Whether the run an owner text names is still going (this one included).
+bool Running(const std::string& owner) {
+  if (owner == Owner()) return true;
+  char boot[64] = "";
+  long pid = 0;
+  char start[32] = "";
+  if (std::sscanf(owner.c_str(), "%63s %ld %31s", boot, &pid, start) != 3) return false;
+  return boot == BootId() && StartTime(pid) == start;
+}
+
+struct Mark {
+  std::string owner;
+  Role role = Role::kNewCopy;
+  std::string standsFor;
+};
+
+std::string Text(Role role, const std::string& standsFor) {
+  return Owner() + "\n" + static_cast<char>(role) + "\n" + standsFor;
+}
+
+// The mark of name in dirFd; false when it has none (or not ours in form).
+bool ReadMark(int dirFd, const std::string& name, Mark* mark) {
+  char value[kMarkBytes];
+  const ssize_t n = dossys::Getxattr(dirFd, name.c_str(), kKey, value, sizeof value);
+  if (n <= 0) return false;
+  const std::string text(value, static_cast<size_t>(n));
+  const size_t first = text.find('\n');
+  if (first == std::string::npos || first + 2 >= text.size() || text[first + 2] != '\n') return false;
+  const char role = text[first + 1];
+  if (role != static_cast<char>(Role::kNewCopy) && role != static_cast<char>(Role::kOldTarget)) return false;
+  mark->owner = text.substr(0, first);
+  mark->role = static_cast<Role>(role);
+  mark->standsFor = text.substr(first + 3);
+  return true;
+}
+
+bool NoAttributes(int error) { return error == ENOTSUP || error == EOPNOTSUPP; }
+
+bool Exists(int dirFd, const std::string& name) {
+  struct stat st {};
+  return dossys::Fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// One temporary whose role and name are known: true when it is done with. replaced: the whole
+// replacement of an old file holds its name.
+bool Settle(int dirFd, const std::string& name, Role role, const std::string& standsFor, bool replaced) {
+  if (!Exists(dirFd, name)) return errno == ENOENT;
+  if (role == Role::kNewCopy || replaced) {
+    if (dossys::Unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT) return false;
+    // The file at the name keeps no mark: an old one that never stepped aside, or the replacement.
+    if (!standsFor.empty()) Unmark(dirFd, standsFor);
+    return true;
+  }
+  if (standsFor.empty()) return true;  // an old file that cannot say whose name it had stays
+  if (Exists(dirFd, standsFor)) return true;  // another file holds the name now: ours stays
+  if (errno != ENOENT) return false;
+  // The name is empty: the old file goes back (a rename never replaces).
+  if (dossys::Renameat(dirFd, name.c_str(), dirFd, standsFor.c_str()) != 0) return false;
+  Unmark(dirFd, standsFor);
+  return true;
+}
+
+}  // namespace
+
+bool LooksTemporary(std::string_view name) {
+  if (name.size() != 12 || name.substr(0, 2) != "ZK" || name.substr(8) != ".$$$") return false;
+  for (size_t i = 2; i < 8; ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+  }
+  return true;
+}
+
+std::string TemporaryName(int number) {
+  char name[16];
+  std::snprintf(name, sizeof name, "ZK%06d.$$$", number % 1000000);
+  return name;
+}
+
+int MarkOpen(int fd, Role role, const std::string& standsFor) {
+  const std::string text = Text(role, standsFor);
+  if (dossys::Fsetxattr(fd, kKey, text.data(), text.size(), 0) == 0) return 0;
+  return NoAttributes(errno) ? 0 : errno;
+}
+
+int MarkNamed(int dirFd, const std::string& name, Role role, const std::string& standsFor) {
+  char path[64 + 256];
+  if (!dossys::ProcPath(dirFd, name.c_str(), path, sizeof path)) return ENAMETOOLONG;
+  const std::string text = Text(role, standsFor);
+  if (dossys::Setxattr(path, kKey, text.data(), text.size(), 0) == 0) return 0;
+  return NoAttributes(errno) ? 0 : errno;
+}
+
+void Unmark(int dirFd, const std::string& name) {
+  char path[64 + 256];
+  if (dossys::ProcPath(dirFd, name.c_str(), path, sizeof path)) (void)dossys::Removexattr(path, kKey);
+}
+
+bool TidyDirectory(int dirFd, const std::vector<std::string>& names) {
+  bool changed = false;
+  for (const std::string& name : names) {
+    if (!LooksTemporary(name)) continue;
+    Mark mark;
+    if (!ReadMark(dirFd, name, &mark) || Running(mark.owner)) continue;
+    Mark there;
+    const bool replaced = mark.role == Role::kOldTarget && !mark.standsFor.empty() &&
+                          ReadMark(dirFd, mark.standsFor, &there) && there.owner == mark.owner &&
+                          there.role == Role::kNewCopy;
+    if (Settle(dirFd, name, mark.role, mark.standsFor, replaced)) changed = true;
+  }
+  return changed;
+}
+
+bool SettleOwn(int dirFd, const std::string& name, Role role, const std::string& standsFor, bool replaced) {
+  return Settle(dirFd, name, role, standsFor, replaced);
+}
+
+}  // namespace doscopy

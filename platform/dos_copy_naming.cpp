@@ -1,0 +1,51 @@
+// How a copy, a made directory or a moved file is named in its target.
+#include "platform/dos_copy_naming.h"
+
+#include <cstring>
+
+#include "platform/dos.h"
+#include "platform/dos_names.h"
+#include "platform/machine.h"
+
+namespace doscopy {
+
+int Prepare(const char* nameOf, const char* dir, Naming* n) {
+  if (const int error = dospath::Resolve(nameOf, false, &n->source); error != dos::kOk) return error;
+  const dosdir::Entry* e = n->source.Found();
+  if (e == nullptr) return n->source.last.empty() ? dos::kErrAccessDenied : dos::kErrFileNotFound;
+  std::string path = dir;
+  if (!path.empty() && path.back() != '\\' && path.back() != ':') path += '\\';
+  path += e->alias.data();
+  if (path.size() >= static_cast<size_t>(dos::kMaxPath)) return dos::kErrPathNotFound;
+  if (const int error = dospath::Resolve(path.c_str(), false, &n->target); error != dos::kOk) return error;
+  return dospath::CheckChange(n->target);
+}
+
+bool KeepNames(bool keepHostName) { return keepHostName && machine::Config().lfn != 0; }
+
+int Choices(const Naming& n, bool keep, std::vector<Choice>* out) {
+  const dosdir::Entry& e = *n.source.Found();
+  std::string host;
+  if (keep) {
+    out->push_back(Choice{e.host, true});
+    if (dosnames::LongCreateName(e.longName, &host) && host != e.host) out->push_back(Choice{host, false});
+  } else if (const dosdir::Entry* there = n.target.Found(); there != nullptr) {
+    out->push_back(Choice{there->host, true});
+  } else if (dosnames::ShortCreateName(e.alias.data(), &host)) {
+    out->push_back(Choice{host, false});
+  }
+  return out->empty() ? dos::kErrPathNotFound : dos::kOk;
+}
+
+// The 8.3 name host is listed under in the target directory.
+void AliasOf(dospath::Resolved& r, const std::string& host, char* alias) {
+  alias[0] = '\0';
+  dosdir::TablePtr table;
+  if (dosdir::Load(r.drive, r.dir.Get(), r.dirHost, &table) != 0) return;
+  if (const int i = table->FindHost(host); i >= 0) {
+    std::strcpy(alias, table->entries[static_cast<size_t>(i)].alias.data());
+  }
+}
+
+}  // namespace doscopy
+
