@@ -35,7 +35,7 @@ std::string StartTime(long pid) {
   const size_t close = stat.rfind(')');
   if (close == std::string::npos) return std::string();
   // After the name: state is field 3, start time field 22.
-  size_t at = close + 1;
+  size_t at = close;
   for (int field = 2; field < 22 && at != std::string::npos; ++field) at = stat.find(' ', at + 1);
   if (at == std::string::npos) return std::string();
   const size_t end = stat.find(' ', at + 1);

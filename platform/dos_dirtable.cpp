@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <unordered_set>
 
 #include "platform/dos.h"
 #include "platform/dos_attr.h"
@@ -19,6 +20,8 @@
 
 namespace dosdir {
 namespace {
+
+uint64_t gGeneration = 0;
 
 constexpr size_t kCacheSize = 16;
 // A table older than this is read again even when the directory looks unchanged: files can be
@@ -170,11 +173,65 @@ int ReadEntry(int drive, int dirFd, const struct stat& dirStat, const std::strin
   return 0;
 }
 
+// An alias with a numeric tail that is not among taken: the name part cut to leave room for it.
+dosnames::Alias FreeTail(const dosnames::Alias& alias, const std::unordered_set<std::string>& taken) {
+  const std::string text = alias.data();
+  const size_t dot = text.find('.');
+  std::string name = text.substr(0, dot);
+  const std::string extension = dot == std::string::npos ? std::string() : text.substr(dot);
+  if (const size_t tilde = name.find('~'); tilde != std::string::npos) name.resize(tilde);
+  dosnames::Alias out{};
+  for (int n = 1; n < 1000000; ++n) {
+    const std::string tail = "~" + std::to_string(n);
+    const std::string candidate = name.substr(0, 8 - tail.size()) + tail + extension;
+    if (taken.count(candidate) == 0) {
+      std::memcpy(out.data(), candidate.c_str(), candidate.size() + 1);
+      return out;
+    }
+  }
+  return out;  // none left: the entry is not listed
+}
+
+// Entries listed before keep their 8.3 names while the program runs, whatever came and went
+// beside them: a command working through a listing must find each entry under the name it was
+// shown with, and never find another entry under a name that moved to it. A new entry whose
+// name is held takes a free numeric tail instead.
+void KeepAliases(const Table* before, Table* table) {
+  if (before == nullptr) return;
+  std::unordered_map<std::string_view, const Entry*> old;
+  old.reserve(before->entries.size());
+  for (const Entry& e : before->entries) {
+    if ((e.flags & kProgram) == 0 && e.alias[0] != '\0') old.emplace(e.host, &e);
+  }
+  const auto kept = [&old](const Entry& e) -> const Entry* {
+    if (e.flags & kProgram) return nullptr;
+    const auto o = old.find(e.host);
+    return o == old.end() ? nullptr : o->second;
+  };
+  const bool moved = std::any_of(table->entries.begin(), table->entries.end(), [&](const Entry& e) {
+    const Entry* o = kept(e);
+    return o != nullptr && std::strcmp(o->alias.data(), e.alias.data()) != 0;
+  });
+  if (!moved) return;
+  std::unordered_set<std::string> taken;
+  for (Entry& e : table->entries) {
+    if (const Entry* o = kept(e); o != nullptr) {
+      e.alias = o->alias;
+      taken.insert(e.alias.data());
+    }
+  }
+  for (Entry& e : table->entries) {
+    if (kept(e) != nullptr || e.alias[0] == '\0') continue;
+    if (taken.count(e.alias.data()) != 0) e.alias = FreeTail(e.alias, taken);
+    if (e.alias[0] != '\0') taken.insert(e.alias.data());
+  }
+}
+
 // Builds the table of a directory. With a previous table, an entry whose name and inode are
 // unchanged and that is not among the stale names keeps what was read about it before, so a
 // directory that changes one file at a time costs one stat a change, not one per entry.
 int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& dirHost,
-          const Table* previous, const std::vector<std::string>& stale,
+          const Table* previous, const std::vector<std::string>& stale, const Table* before,
           std::shared_ptr<Table>* out) {
   dossys::Fd list(dossys::Openat(dirFd, ".", O_RDONLY | O_DIRECTORY));
   if (!list.Valid()) return errno;
@@ -240,6 +297,7 @@ int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& d
   std::vector<dosnames::Alias> aliases;
   dosnames::AssignAliases(longNames, &aliases);
   for (size_t i = 0; i < aliases.size(); ++i) table->entries[i].alias = aliases[i];
+  KeepAliases(before, table.get());
   // A synthetic program entry that lost its name to a real file, or a name no tail was left
   // for, is not listed.
   std::erase_if(table->entries, [](const Entry& e) {
@@ -376,6 +434,7 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, cons
   if (!S_ISDIR(st.st_mode)) return ENOTDIR;
   const auto now = std::chrono::steady_clock::now();
   TablePtr previous;
+  TablePtr before;  // whatever was known of the directory, for its 8.3 names
   std::vector<std::string> stale;
   auto built = now;
   for (auto c = gCache.begin(); c != gCache.end(); ++c) {
@@ -389,6 +448,7 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, cons
       *table = c->table;
       return 0;
     }
+    before = c->table;
     // After changes made through this layer, read the names again and the stat data only of
     // what is new or was changed. Otherwise (a change from outside, or a table older than the
     // limit: files can be rewritten in place without their directory showing it) read it whole.
@@ -403,7 +463,8 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, cons
   }
   const bool settled = Settled(st);
   std::shared_ptr<Table> fresh;
-  if (const int error = Build(drive, dirFd, st, dirHost, previous.get(), stale, &fresh); error != 0) {
+  if (const int error = Build(drive, dirFd, st, dirHost, previous.get(), stale, before.get(), &fresh);
+      error != 0) {
     return error;
   }
   if (gCache.size() >= kCacheSize) {
@@ -417,6 +478,7 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, cons
 }
 
 void Invalidate(dev_t dev, ino_t ino, const std::string& host) {
+  ++gGeneration;
   for (Cached& c : gCache) {
     if (c.table->dev != dev || c.table->ino != ino) continue;
     if (!host.empty() && c.stale.size() < kStaleNamesKept) {
@@ -467,6 +529,7 @@ DirId Changing(TablePtr* table) {
 }
 
 void Changing(DirId id) {
+  ++gGeneration;
   if (gOwnChanges.size() >= kOwnChangesKept) gOwnChanges.clear();
   gOwnChanges[DirKey{id.dev, id.ino}] = OwnChange{RealtimeNow(), true};
 }
@@ -556,10 +619,13 @@ void Removed(int dirFd, const std::string& host) {
 }
 
 void InvalidateAll() {
+  ++gGeneration;
   dospath::ForgetOpenPaths();
   gCache.clear();
   gOwnChanges.clear();
 }
+
+uint64_t Generation() { return gGeneration; }
 
 void SetSettleTime(int64_t nanoseconds) {
   gSettle = nanoseconds < 0 ? kSettleNanoseconds : nanoseconds;

@@ -99,6 +99,9 @@ void Changing(DirId id);  // the same for a directory whose table the caller doe
 // was: what the table knew of an entry renamed to host, when it is one.
 void Added(int dirFd, const std::string& dirHost, const std::string& host, const Entry* was = nullptr);
 void Removed(int dirFd, const std::string& host);
+// A count of the changes of names told to the tables (Changing, Invalidate): a search that
+// holds a table sees from it that names may have moved since.
+[[nodiscard]] uint64_t Generation();
 // How long after a directory's last change its table is trusted (tests: 0); -1 the default.
 void SetSettleTime(int64_t nanoseconds);
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -42,6 +43,11 @@ struct Search {
   uint16_t required = 0;
   uint16_t dotDate = 0;
   uint16_t dotTime = 0;
+  // To follow changes made meanwhile through the file services: the pattern, the host name of
+  // the entry handed out last, and the services' count of changes when the table was taken.
+  std::string where;
+  std::string lastHost;
+  uint64_t generation = 0;
 };
 
 std::array<Search, kShortSearches> gShort;
@@ -70,9 +76,11 @@ int TakeSlot(std::array<Search, N>* slots) {
 // The shared part of both find-firsts: the directory, its table, the pattern.
 int Begin(const char* pattern, Search* s, bool* root) {
   dospath::Resolved r;
+  s->generation = dosdir::Generation();
   if (const int error = dospath::Resolve(pattern, true, &r); error != kOk) return error;
   *root = r.dosDir.empty();
   s->table = r.table;
+  s->where = pattern;
   std::string last = r.last.empty() ? std::string("*.*") : r.last;
   if (!dosnames::HasWildcards(last)) {
     if (r.index < 0) return kErrFileNotFound;
@@ -119,6 +127,23 @@ bool Next(Search* s, bool longNames, const dosdir::Entry** entry, const char** d
     }
   }
   if (s->stage > 2) return false;
+  if (!s->exact && s->generation != dosdir::Generation()) {
+    // The directory changed through the services since the table was taken (a move or a delete
+    // walking it): go on in the table as it is now, after the entry handed out last, so that the
+    // names handed out are the ones that find their entries now.
+    s->generation = dosdir::Generation();
+    dospath::Resolved r;
+    if (dospath::Resolve(s->where.c_str(), true, &r) != kOk) {
+      s->stage = 3;
+      return false;
+    }
+    s->table = r.table;
+    const auto& now = s->table->entries;
+    s->position = static_cast<size_t>(
+        std::upper_bound(now.begin(), now.end(), s->lastHost,
+                         [](const std::string& host, const dosdir::Entry& e) { return host < e.host; }) -
+        now.begin());
+  }
   const auto& entries = s->table->entries;
   if (s->exact) {
     s->stage = 3;
@@ -133,6 +158,7 @@ bool Next(Search* s, bool longNames, const dosdir::Entry** entry, const char** d
     const dosdir::Entry& e = entries[s->position++];
     if (longNames ? LongWanted(*s, e) : ShortWanted(*s, e.alias.data(), e.attribute)) {
       *entry = &e;
+      s->lastHost = e.host;
       return true;
     }
   }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -237,3 +238,70 @@ TEST_F(FileopsE2E, AWriteProtectedDriveA) {
 }
 
 }  // namespace
+
+// A folder of names the DOS screen shows alike: letter-case twins, a trailing blank, a newline and
+// a byte that is no UTF-8 beside the names they look like.
+class NamesE2E : public FileopsE2E {
+ protected:
+  void SetUp() override {
+    FileopsE2E::SetUp();
+    fs::remove_all(e_);
+    for (const std::string& name : kTwins) Write("e/TWINS/" + name, "content of " + name);
+  }
+
+  // The tree below dir: relative name to content.
+  static std::map<std::string, std::string> Files(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      files[fs::relative(entry.path(), dir).string()] =
+          std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+  }
+
+  static inline const std::vector<std::string> kTwins = {"Case.txt", "case.txt",   "t.txt",  "t.txt ",
+                                                         "n\nx.txt", "n_x.txt",    "u\xFFv.txt", "u_v.txt"};
+};
+
+TEST_F(NamesE2E, ACopyKeepsEveryNameAndCountsOnlyWhatArrived) {
+  const auto before = Files(e_);
+  int64_t bytes = 0;
+  for (const std::string& name : kTwins) bytes += static_cast<int64_t>(("content of " + name).size());
+  const auto lines = Run(Row(0) + kCopy + "status\n");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "status: Status: Copied 1 dirs and 8 files = " + std::to_string(bytes) + " bytes.");
+  EXPECT_EQ(Files(f_), before);
+}
+
+TEST_F(NamesE2E, AMoveAcrossDrivesLosesNoFileAndNoName) {
+  const auto before = Files(e_);
+  const auto lines = Run(Row(0) + kMove + "status\n");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("status: Status: Moved 1 dirs and 8 files", 0), 0u) << lines[0];
+  EXPECT_EQ(Files(f_), before);
+  EXPECT_FALSE(fs::exists(e_ + "/TWINS"));
+}
+
+TEST_F(NamesE2E, AMoveOnOneDriveKeepsEveryName) {
+  fs::create_directories(e_ + "/INTO");
+  const auto before = Files(e_ + "/TWINS");
+  // INTO in the right panel (E:), the files of TWINS selected in the left.
+  const auto lines = Run(Drive(2, 'E') + "dblclick 400 58\nframes 10\n" + "dblclick 60 70\nframes 10\n" +
+                         kSelectAll + kMove + "status\n");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("status: Status: Moved 0 dirs and 8 files", 0), 0u) << lines[0];
+  EXPECT_EQ(Files(e_ + "/INTO"), before);
+}
+
+// The longest name the host holds is copied under its own name.
+TEST_F(NamesE2E, ANameOf255BytesIsCopied) {
+  fs::remove_all(e_);
+  const std::string name = std::string(251, 'L') + ".txt";
+  Write("e/" + name, "long one");
+  const auto lines = Run(Row(0) + kCopy + "status\n");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "status: Status: Copied 0 dirs and 1 files = 8 bytes.");
+  EXPECT_EQ(Read("f/" + name), "long one");
+}

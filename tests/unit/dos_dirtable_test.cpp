@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "dos_fixture.h"
 #include "platform/dos_faults.h"
@@ -112,8 +114,9 @@ std::vector<std::string> Entries() {
 }
 
 // The layer keeps a directory's table up to date in place after its own changes where the
-// other aliases cannot move; after each step of these the listing must be exactly what a
-// fresh reading of the directory gives, whichever way the step was taken.
+// other aliases cannot move; after each step of these the listing must hold what a fresh
+// reading of the directory gives, whichever way the step was taken, and every entry that was
+// there before keeps its alias (a fresh start may give it another).
 TEST_F(DosTables, TablesChangedInPlaceMatchAFreshReading) {
   struct Step {
     const char* what;  // c: create 8.3, m: make directory (long), r: rename (long), d: delete,
@@ -141,7 +144,22 @@ TEST_F(DosTables, TablesChangedInPlaceMatchAFreshReading) {
   Mount();
   dosdir::SetSettleTime(0);  // the directory was made just now: trust its table at once
   ASSERT_FALSE(Entries().empty());
+  // "alias|long|attribute|size" split into long name -> alias, and the rest without aliases.
+  const auto aliases = [](const std::vector<std::string>& entries) {
+    std::map<std::string, std::string> out;
+    for (const std::string& e : entries) {
+      const size_t bar = e.find('|');
+      out[e.substr(bar + 1, e.find('|', bar + 1) - bar - 1)] = e.substr(0, bar);
+    }
+    return out;
+  };
+  const auto withoutAliases = [](const std::vector<std::string>& entries) {
+    std::set<std::string> out;
+    for (const std::string& e : entries) out.insert(e.substr(e.find('|') + 1));
+    return out;
+  };
   for (const Step& step : steps) {
+    const auto before = aliases(Entries());
     SCOPED_TRACE(std::string(step.what) + " " + step.name);
     int handle = -1;
     const int reads = dosfaults::CallCount(dossys::Call::kGetdents);
@@ -162,8 +180,15 @@ TEST_F(DosTables, TablesChangedInPlaceMatchAFreshReading) {
     if (step.inPlace) {
       EXPECT_EQ(dosfaults::CallCount(dossys::Call::kGetdents), reads);
     }
+    for (const auto& [name, alias] : aliases(kept)) {
+      if (before.count(name) != 0 && step.to == nullptr) {
+        EXPECT_EQ(alias, before.at(name)) << name;
+      }
+    }
+    std::set<std::string> distinct;
+    for (const auto& [name, alias] : aliases(kept)) EXPECT_TRUE(distinct.insert(alias).second) << alias;
     dosdir::InvalidateAll();
-    EXPECT_EQ(kept, Entries());
+    EXPECT_EQ(withoutAliases(kept), withoutAliases(Entries()));
   }
 }
 
@@ -202,7 +227,8 @@ TEST_F(DosTables, KeptDirectoriesFollowOutsideChangesAndAreLetGo) {
 
 // A kept directory whose alias moved (another program added a name that sorts before it and
 // takes its numeric tail) is named by its new alias.
-TEST_F(DosTables, AKeptDirectoryFollowsItsMovedAlias) {
+// A directory keeps its alias while another that would claim it appears beside it.
+TEST_F(DosTables, AKeptDirectoryKeepsItsAliasWhenANamesakeAppears) {
   Write("Long name b/sub/f.txt", "f");
   Mount();
   dosdir::SetSettleTime(0);
@@ -213,7 +239,9 @@ TEST_F(DosTables, AKeptDirectoryFollowsItsMovedAlias) {
   std::filesystem::create_directory(Host("Long name a"));
   ASSERT_EQ(dos::ChangeDirectory("C:\\Long name b\\sub"), dos::kOk);
   ASSERT_EQ(dos::GetCurrentDirectory(3, current, sizeof current), dos::kOk);
-  EXPECT_STREQ(current, "LONGNA~2\\SUB");
+  EXPECT_STREQ(current, "LONGNA~1\\SUB");
+  EXPECT_EQ(ReadDos("C:\\LONGNA~1\\SUB\\F.TXT"), "f");
+  EXPECT_EQ(List("C:\\LONGNA~2\\*.*"), (std::vector<std::string>{".", ".."}));
 }
 
 // However deep the paths, only so many directories are kept open between calls.
