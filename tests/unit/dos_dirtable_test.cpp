@@ -135,9 +135,14 @@ TEST_F(DosTables, TablesChangedInPlaceMatchAFreshReading) {
       {"r", "C:\\B.TXT", "C:\\A.TXT", true},  // keeps what was known of the file
       {"d", "C:\\A.TXT", nullptr, true},
       {"c", "C:\\Z.TXT", nullptr, true},
+      // "what?.txt" shows as "what_.txt" but never owns WHAT_.TXT: the real what_.txt frees
+      // it in place, and the other keeps its tail throughout.
+      {"d", "C:\\WHAT_.TXT", nullptr, true},
   };
   Write("keep.txt", "k");
   Write("Program Data", "d");
+  Write("what?.txt", "q");
+  Write("what_.txt", "plain");
   Mount();
   dosdir::SetSettleTime(0);  // the directory was made just now: trust its table at once
   ASSERT_FALSE(Entries().empty());
@@ -164,6 +169,7 @@ TEST_F(DosTables, TablesChangedInPlaceMatchAFreshReading) {
     }
     dosdir::InvalidateAll();
     EXPECT_EQ(kept, Entries());
+    EXPECT_TRUE(Listed(kept, "WHAT_~1.TXT|what_.txt|32|1"));
   }
 }
 
