@@ -89,7 +89,8 @@ int List(const char* pattern) {
 
 void BM_AssignAliases(benchmark::State& state) {
   const std::vector<std::string> names = DirectoryNames(static_cast<int>(state.range(0)));
-  const std::vector<std::string_view> views(names.begin(), names.end());
+  std::vector<dosnames::AliasName> views;
+  for (const std::string& name : names) views.push_back({name});
   std::vector<dosnames::Alias> aliases;
   for (auto _ : state) {
     dosnames::AssignAliases(views, &aliases);

@@ -105,22 +105,31 @@ int DosNames(const uint8_t* data, size_t size) {
   const std::string pattern = hosts.front();
   for (const std::string& host : hosts) CheckName(host, pattern);
 
-  // One directory: the distinct non-empty DOS names in the sorted order the caller gives.
+  // One directory: the distinct host names (not empty, "." or "..") in the sorted order the
+  // caller gives, each with its code page 437 text and whether that text is exact.
   std::set<std::string> distinct;
   for (const std::string& host : hosts) {
-    const std::string dos = dosnames::HostToDos(host);
-    if (!dos.empty() && dos != "." && dos != "..") distinct.insert(dos);
+    if (!host.empty() && host != "." && host != "..") distinct.insert(host);
   }
   const std::vector<std::string> names(distinct.begin(), distinct.end());
-  const std::vector<std::string_view> views(names.begin(), names.end());
+  std::vector<std::string> dos(names.size());
+  std::vector<dosnames::AliasName> views(names.size());
+  std::set<std::string> exactTexts;  // no two host names are exactly the same text
+  for (size_t i = 0; i < names.size(); ++i) {
+    dos[i] = dosnames::HostToDos(names[i], &views[i].exact);
+    views[i].dos = dos[i];
+    if (views[i].exact) FUZZ_CHECK(exactTexts.insert(dos[i]).second);
+  }
   std::vector<dosnames::Alias> aliases;
   dosnames::AssignAliases(views, &aliases);
   FUZZ_CHECK(aliases.size() == names.size());
-  std::set<std::string> seen;
-  std::map<std::string, int> spellings;  // valid 8.3 names by their upper-case form
-  for (const std::string& name : names) {
-    if (dosnames::IsValidShort(name)) ++spellings[dosnames::Upper(name)];
+  // The rule read plainly: a name that is exactly a valid 8.3 name takes its upper-case form
+  // unless an earlier exact spelling of it took it; every other name takes a numeric tail.
+  std::map<std::string, size_t> claimer;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (views[i].exact && dosnames::IsValidShort(dos[i])) claimer.emplace(dosnames::Upper(dos[i]), i);
   }
+  std::set<std::string> seen;
   std::array<char, 11> form{};
   const bool patternOk = dosnames::ToSearchForm(pattern, &form);
   for (size_t i = 0; i < names.size(); ++i) {
@@ -129,9 +138,11 @@ int DosNames(const uint8_t* data, size_t size) {
     FUZZ_CHECK(length > 0 && length < aliases[i].size());
     FUZZ_CHECK(dosnames::IsValidShort(alias) && dosnames::Upper(alias) == alias);
     FUZZ_CHECK(seen.insert(alias).second);
-    // A valid 8.3 name keeps its own upper-case form unless another spelling took it first.
-    if (dosnames::IsValidShort(names[i]) && std::string(alias) != dosnames::Upper(names[i])) {
-      FUZZ_CHECK(spellings[dosnames::Upper(names[i])] >= 2);
+    const auto claimed = claimer.find(dosnames::Upper(dos[i]));
+    if (claimed != claimer.end() && claimed->second == i) {
+      FUZZ_CHECK(alias == claimed->first);
+    } else {
+      FUZZ_CHECK(std::strchr(alias, '~') != nullptr);
     }
     std::array<char, 11> own{};
     FUZZ_CHECK(dosnames::ToSearchForm(alias, &own));

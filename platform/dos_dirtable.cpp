@@ -270,7 +270,7 @@ int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& d
       return error;
     }
     entry.ino = named.ino;
-    entry.longName = dosnames::HostToDos(named.host);
+    entry.longName = dosnames::HostToDos(named.host, &entry.exact);
     entry.host = std::move(named.host);
     table->entries.push_back(std::move(entry));
   }
@@ -285,15 +285,16 @@ int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& d
         Entry program = e;
         program.flags |= kProgram;
         program.longName = programDos;
+        program.exact = true;
         table->entries.push_back(std::move(program));
         break;
       }
     }
   }
 
-  std::vector<std::string_view> longNames;
+  std::vector<dosnames::AliasName> longNames;
   longNames.reserve(table->entries.size());
-  for (const Entry& e : table->entries) longNames.emplace_back(e.longName);
+  for (const Entry& e : table->entries) longNames.push_back({e.longName, e.exact});
   std::vector<dosnames::Alias> aliases;
   dosnames::AssignAliases(longNames, &aliases);
   for (size_t i = 0; i < aliases.size(); ++i) table->entries[i].alias = aliases[i];
@@ -398,7 +399,10 @@ bool Table::AliasTaken(const std::string& alias) const {
 bool Table::UpperLongElsewhere(const std::string& upper, std::string_view host) const {
   Index();
   const auto [from, to] = byUpperLong_.equal_range(upper);
-  return std::any_of(from, to, [host](const auto& item) { return item.second != host; });
+  return std::any_of(from, to, [this, host](const auto& item) {
+    const int i = FindHost(item.second);
+    return item.second != host && (i < 0 || entries[static_cast<size_t>(i)].exact);
+  });
 }
 
 void Table::Insert(Entry entry) {
@@ -567,18 +571,20 @@ void Added(int dirFd, const std::string& dirHost, const std::string& host, const
     InvalidateAll();
     return;
   }
-  // Only a name that claims its own upper-case form as alias, free so far, leaves every other
-  // alias as it was; any other name makes the aliases be given again from the whole directory.
+  // Only a name that claims its own upper-case form as alias (exactly a valid 8.3 name), free so
+  // far, leaves every other alias as it was; any other name makes the aliases be given again
+  // from the whole directory.
   Cached* c = CurrentAfterChange(st);
   // A renamed entry keeps what was known of it, unless it is a link (a relative one may lead
   // elsewhere from its new place) or its name now hides it or no longer does.
   const bool keep = was != nullptr && !(was->flags & (kLink | kProgram)) &&
                     (was->host[0] == '.') == (host[0] == '.');
   Entry entry = keep ? *was : Entry();
-  entry.longName = dosnames::HostToDos(host);
+  entry.longName = dosnames::HostToDos(host, &entry.exact);
   const std::string alias = dosnames::Upper(entry.longName);
   bool noXattr = false;
-  if (c == nullptr || c->table->FindHost(host) >= 0 || !dosnames::IsValidShort(entry.longName) ||
+  if (c == nullptr || c->table->FindHost(host) >= 0 || !entry.exact ||
+      !dosnames::IsValidShort(entry.longName) ||
       c->table->AliasTaken(alias) ||
       (!keep && ReadEntry(c->table->drive, dirFd, st, dirHost, host, &entry, &noXattr) != 0)) {
     Invalidate(st.st_dev, st.st_ino, host);

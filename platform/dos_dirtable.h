@@ -28,6 +28,7 @@ enum : uint8_t {
 struct Entry {
   std::string host;      // the name in the host directory
   std::string longName;  // the long name in code page 437
+  bool exact = true;     // longName is the host name exactly: no character replaced by "_"
   dosnames::Alias alias;
   uint8_t attribute = 0;
   uint8_t flags = 0;
@@ -53,8 +54,8 @@ struct Table {
   // the entries in order and the lookups right.
   void Insert(Entry entry);
   void Erase(size_t index);
-  // Whether an entry has this alias; whether an entry other than the one of host has a long
-  // name whose upper case is upper.
+  // Whether an entry has this alias; whether an entry other than the one of host has an exact
+  // long name whose upper case is upper (and so would claim it as alias).
   [[nodiscard]] bool AliasTaken(const std::string& alias) const;
   [[nodiscard]] bool UpperLongElsewhere(const std::string& upper, std::string_view host) const;
 

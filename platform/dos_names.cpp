@@ -104,7 +104,7 @@ char BasisChar(uint8_t c) {
 
 }  // namespace
 
-std::string HostToDos(std::string_view host) {
+std::string HostToDos(std::string_view host, bool* exact) {
   std::string out;
   out.reserve(host.size());
   size_t at = 0;
@@ -113,6 +113,9 @@ std::string HostToDos(std::string_view host) {
     const uint8_t b = codepoint == 0xFFFFFFFFu ? 0 : FromUnicode(codepoint);
     out.push_back(static_cast<char>(b == 0 || IsPathSpecial(b) ? '_' : b));
   }
+  // Exact when the text leads back to the very same bytes: nothing replaced, and no byte
+  // sequence that merely decodes to the same characters (an over-long UTF-8 form).
+  if (exact != nullptr) *exact = DosToHost(out) == host;
   return out;
 }
 
@@ -187,14 +190,14 @@ std::string WithTail(const std::string& name, const std::string& ext, int tail) 
   return out;
 }
 
-void AssignAliases(const std::vector<std::string_view>& names, std::vector<Alias>* aliases) {
+void AssignAliases(const std::vector<AliasName>& names, std::vector<Alias>* aliases) {
   aliases->assign(names.size(), Alias{});
   std::unordered_set<std::string> taken;
   taken.reserve(names.size() * 2);
   std::vector<size_t> tailed;
   for (size_t i = 0; i < names.size(); ++i) {
-    if (IsValidShort(names[i])) {
-      const std::string upper = Upper(names[i]);
+    if (names[i].exact && IsValidShort(names[i].dos)) {
+      const std::string upper = Upper(names[i].dos);
       if (taken.insert(upper).second) {
         std::memcpy((*aliases)[i].data(), upper.c_str(), upper.size() + 1);
         continue;
@@ -210,7 +213,7 @@ void AssignAliases(const std::vector<std::string_view>& names, std::vector<Alias
   for (const size_t i : tailed) {
     std::string name;
     std::string ext;
-    BasisName(names[i], &name, &ext);
+    BasisName(names[i].dos, &name, &ext);
     for (int tail = 1, widthEnd = 10; tail <= kMaxTail; widthEnd *= 10) {
       const size_t digits = std::to_string(tail).size();
       int& next = nextTail[name.substr(0, 7 - digits).append(".").append(ext)];

@@ -14,7 +14,8 @@ using Alias = std::array<char, 13>;  // "NAME.EXT" and its zero; empty when none
 
 // A host name (UTF-8, or any bytes) as a DOS long name in code page 437: characters code page
 // 437 lacks, control characters and those DOS paths cannot hold (\ / : * ? " < > |) become "_".
-[[nodiscard]] std::string HostToDos(std::string_view host);
+// exact, when given, tells whether the text stands for the host name exactly (nothing replaced).
+[[nodiscard]] std::string HostToDos(std::string_view host, bool* exact = nullptr);
 // A DOS long name (code page 437) as a host name (UTF-8).
 [[nodiscard]] std::string DosToHost(std::string_view dos);
 // Upper case as the DOS country table of code page 437 gives it.
@@ -29,10 +30,18 @@ using Alias = std::array<char, 13>;  // "NAME.EXT" and its zero; empty when none
 void BasisName(std::string_view dos, std::string* name, std::string* ext);
 // The basis name with a numeric tail ("PROGRA~1", "LETTE~10.DOC").
 [[nodiscard]] std::string WithTail(const std::string& name, const std::string& ext, int tail);
-// Aliases of one directory's names, given in a fixed order (the caller sorts): valid 8.3 names
-// first claim their upper-case form, then the others take their basis name with the lowest
-// free tail, so the result depends only on the set of names.
-void AssignAliases(const std::vector<std::string_view>& names, std::vector<Alias>* aliases);
+// A name of a directory as the alias rule sees it: its long name in code page 437, and whether
+// that text is the host name exactly (see HostToDos).
+struct AliasName {
+  std::string_view dos;
+  bool exact = true;
+};
+// Aliases of one directory's names, given in a fixed order (the caller sorts): names that are
+// exactly a valid 8.3 name first claim their upper-case form, then the others take their basis
+// name with the lowest free tail, so the result depends only on the set of names. A name that
+// lost characters on its way to code page 437 always takes a tail: its basis is no more its own
+// than the name's whose text it happens to match ("what?.txt" beside "what_.txt").
+void AssignAliases(const std::vector<AliasName>& names, std::vector<Alias>* aliases);
 
 // Wildcards: '*' or '?' in the text.
 [[nodiscard]] bool HasWildcards(std::string_view text);

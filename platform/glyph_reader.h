@@ -10,4 +10,11 @@ namespace glyphread {
 // a cell of one colour reads as a blank. Cells reaching past the image read as blanks.
 void ReadCells(const uint8_t* image, int x, int y, int n, char* out);
 
+// Reads the line of text whose glyphs stand in the strip (x, y, width, 12), each glyph at
+// whatever pixel offset it was drawn, into out (outBytes with the terminating zero). Paper is the
+// strip's commonest colour. Blank pixels between glyphs (and before the first, from x) read as
+// one space for every whole 8; trailing blanks are dropped. Ink that starts no glyph reads
+// as '?' for a cell. A strip reaching past the image is cut at its edge.
+void ReadLine(const uint8_t* image, int x, int y, int width, char* out, int outBytes);
+
 }  // namespace glyphread

@@ -24,9 +24,10 @@ namespace {
 
 constexpr int kExitScriptError = 2;
 constexpr int kExitExpectation = 3;
+// The status line's text: from the message origin to the right end of the area (18, 1, 575, 15).
 constexpr int kStatusX = 23;
 constexpr int kStatusY = 3;
-constexpr int kStatusCells = (18 + 575 - kStatusX) / 8;
+constexpr int kStatusWidth = 18 + 575 - kStatusX;
 constexpr int kDefaultWaitFrames = 2000;
 constexpr int kQuitFrameLimit = 100000;
 
@@ -86,10 +87,13 @@ std::string ReadCells(int x, int y, int n) {
   return Cp437ToUtf8(cells.data());
 }
 
+// Pieces of a message may be drawn at any x, so the status line is read at every pixel offset.
 std::string StatusText() {
-  std::string text = ReadCells(kStatusX, kStatusY, kStatusCells);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
+  if (!display::GraphicsMode()) return std::string();
+  char text[kStatusWidth + 1];
+  glyphread::ReadLine(display::VideoMemory(), kStatusX, kStatusY, kStatusWidth, text,
+                      static_cast<int>(sizeof text));
+  return Cp437ToUtf8(text);
 }
 
 bool ParseInts(std::istringstream& in, int count, int* values) {

@@ -123,6 +123,19 @@ TEST_F(FileopsE2E, CopyIntoTheSameDirectoryCountsAndIntoItselfIsRefused) {
   EXPECT_FALSE(fs::exists(e_ + "/DIRAB/DIRA"));
 }
 
+// A file inside the tree that cannot be opened (a pipe): its message names it, the name and the
+// rest drawn off the 8-pixel grid, and the copy goes on with the others after a key.
+TEST_F(FileopsE2E, AFileThatCannotBeOpenedIsNamedInItsMessage) {
+  ASSERT_EQ(mkfifo((e_ + "/DIRA/pipe.dat").c_str(), 0644), 0);
+  const auto lines = Run(Row(0) + kCopy +
+                         "expect-status Can't open source file: PIPE.DAT     Press any key to continue.\n"
+                         "key Space\nframes 20\nstatus\n");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "status: Status: Copied 2 dirs and 4 files = 67 bytes.");
+  EXPECT_EQ(Read("f/DIRA/SUB/s.txt"), "in the subdirectory");
+  EXPECT_FALSE(fs::exists(f_ + "/DIRA/pipe.dat"));
+}
+
 TEST_F(FileopsE2E, MoveOnOneDriveAndAcrossDrives) {
   // Across drives: DIRA and b.dat go to F:.
   const fs::path saved = dir_.path() + "/saved";

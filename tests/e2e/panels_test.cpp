@@ -90,6 +90,22 @@ TEST_F(PanelsE2E, RowsTotalsAndThePathBar) {
                    }));
 }
 
+// A host name with a character DOS cannot hold shows that character as "_" and always takes a
+// numeric tail, so it never takes the plain alias of the real name it now looks like; which
+// file is which shows in the sizes.
+TEST_F(PanelsE2E, ANameDosCannotHoldNeverTakesAnotherNamesAlias) {
+  dir_.Write("fix/what_.txt", "plain");
+  dir_.Write("fix/what?.txt", "q");
+  Date(fix_ + "/what_.txt");
+  Date(fix_ + "/what?.txt");
+  Date(fix_);
+  const auto lines = Reads(Run("text 4 112 36\ntext 4 124 36\n"), 2);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "what_.txt      5/3/97 ---A-        5",
+                       "what_~1.txt    5/3/97 ---A-        1",
+                   }));
+}
+
 TEST_F(PanelsE2E, ClicksDragsAndTheSummary) {
   // A click selects b.dat; a drag from readme down to readme.txt adds both; a click on b.dat
   // takes it out again.

@@ -138,18 +138,23 @@ TEST_F(DosTables, TablesChangedInPlaceMatchAFreshReading) {
       {"r", "C:\\B.TXT", "C:\\A.TXT", true},  // keeps what was known of the file
       {"d", "C:\\A.TXT", nullptr, true},
       {"c", "C:\\Z.TXT", nullptr, true},
+      // "what?.txt" shows as "what_.txt" but never owns WHAT_.TXT: the real what_.txt frees
+      // it in place, and the other keeps its tail throughout.
+      {"d", "C:\\WHAT_.TXT", nullptr, true},
   };
   Write("keep.txt", "k");
   Write("Program Data", "d");
+  Write("what?.txt", "q");
+  Write("what_.txt", "plain");
   Mount();
   dosdir::SetSettleTime(0);  // the directory was made just now: trust its table at once
   ASSERT_FALSE(Entries().empty());
-  // "alias|long|attribute|size" split into long name -> alias, and the rest without aliases.
+  // "alias|long|attribute|size" split into "long|attribute|size" -> alias, and the rest alone.
   const auto aliases = [](const std::vector<std::string>& entries) {
     std::map<std::string, std::string> out;
     for (const std::string& e : entries) {
       const size_t bar = e.find('|');
-      out[e.substr(bar + 1, e.find('|', bar + 1) - bar - 1)] = e.substr(0, bar);
+      out[e.substr(bar + 1)] = e.substr(0, bar);
     }
     return out;
   };
@@ -189,6 +194,7 @@ TEST_F(DosTables, TablesChangedInPlaceMatchAFreshReading) {
     for (const auto& [name, alias] : aliases(kept)) EXPECT_TRUE(distinct.insert(alias).second) << alias;
     dosdir::InvalidateAll();
     EXPECT_EQ(withoutAliases(kept), withoutAliases(Entries()));
+    EXPECT_TRUE(Listed(kept, "WHAT_~1.TXT|what_.txt|32|1"));
   }
 }
 

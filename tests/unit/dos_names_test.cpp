@@ -11,10 +11,15 @@
 
 namespace {
 
-// Aliases of a directory's names, returned in the order given.
+// Aliases of a directory's host names, in host-name order as the directory tables give them.
 std::vector<std::string> Aliases(std::vector<std::string> names) {
   std::sort(names.begin(), names.end());
-  std::vector<std::string_view> views(names.begin(), names.end());
+  std::vector<std::string> dos(names.size());
+  std::vector<dosnames::AliasName> views(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    dos[i] = dosnames::HostToDos(names[i], &views[i].exact);
+    views[i].dos = dos[i];
+  }
   std::vector<dosnames::Alias> aliases;
   dosnames::AssignAliases(views, &aliases);
   std::vector<std::string> out;
@@ -58,12 +63,24 @@ TEST(DosNames, AliasesFollowTheWindows95Rule) {
       {{"README.TXT", "readme.txt"}, "README.TXT", "README.TXT"},
       {{"README.TXT", "readme.txt"}, "readme.txt", "README~1.TXT"},
       {{"caf\xC3\xA9.txt"}, "caf\xC3\xA9.txt", "CAF\x90.TXT"},
+      {{"ReadMe.Txt"}, "ReadMe.Txt", "README.TXT"},  // letter case is no loss
+      {{"a_b.txt"}, "a_b.txt", "A_B.TXT"},
+      // Characters DOS cannot hold are shown as "_": such a name always takes a tail, and the
+      // real name with "_" keeps its plain alias whichever sorts first.
+      {{"what?.txt"}, "what?.txt", "WHAT_~1.TXT"},
+      {{"what?.txt", "what_.txt"}, "what?.txt", "WHAT_~1.TXT"},
+      {{"what?.txt", "what_.txt"}, "what_.txt", "WHAT_.TXT"},
+      {{"what?.txt", "what_.txt", "what*.txt"}, "what*.txt", "WHAT_~1.TXT"},
+      {{"what?.txt", "what_.txt", "what*.txt"}, "what?.txt", "WHAT_~2.TXT"},
+      {{"a<b>.txt"}, "a<b>.txt", "A_B_~1.TXT"},
+      {{"star*.txt"}, "star*.txt", "STAR_~1.TXT"},
+      {{"quote\".txt"}, "quote\".txt", "QUOTE_~1.TXT"},
+      {{"back\\sl"}, "back\\sl", "BACK_S~1"},
+      {{"tab\t"}, "tab\t", "TAB_~1"},
+      {{"\xE2\x82\xAC.txt"}, "\xE2\x82\xAC.txt", "_~1.TXT"},  // the euro sign: not in 437
+      {{"x\xFF.txt"}, "x\xFF.txt", "X_~1.TXT"},                 // not UTF-8
   };
-  for (const AliasCase& c : cases) {
-    std::vector<std::string> dos;
-    for (const std::string& n : c.directory) dos.push_back(dosnames::HostToDos(n));
-    EXPECT_EQ(AliasOf(dos, dosnames::HostToDos(c.name)), c.alias) << c.name;
-  }
+  for (const AliasCase& c : cases) EXPECT_EQ(AliasOf(c.directory, c.name), c.alias) << c.name;
 }
 
 TEST(DosNames, TenAndMoreLettersReachTwoDigitTails) {
@@ -78,8 +95,10 @@ TEST(DosNames, TenAndMoreLettersReachTwoDigitTails) {
 }
 
 TEST(DosNames, AliasesDoNotDependOnReaddirOrder) {
-  const std::vector<std::string> a = {"Zeta file.txt", "alpha beta.txt", "Alpha Beta.txt", "x"};
-  std::vector<std::string> b = {"x", "Alpha Beta.txt", "Zeta file.txt", "alpha beta.txt"};
+  const std::vector<std::string> a = {"Zeta file.txt", "alpha beta.txt", "Alpha Beta.txt", "x",
+                                      "what?.txt", "what_.txt"};
+  std::vector<std::string> b = {"what_.txt", "x", "Alpha Beta.txt", "what?.txt", "Zeta file.txt",
+                                "alpha beta.txt"};
   for (const std::string& n : a) EXPECT_EQ(AliasOf(a, n), AliasOf(b, n)) << n;
   const std::vector<std::string> all = Aliases(a);
   EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), all.size());

@@ -1,5 +1,5 @@
 #pragma once
-// Test helper: paints a glyph of the compiled-in font into a 640-byte-a-line image.
+// Test helper: paints glyphs of the compiled-in font into a 640-byte-a-line image.
 #include <cstdint>
 
 #include "art/font_source.h"
@@ -13,6 +13,13 @@ inline void PaintGlyph(uint8_t* image, int x, int y, int code, uint8_t ink, uint
       const bool inked = glyph.present && (glyph.rows[row] & (0x80 >> col)) != 0;
       image[(y + row) * 640 + x + col] = inked ? ink : paper;
     }
+  }
+}
+
+// Paints text cell after cell from (x, y), as the program draws a string.
+inline void PaintText(uint8_t* image, int x, int y, const char* text, uint8_t ink, uint8_t paper) {
+  for (const char* p = text; *p != '\0'; ++p, x += fontsource::kGlyphWidth) {
+    PaintGlyph(image, x, y, static_cast<uint8_t>(*p), ink, paper);
   }
 }
 

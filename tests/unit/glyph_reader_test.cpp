@@ -22,6 +22,12 @@ std::string Read(const std::vector<uint8_t>& image, int x, int y, int n) {
   return std::string(out.data());
 }
 
+std::string ReadLine(const std::vector<uint8_t>& image, int x, int y, int width, int bytes = 200) {
+  std::vector<char> out(static_cast<size_t>(bytes), 'X');
+  glyphread::ReadLine(image.data(), x, y, width, out.data(), bytes);
+  return std::string(out.data());
+}
+
 TEST(GlyphReader, ReadsEveryGlyphBackInAnyColours) {
   struct Pair {
     uint8_t ink, paper;
@@ -72,6 +78,85 @@ TEST(GlyphReader, CaretReadsAsItsCode) {
   testfont::PaintGlyph(image.data(), 0, 0, 'a', 47, 0);
   testfont::PaintGlyph(image.data(), 8, 0, 128, 47, 0);
   EXPECT_EQ(Read(image, 0, 0, 2), "a\x80");
+}
+
+// Every glyph, on a line that starts at each pixel offset from where the reading starts.
+TEST(GlyphReaderLine, FindsEveryGlyphAtEveryPixelOffset) {
+  std::string all;
+  for (int code = 0; code < fontsource::kCodes; ++code) {
+    if (fontsource::kEmbedded.glyphs[code].present) all += static_cast<char>(code);
+  }
+  for (int offset = 0; offset < 8; ++offset) {
+    for (size_t from = 0; from < all.size(); from += 70) {
+      const std::string piece = all.substr(from, 70);
+      std::vector<uint8_t> image(kW * kH, 32);
+      testfont::PaintText(image.data(), 5 + offset, 100, piece.c_str(), 47, 32);
+      std::string expected;
+      for (char c : piece) {
+        const bool blank = fontsource::IsBlank(fontsource::kEmbedded.glyphs[static_cast<uint8_t>(c)]);
+        expected += blank ? ' ' : c;
+      }
+      expected.erase(expected.find_last_not_of(' ') + 1);
+      EXPECT_EQ(ReadLine(image, 5, 100, 630), expected) << "offset " << offset << " from " << from;
+    }
+  }
+}
+
+// Pieces of a status message, each drawn at its own x, as the program writes them.
+TEST(GlyphReaderLine, ReadsPiecesDrawnAtAnyX) {
+  struct Piece {
+    int x;
+    const char* text;
+  };
+  struct Case {
+    std::vector<Piece> pieces;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{{23, "Can't open source file: "}, {216, "PIPE.DAT"}, {280, "     Press any key to continue."}},
+       "Can't open source file: PIPE.DAT     Press any key to continue."},
+      {{{23, "Can't write destination file: "}, {264, "A.TXT"}, {304, "   Press any key to continue."}},
+       "Can't write destination file: A.TXT   Press any key to continue."},
+      {{{23, "Read error: "}, {120, ".,.,"}}, "Read error: .,.,"},
+      {{{23, "Write error: "}, {128, "'"}, {136, "     Press any key"}}, "Write error: '     Press any key"},
+      {{{23, "Searching..."}, {420, "Press <ESC> to abort"}},
+       "Searching..." + std::string(37, ' ') + "Press <ESC> to abort"},
+      {{{30, "ab"}, {46, "cd"}}, "abcd"},     // side by side off the grid
+      {{{30, "ab"}, {53, "cd"}}, "abcd"},     // 7 blank pixels: no whole blank cell
+      {{{30, "ab"}, {54, "cd"}}, "ab cd"},    // 8 blank pixels: one
+      {{{31, "x"}, {143, "y"}}, " x" + std::string(13, ' ') + "y"},
+      {{{23, "Status: Ready   "}}, "Status: Ready"},
+      {{{23, "ABCDEFGHIJ"}, {39, "."}}, "AB.DEFGHIJ"},  // a later piece over an earlier one
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> image(kW * kH, 21);
+    for (const Piece& piece : c.pieces) testfont::PaintText(image.data(), piece.x, 3, piece.text, 255, 21);
+    EXPECT_EQ(ReadLine(image, 23, 3, 570), c.expected);
+  }
+  // Colours swapped: the paper is the commonest colour, whichever it is.
+  std::vector<uint8_t> image(kW * kH, 255);
+  testfont::PaintText(image.data(), 100, 3, "Inverse", 21, 255);
+  EXPECT_EQ(ReadLine(image, 23, 3, 570), std::string(9, ' ') + "Inverse");
+}
+
+TEST(GlyphReaderLine, InkThatIsNoGlyphReadsAsQuestionMarks) {
+  std::vector<uint8_t> image(kW * kH, 21);
+  testfont::PaintText(image.data(), 30, 3, "AB", 255, 21);
+  image[8 * kW + 70] = 255;  // a stray ink pixel
+  testfont::PaintText(image.data(), 100, 3, "CD", 255, 21);
+  image[7 * kW + 100] = 47;  // a third colour in the ink of 'C'
+  EXPECT_EQ(ReadLine(image, 23, 3, 570), "AB   ?  ?D");
+}
+
+TEST(GlyphReaderLine, StripEdgesAndSmallBuffers) {
+  std::vector<uint8_t> image(kW * kH, 21);
+  testfont::PaintText(image.data(), 600, 3, "WX", 255, 21);
+  EXPECT_EQ(ReadLine(image, 560, 3, 52), "     W?");  // 'X' reaches past the strip
+  EXPECT_EQ(ReadLine(image, 560, 3, 500), "     WX");  // the strip is cut at the image's edge
+  EXPECT_EQ(ReadLine(image, 560, 3, 500, 4), "   ");    // out holds 3 characters and the zero
+  EXPECT_EQ(ReadLine(image, 560, 470, 50), "");         // reaches below the last line
+  EXPECT_EQ(ReadLine(image, 640, 3, 50), "");
+  EXPECT_EQ(ReadLine(image, 0, 3, 0), "");
 }
 
 }  // namespace
