@@ -39,6 +39,8 @@ constexpr int kKilled = 128 + 9;  // the shell's status for a child ended by SIG
 // of the fixture. A fixture is run only once it is older than this: the counts stay the same
 // from run to run, and a crash point found failing can be run again alone.
 constexpr auto kSettle = std::chrono::milliseconds(150);
+// Fixtures made ahead, so that each has settled by the time its turn comes.
+constexpr size_t kSlots = 3;
 
 enum class Command { kCopy, kMove, kDelete };
 
@@ -192,7 +194,7 @@ class CrashSweep : public ::testing::TestWithParam<Case> {
     program_ = e2e::InstallProgram(dir_);
     files_ = FixtureOf(GetParam());
     names_ = Expectations(GetParam().command, files_);
-    for (int i = 0; i < 2; ++i) slots_[i].root = dir_.path() + "/slot" + std::to_string(i);
+    for (size_t i = 0; i < kSlots; ++i) slots_[i].root = trees_.path() + "/" + std::to_string(i);
     // The program's own directory settles once its script and output files exist.
     (void)Start("", "quit\n");
   }
@@ -245,25 +247,32 @@ class CrashSweep : public ::testing::TestWithParam<Case> {
     } else if (crashed.status != kKilled) {
       problems.push_back("the crashed run ended with status " + std::to_string(crashed.status) + ": " + crashed.err);
     }
+    const treetest::Tree crashedTree = treetest::Snapshot(slot.root);
     if (listAfterCrash) {
       std::cerr << "after the crash at " << n << ":\n";
-      for (const auto& [path, content] : treetest::Snapshot(slot.root)) {
+      for (const auto& [path, content] : crashedTree) {
         std::cerr << "  " << path << (content == "<dir>" ? "/" : " " + std::to_string(content.size())) << "\n";
       }
+    }
+    for (const std::string& p : wholefiles::Check(crashedTree, names_, wholefiles::Moment::kJustCrashed)) {
+      problems.push_back("just after the crash: " + p);
     }
     const e2e::Run again = Start(slot.root, script);
     if (again.status != 0) {
       problems.push_back("the second run ended with status " + std::to_string(again.status) + ": " + again.err);
     }
-    for (std::string& p : wholefiles::Check(treetest::Snapshot(slot.root), names_)) problems.push_back(std::move(p));
+    for (const std::string& p : wholefiles::Check(treetest::Snapshot(slot.root), names_)) {
+      problems.push_back("after the second run: " + p);
+    }
     return problems;
   }
 
-  e2e::ScratchDir dir_;
+  e2e::ScratchDir dir_;    // the program's directory, its working directory and home
+  e2e::ScratchDir trees_;  // the fixtures, apart: a change in the program's directory changes its counts
   std::string program_;
   std::vector<FixtureFile> files_;
   std::vector<wholefiles::Name> names_;
-  Slot slots_[2];
+  Slot slots_[kSlots];
 };
 
 // The crash points to try in [first, last].
@@ -299,11 +308,11 @@ TEST_P(CrashSweep, EveryFileStaysWhole) {
   const bool only = std::getenv("ZEPHANOR_CRASH_AT_ONLY") != nullptr;
   const std::vector<long long> points = Points(before + 1, after);
   std::vector<long long> failed;
-  Build(slots_[0]);
+  for (size_t i = 0; i + 1 < kSlots; ++i) Build(slots_[i]);
   for (size_t i = 0; i < points.size(); ++i) {
-    Slot& slot = slots_[i % 2];
-    // The next fixture settles while this one runs.
-    Build(slots_[(i + 1) % 2]);
+    Slot& slot = slots_[i % kSlots];
+    // The fixtures of the next points settle while this one runs.
+    Build(slots_[(i + kSlots - 1) % kSlots]);
     const std::vector<std::string> problems = CrashAndCheck(slot, points[i], only);
     if (problems.empty()) continue;
     failed.push_back(points[i]);
@@ -317,6 +326,55 @@ TEST_P(CrashSweep, EveryFileStaysWhole) {
   if (!failed.empty()) {
     std::cerr << "one alone: ZEPHANOR_CRASH_AT_ONLY=" << failed[0]
               << " zeph_e2e_tests --gtest_filter='*CrashSweep*/" << GetParam().name << "'\n";
+  }
+}
+
+// The check itself, on made-up trees: each kind of damage is told, a whole state passes.
+TEST(WholeFilesCheck, TellsEachKindOfDamage) {
+  const std::vector<wholefiles::Name> names = {
+      {"f/x.txt", {{"new", "the new text"}, {"old", "old"}}, false, ""},
+      {"f/ZK000001.$$$", {{"untouched", "mine"}}, false, ""},
+      {"e/m.txt", {{"source", "moving"}}, true, "f/m.txt"},
+      {"f/m.txt", {{"moved", "moving"}}, true, "e/m.txt"},
+  };
+  const treetest::Tree whole = {{"f/x.txt", "old"}, {"f/ZK000001.$$$", "mine"}, {"f/m.txt", "moving"}};
+  struct Damage {
+    const char* what;
+    std::string path;
+    const char* content;  // nullptr: removed
+    wholefiles::Moment moment;
+    const char* told;     // nullptr: no problem
+  };
+  const Damage cases[] = {
+      {"whole", "f/x.txt", "the new text", wholefiles::Moment::kAfterRun, nullptr},
+      {"partial", "f/x.txt", "the new", wholefiles::Moment::kAfterRun,
+       "f/x.txt: not whole, 7 bytes: the start of the new f/x.txt (12 bytes)"},
+      {"a mix", "f/x.txt", "oldnew", wholefiles::Moment::kAfterRun, "none of the known versions"},
+      {"missing", "f/x.txt", nullptr, wholefiles::Moment::kAfterRun, "f/x.txt: missing"},
+      {"missing at first", "f/x.txt", nullptr, wholefiles::Moment::kJustCrashed, nullptr},
+      {"partial at first", "f/x.txt", "the", wholefiles::Moment::kJustCrashed, "the start of the new"},
+      {"lost", "f/m.txt", nullptr, wholefiles::Moment::kAfterRun, "e/m.txt: lost, neither here nor at f/m.txt"},
+      {"a temporary", "f/zk000002.$$$", "old", wholefiles::Moment::kAfterRun,
+       "f/zk000002.$$$: a temporary left behind, 3 bytes: the old f/x.txt, whole"},
+      {"a temporary at first", "f/zk000002.$$$", "old", wholefiles::Moment::kJustCrashed, nullptr},
+      {"the user's file changed", "f/ZK000001.$$$", "", wholefiles::Moment::kAfterRun, "f/ZK000001.$$$: not whole"},
+      {"something new", "f/y.txt", "?", wholefiles::Moment::kJustCrashed, "f/y.txt: unexpected"},
+  };
+  for (const Damage& c : cases) {
+    SCOPED_TRACE(c.what);
+    treetest::Tree tree = whole;
+    if (c.content == nullptr) {
+      tree.erase(c.path);
+    } else {
+      tree[c.path] = c.content;
+    }
+    const std::vector<std::string> problems = wholefiles::Check(tree, names, c.moment);
+    if (c.told == nullptr) {
+      EXPECT_TRUE(problems.empty()) << problems.front();
+    } else {
+      ASSERT_EQ(problems.size(), 1u);
+      EXPECT_NE(problems[0].find(c.told), std::string::npos) << problems[0];
+    }
   }
 }
 

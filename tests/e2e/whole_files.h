@@ -44,20 +44,28 @@ inline std::string Identify(const std::string& found, const std::vector<Name>& n
       }
     }
   }
-  return size + ": nothing known";
+  return size + (found.empty() ? ": empty" : ": none of the known versions");
 }
 
+// When a tree is checked: right after a crash, before the program had a chance to put things
+// right, a name may be missing and temporaries may exist, but whatever is under a name is whole;
+// after a run that went to its end, everything holds.
+enum class Moment { kJustCrashed, kAfterRun };
+
 // One line per problem, naming the file and what was found there.
-inline std::vector<std::string> Check(const treetest::Tree& tree, const std::vector<Name>& names) {
+inline std::vector<std::string> Check(const treetest::Tree& tree, const std::vector<Name>& names,
+                                      Moment moment = Moment::kAfterRun) {
+  const bool settled = moment == Moment::kAfterRun;
   std::vector<std::string> problems;
   std::set<std::string> named;
   for (const Name& n : names) {
     named.insert(n.path);
     const auto it = tree.find(n.path);
     if (it == tree.end() || it->second == "<dir>") {
+      if (!settled) continue;
       if (!n.mayBeMissing) {
         problems.push_back(n.path + ": missing");
-      } else if (!n.elsewhere.empty() && tree.count(n.elsewhere) == 0) {
+      } else if (!n.elsewhere.empty() && tree.count(n.elsewhere) == 0 && n.path < n.elsewhere) {  // told once
         problems.push_back(n.path + ": lost, neither here nor at " + n.elsewhere);
       }
       continue;
@@ -67,7 +75,7 @@ inline std::vector<std::string> Check(const treetest::Tree& tree, const std::vec
     if (!whole) problems.push_back(n.path + ": not whole, " + Identify(it->second, names));
   }
   for (const auto& [path, content] : tree) {
-    if (content == "<dir>" || named.count(path) != 0) continue;
+    if (content == "<dir>" || named.count(path) != 0 || (!settled && LooksTemporary(path))) continue;
     problems.push_back(path + (LooksTemporary(path) ? ": a temporary left behind, " : ": unexpected, ") +
                        Identify(content, names));
   }
