@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/crash_point.h"
 #include "platform/dos_faults.h"
 
 namespace dossys {
@@ -117,8 +118,10 @@ struct Fault {
 };
 std::array<Fault, static_cast<size_t>(Call::kCount)> gFaults;
 
-// Counts the call; true (with errno set) when this call is to fail.
+// Counts the call (in all and by kind); true (with errno set) when this call is to fail. A test's
+// crash point ends the process here, before the call.
 bool Fails(Call kind) {
+  crashpoint::Pass();
   Fault& f = gFaults[static_cast<size_t>(kind)];
   ++f.calls;
   if (f.reached) {

@@ -15,6 +15,9 @@ struct Settings {
   int mouse = 1;      // 0: no mouse driver is installed
   int dos = 7;        // DOS major version
   int lfn = 1;        // 1: the long-file-name services answer
+  // Tests only: N > 0 kills the process at the N'th host call of the DOS file services
+  // (crash_point.h); 0 never does, but prints the number of those calls at the end.
+  int crashAt = -1;
 };
 
 // Called by the host's main() before anything else; builds video memory and the devices.

@@ -9,6 +9,7 @@
 
 #include "core/program.h"
 #include "platform/console_font.h"
+#include "platform/crash_point.h"
 #include "platform/dos_host.h"
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   }
 
   machine::Configure(hostOptions.machine);
+  crashpoint::Arm(hostOptions.machine.crashAt);
   video::Reset();
   kbd::Clear();
   mousedrv::SetCaptured(hostOptions.captureMouse && !hostOptions.headless);
@@ -79,6 +81,11 @@ int main(int argc, char** argv) {
   }
   consolefont::Load();
 
-  return hostOptions.headless ? frontend::RunHeadless(hostOptions, RunProgram)
-                              : frontend::RunWindow(hostOptions, RunProgram);
+  const int status = hostOptions.headless ? frontend::RunHeadless(hostOptions, RunProgram)
+                                          : frontend::RunWindow(hostOptions, RunProgram);
+  // The crash sweep's counting run: how many host calls the whole run made.
+  if (hostOptions.machine.crashAt == 0) {
+    std::fprintf(stderr, "zephanor: host calls: %lld\n", static_cast<long long>(crashpoint::HostCalls()));
+  }
+  return status;
 }

@@ -2,6 +2,7 @@
 #include "platform/options.h"
 
 #include <charconv>
+#include <climits>
 #include <cstring>
 
 namespace options {
@@ -28,6 +29,7 @@ constexpr MachineKey kMachineKeys[] = {
     {"mouse", &machine::Settings::mouse, 0, 1},
     {"dos", &machine::Settings::dos, 3, 9},
     {"lfn", &machine::Settings::lfn, 0, 1},
+    {"crash_at", &machine::Settings::crashAt, 0, INT_MAX},
 };
 
 int MachineOption(const std::string& value, machine::Settings* settings, std::string* error) {
@@ -139,6 +141,8 @@ const char* HelpText() {
          "                      run without a window, driven by a script\n"
          "  --machine KEY=VALUE emulated machine: vbe=0|1 vram=KB mode101=0|1 gran=KB\n"
          "                      winb=0|1 mouse=0|1 dos=N lfn=0|1\n"
+         "                      crash_at=N (tests: killed at the N'th host file call;\n"
+         "                      0: never, the number of such calls printed at the end)\n"
          "  --help, --version\n";
 }
 

@@ -11,32 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "file_clicks.h"
 #include "harness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Places on the screen.
-constexpr char kSelectAll[] = "click 310 45\n";
-constexpr char kCopy[] = "click 300 390\nframes 10\n";
-constexpr char kDelete[] = "click 300 409\nframes 10\n";
-constexpr char kRename[] = "click 300 428\nframes 5\n";
-constexpr char kMove[] = "click 300 447\nframes 10\n";
-constexpr char kMakeDir[] = "click 300 466\nframes 5\n";
-constexpr char kAttributes[] = "click 430 390\nframes 5\n";
-constexpr char kFind[] = "click 430 409\nframes 5\n";
-constexpr char kDirSize[] = "click 560 390\nframes 10\n";
-constexpr char kAccept[] = "click 250 140\nframes 10\n";
-
-// A click on visible row r of the left panel.
-std::string Row(int r) { return "click 60 " + std::to_string(58 + 12 * r) + "\nframes 20\n"; }
-
-// Opens drive letter in the left (1) or right (2) panel through the drive dialog.
-std::string Drive(int panel, char letter) {
-  return std::string(panel == 1 ? "click 100 25\n" : "click 400 25\n") + "click 310 330\nkey " + letter +
-         "\nframes 5\n";
-}
+using e2e::Drive, e2e::Row, e2e::kSelectAll, e2e::kCopy, e2e::kDelete, e2e::kRename, e2e::kMove,
+    e2e::kMakeDir, e2e::kAttributes, e2e::kFind, e2e::kDirSize, e2e::kAccept;
 
 class FileopsE2E : public ::testing::Test {
  protected:

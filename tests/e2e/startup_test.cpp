@@ -219,6 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UsageCase{"--colour", "frames 1\n", "unknown option '--colour'"},
                       UsageCase{"--machine vram=x", "frames 1\n", "vram takes a number"},
                       UsageCase{"--machine speed=9", "frames 1\n", "unknown --machine key 'speed'"},
+                      UsageCase{"--machine crash_at=-1", "frames 1\n", "crash_at takes a number from 0"},
                       UsageCase{"", "frames 1\njump 3\n", "script.txt:2: unknown command 'jump'"},
                       UsageCase{"", "key Hyper\n", "unknown key 'Hyper'"},
                       UsageCase{"", "mouse 1\n", "mouse needs X Y"}),
