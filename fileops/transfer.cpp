@@ -137,10 +137,6 @@ int BeforeOpen(WalkState& w, void*) {
   AppendText(text, sizeof text, LastComponent(w.target, 3));
   AppendText(text, sizeof text, kEraseTail);
   statusline::PutStatusText(kX, text);
-  if (PollEscape()) {
-    gT.state = kAbortedState;
-    return 1;
-  }
   return 0;
 }
 

@@ -196,6 +196,55 @@ TEST_F(FileopsE2E, DirSizeMatchesTheFilesBelow) {
   EXPECT_EQ(lines[2].substr(lines[2].find_first_not_of(' ')), "0");
 }
 
+// Esc pressed while a command runs through a directory of 2,000 small files: the walk stops
+// after the file in hand, not at the end of the directory. The key arrives at the program's
+// 300th look at the keyboard after the button is clicked, while the command is busy.
+TEST_F(FileopsE2E, EscInTheMiddleOfABigDirectoryStopsAfterTheFileInHand) {
+  constexpr int kFiles = 2000;
+  const auto name = [](int i) { return "BULK/f" + std::to_string(1000 + i) + ".txt"; };
+  enum Command { kCopied, kMoved, kDeleted };
+  struct Case {
+    Command command;
+    const char* button;
+  };
+  for (const Case& c : {Case{kCopied, kCopy}, Case{kMoved, kMove}, Case{kDeleted, kDelete}}) {
+    SCOPED_TRACE(c.command);
+    fs::remove_all(e_ + "/BULK");
+    fs::remove_all(f_ + "/BULK");
+    for (int i = 0; i < kFiles; ++i) Write("e/" + name(i), "file " + std::to_string(i));
+    const auto lines = Run(Row(0) + "key-at-peek 300 Esc\n" + c.button + "status\n", "",
+                           std::string(e2e::kQuietConfig) + "ask_delete=0;\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "status: Aborted by user.");
+    // Every file is whole where it is, and either done or untouched.
+    int done = 0;
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string content = "file " + std::to_string(i);
+      const bool source = fs::exists(e_ + "/" + name(i));
+      const bool target = fs::exists(f_ + "/" + name(i));
+      if (source) {
+        EXPECT_EQ(Read("e/" + name(i)), content);
+      }
+      if (target) {
+        EXPECT_EQ(Read("f/" + name(i)), content);
+      }
+      const bool untouched = source && !target;
+      const bool handled = c.command == kCopied ? source && target
+                           : c.command == kMoved ? !source && target
+                                                 : !source && !target;
+      EXPECT_TRUE(untouched || handled) << name(i);
+      done += handled ? 1 : 0;
+    }
+    EXPECT_GT(done, 0);
+    EXPECT_LT(done, kFiles / 2);
+    if (fs::exists(f_ + "/BULK")) {
+      // Nothing but the copies arrived: no temporary or partial file.
+      EXPECT_EQ(std::distance(fs::directory_iterator(f_ + "/BULK"), fs::directory_iterator()),
+                c.command == kDeleted ? 0 : done);
+    }
+  }
+}
+
 TEST_F(FileopsE2E, AttributesOfAReadOnlyHiddenFile) {
   Write("e/.secret", "ro and hidden");
   chmod((e_ + "/.secret").c_str(), 0444);
