@@ -1,7 +1,8 @@
 // In-process figures of the program's hot pieces, with Google Benchmark: the 8.3 aliases of a
 // directory, a directory table built and searched through find-first/next, a panel loaded and
-// drawn, the full redraw, a status line, and the window's per-refresh comparison of video
-// memory. Everything runs on data made in a temporary directory, removed at the end.
+// drawn, the full redraw, a status line, the window's per-refresh comparison of video memory,
+// and the Esc test of the file commands' walks. Everything runs on data made in a temporary
+// directory, removed at the end.
 // Usage: micro_bench [Google Benchmark options], e.g. --benchmark_min_time=0.01 for a short run,
 // --benchmark_repetitions=3 for the best of three. Exit status 3 when a benchmark found the
 // program misbehaving (a listing missing entries), 1 when the program could not be set up.
@@ -20,6 +21,7 @@
 #include "core/config.h"
 #include "core/program.h"
 #include "core/status_line.h"
+#include "fileops/framework.h"
 #include "panels/display.h"
 #include "panels/drives.h"
 #include "panels/panel.h"
@@ -258,6 +260,18 @@ void BM_RefreshWhole(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RefreshWhole)->Unit(benchmark::kMicrosecond)->ComputeStatistics("best", Best);
+
+// The Esc test every file of a walk makes (copy, move, delete, dir size, find): no key waiting,
+// the window not closing.
+void BM_PollEscape(benchmark::State& state) {
+  for (auto _ : state) {
+    if (fileops::PollEscape()) {
+      Fail(state, "Esc seen with no key waiting");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_PollEscape)->ComputeStatistics("best", Best);
 
 bool Failed(const char* what) {
   std::fprintf(stderr, "micro_bench: %s\n", what);

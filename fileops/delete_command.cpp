@@ -59,12 +59,6 @@ int DeleteOne(const char* dir, const char* name) {
   return result;
 }
 
-int BeforeOpen(WalkState&, void*) {
-  if (!PollEscape()) return 0;
-  gD.state = kAbortedState;
-  return 1;
-}
-
 // A read-only directory would keep its entries on this system: it loses the mark first.
 int AfterOpen(WalkState& w, void*) {
   uint8_t attribute = 0;
@@ -97,7 +91,7 @@ int Leave(WalkState& w, bool* gone, void*) {
   return 0;
 }
 
-const WalkSteps kSteps{nullptr, BeforeOpen, AfterOpen, AfterSkip, nullptr, nullptr, File, Leave};
+const WalkSteps kSteps{nullptr, nullptr, AfterOpen, AfterSkip, nullptr, nullptr, File, Leave};
 
 // The question, when some directory is selected and ask_delete is 1; true to go on.
 bool Confirmed() {

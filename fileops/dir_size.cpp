@@ -30,9 +30,8 @@ struct Scan {
 
 Scan gS;
 
-// Esc or the right button ends the scan.
+// The right button ends the scan (the walk itself looks at Esc).
 int BeforeEntry(WalkState&, void*) {
-  if (PollEscape()) return 1;
   mouse::PollMouse();
   return mouse::State().buttons == 2 ? 1 : 0;
 }
@@ -72,7 +71,7 @@ void DirSizeCommand() {
     WalkEnd end = kWalkDone;
     gS.walk.dirTotal = 0;
     if (!IsLinkEntry(p.path, name)) end = DirectoryWalk(gS.walk, name, kSteps);
-    if (end == kWalkStopped) break;  // reported like a finished scan
+    if (end == kWalkStopped || end == kWalkAborted) break;  // reported like a finished scan
     if (end == kWalkNoListing) failure = kEndOfDirSize;
     if (end == kWalkTooDeep) failure = kTooDeep;
     if (end == kWalkTooLong) failure = kTooLong;

@@ -22,24 +22,40 @@ namespace {
 
 constexpr int32_t kX = statusline::kMessageX;
 
+// The last failure of the command: shown when it happens and again after the closing re-read
+// of the panels, which uses the status line, so it stays until the status timer clears it.
+char gFailure[96];
+
+void ShowFailure(const char* text) {
+  (void)CopyText(gFailure, sizeof gFailure, text);
+  statusline::ClearStatusLine();
+  statusline::PutStatusText(kX, gFailure);
+}
+
+// After the re-read: the failure back on the status line, if there was one.
+void ShowFailureAgain() {
+  if (gFailure[0] == '\0') return;
+  statusline::ClearStatusLine();
+  statusline::PutStatusText(kX, gFailure);
+}
+
 bool OnFloppy() {
   const char drive = DriveOf(panel::Get(panel::Active()).path);
   return drive == 'A' || drive == 'B';
 }
 
 void ReportRenameFailure(const char* oldName, const char* newName) {
-  statusline::ClearStatusLine();
   if (OnFloppy()) {
-    statusline::PutStatusText(kX, "Error: Can't rename! Write protected disk?");
+    ShowFailure("Error: Can't rename! Write protected disk?");
   } else if (config::settings.win_long_names == 1) {
-    statusline::PutStatusText(kX, "Error: Can't rename!");
+    ShowFailure("Error: Can't rename!");
   } else {
-    char text[96] = "Error: Can't rename ";
+    char text[sizeof gFailure] = "Error: Can't rename ";
     AppendText(text, sizeof text, oldName);
     AppendText(text, sizeof text, " to ");
     AppendText(text, sizeof text, newName);
     if (panel::Active() == 1) AppendText(text, sizeof text, ".");
-    statusline::PutStatusText(kX, text);
+    ShowFailure(text);
   }
 }
 
@@ -57,6 +73,7 @@ void UpdateRow(panel::DirEntry& row, const char* newName) {
 void RenameCommand() {
   buttons::ShowPressedButton(kRenameButton);
   RetryLeftovers();
+  gFailure[0] = '\0';
   panel::Panel& p = panel::Get(panel::Active());
   const bool longMode = config::settings.win_long_names == 1;
   for (int32_t row = 0; row < p.count && row < panel::Rows(); ++row) {
@@ -93,26 +110,28 @@ void RenameCommand() {
   buttons::RestoreButtonFace(kRenameButton);
   display::RereadActivePanel();
   display::RereadPassivePanel();
+  ShowFailureAgain();
 }
 
 void MakeDirCommand() {
   buttons::ShowPressedButton(kMakeDirButton);
   RetryLeftovers();
+  gFailure[0] = '\0';
   smalldialog::Open();
   char name[longnames::kLongNameBytes];
   if (nameeditor::AskName(atlas::kNewDirText, 313, 141, 144, "", name, sizeof name)) {
     const bool ok = config::settings.win_long_names == 1 ? longnames::LfnMakeDir(name) == 0
                                                         : dos::MakeDirectory(name) == dos::kOk;
     if (!ok) {
-      statusline::ClearStatusLine();
-      statusline::PutStatusText(kX, OnFloppy() ? "Error: Can't make directory! Write protected disk?"
-                                               : "Error: Can't make directory!");
+      ShowFailure(OnFloppy() ? "Error: Can't make directory! Write protected disk?"
+                             : "Error: Can't make directory!");
     }
   }
   smalldialog::Close();
   buttons::RestoreButtonFace(kMakeDirButton);
   display::RereadActivePanel();
   if (std::strcmp(panel::Get(1).path, panel::Get(2).path) == 0) display::RereadPassivePanel();
+  ShowFailureAgain();
 }
 
 }  // namespace fileops

@@ -76,15 +76,7 @@ int BeforeOpen(WalkState& w, void*) {
   AppendText(text, sizeof text, LastComponent(w.source, 3));
   AppendText(text, sizeof text, kEraseTail);
   statusline::PutStatusText(kX, text);
-  if (!PollEscape()) return 0;
-  gF.state = kAbortedState;
-  return 1;
-}
-
-int BeforeEntry(WalkState&, void*) {
-  if (!PollEscape()) return 0;
-  gF.state = kAbortedState;
-  return 1;
+  return 0;
 }
 
 int File(WalkState& w, const dos::FindData& entry, bool*, void*) {
@@ -98,7 +90,7 @@ int Leave(WalkState&, bool*, void*) {
   return 0;
 }
 
-const WalkSteps kSteps{nullptr, BeforeOpen, nullptr, nullptr, BeforeEntry, nullptr, File, Leave};
+const WalkSteps kSteps{nullptr, BeforeOpen, nullptr, nullptr, nullptr, nullptr, File, Leave};
 
 // The mask dialog; false when cancelled or left empty.
 bool AskMask() {

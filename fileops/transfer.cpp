@@ -89,11 +89,24 @@ const FailureText* FailureOf(int32_t result) {
   return nullptr;
 }
 
+// The last failure inside a tree that the user went on from: the final report shows it, so a
+// file left behind stays in sight after the panels are read again.
+struct PassedFailure {
+  int32_t result;
+  char name[panel::kNameWidth];
+};
+PassedFailure gPassed;
+
+// A failure's message with the file's name, on a cleared status line.
+void ShowFailure(const FailureText& f, const char* name) {
+  statusline::PutStatusText(kX, f.message);
+  statusline::PutStatusText(f.nameX, name);
+}
+
 // A failure of a file inside a tree: the message, then a key. Esc ends the command (true).
 bool AskAfterFailure(const FailureText& f, const char* name) {
   statusline::ClearStatusLine();
-  statusline::PutStatusText(kX, f.message);
-  statusline::PutStatusText(f.nameX, name);
+  ShowFailure(f, name);
   statusline::PutStatusText(f.nameX + 8 * static_cast<int32_t>(std::strlen(name)), f.continuation);
   if (WaitKey() == 27) {
     display::RereadPassivePanel();
@@ -101,6 +114,8 @@ bool AskAfterFailure(const FailureText& f, const char* name) {
     return true;
   }
   // Going on: the progress texts come back.
+  gPassed.result = f.result;
+  (void)CopyText(gPassed.name, sizeof gPassed.name, name);
   ShowPressEsc();
   statusline::PutStatusText(kX, Label());
   return false;
@@ -125,8 +140,7 @@ void ShowTopFailure() {
              (DriveOf(gT.targetDir) == 'A' || DriveOf(gT.targetDir) == 'B')) {
     statusline::PutStatusText(kX, "Write error! Write protected disk?");
   } else if (const FailureText* f = FailureOf(result); f != nullptr) {
-    statusline::PutStatusText(kX, f->message);
-    statusline::PutStatusText(f->nameX, gT.topName);
+    ShowFailure(*f, gT.topName);
   }
 }
 
@@ -137,10 +151,6 @@ int BeforeOpen(WalkState& w, void*) {
   AppendText(text, sizeof text, LastComponent(w.target, 3));
   AppendText(text, sizeof text, kEraseTail);
   statusline::PutStatusText(kX, text);
-  if (PollEscape()) {
-    gT.state = kAbortedState;
-    return 1;
-  }
   return 0;
 }
 
@@ -396,6 +406,8 @@ bool CommonStates() {
 }
 
 void Report() {
+  const PassedFailure passed = gPassed;
+  gPassed = PassedFailure{};
   if (gT.fileState == kShownAndEnded) {
     ShowTopFailure();
     return;
@@ -413,6 +425,11 @@ void Report() {
     return;
   }
   if (CommonStates()) return;
+  if (const FailureText* f = FailureOf(passed.result); f != nullptr) {
+    // Files were left behind: their last failure, not a summary that would hide them.
+    ShowFailure(*f, passed.name);
+    return;
+  }
   if (gT.state != kReady || gT.fileState != 0) return;
   if (gT.stayed > 0) {
     // A rename refused on one drive leaves the file where it was: say so rather than count it.

@@ -89,6 +89,7 @@ int32_t EndState(WalkEnd end) {
     case kWalkNoListing: return kStateNoListing;
     case kWalkTooDeep: return kStateTooDeep;
     case kWalkTooLong: return kStateTooLong;
+    case kWalkAborted: return kStateAborted;
     case kWalkStopped: break;
   }
   return kStateStopped;
@@ -125,6 +126,10 @@ WalkEnd DirectoryWalk(WalkState& w, const char* name, const WalkSteps& s) {
     }
     bool descended = false;
     while (!descended) {
+      if (PollEscape()) {
+        listing.Close();
+        return Unwind(w, kWalkAborted);
+      }
       if (s.beforeEntry != nullptr && s.beforeEntry(w, s.context) != 0) {
         listing.Close();
         return Unwind(w, kWalkStopped);

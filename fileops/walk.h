@@ -10,6 +10,9 @@
 // descends into a link or a mount point (the command meets it as an entry of its own), and it
 // refuses a tree deeper than the skip counts or a path longer than its buffer before touching
 // anything below that point.
+//
+// Esc (or the window's close) is looked at before every entry is read, so a walk stops after
+// the file it was handling, not at the end of a directory of thousands.
 #include <cstdint>
 
 #include "fileops/framework.h"
@@ -33,6 +36,7 @@ enum WalkEnd : int {
   kWalkNoListing = 2,   // a listing could not be opened
   kWalkTooDeep = 3,     // a subdirectory below the last skip count: nothing below it touched
   kWalkTooLong = 4,     // a path that does not fit: nothing below it touched
+  kWalkAborted = 5,     // Esc or the window's close, between two entries
 };
 
 // The command's steps. Each returns 0 to go on, anything else to stop the walk (kWalkStopped).
@@ -45,7 +49,7 @@ struct WalkSteps {
   int (*afterOpen)(WalkState& w, void* context);
   // After the skip.
   int (*afterSkip)(WalkState& w, void* context);
-  // Before each entry is read (Esc).
+  // Before each entry is read, after the walk's own Esc test.
   int (*beforeEntry)(WalkState& w, void* context);
   // A subdirectory is about to be entered (its name).
   int (*descend)(WalkState& w, const dos::FindData& entry, void* context);
@@ -59,6 +63,7 @@ struct WalkSteps {
 constexpr int32_t kStateNoListing = 1;
 constexpr int32_t kStateTooDeep = 6;
 constexpr int32_t kStateTooLong = 7;
+constexpr int32_t kStateAborted = 999;
 constexpr int32_t kStateStopped = -1;  // a step stopped the walk and set its command's state
 // 0 for a finished walk, otherwise one of the states above.
 [[nodiscard]] int32_t EndState(WalkEnd end);

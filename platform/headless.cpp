@@ -31,8 +31,8 @@ constexpr int kStatusWidth = 18 + 575 - kStatusX;
 constexpr int kDefaultWaitFrames = 2000;
 constexpr int kQuitFrameLimit = 100000;
 
-enum class Op { kFrames, kMouse, kPress, kRelease, kKey, kScreenshot, kStatus, kText, kConsole,
-                kExpectStatus, kWaitStatus, kQuit };
+enum class Op { kFrames, kMouse, kPress, kRelease, kKey, kKeyAtPeek, kScreenshot, kStatus, kText,
+                kConsole, kExpectStatus, kWaitStatus, kQuit };
 
 struct Command {
   Op op;
@@ -49,6 +49,10 @@ struct Runner {
   int waitFramesLeft = 0;
   std::vector<uint16_t> pendingKeys;  // typed keys wait here while the BIOS buffer is full
   size_t pendingAt = 0;
+  // "key-at-peek": a key that arrives at the program's n'th look at the keyboard, frames passing
+  // or not, as a key pressed while a command is busy does.
+  int peeksLeft = 0;
+  uint16_t peekKey = 0;
   int framesAfterQuit = 0;
 };
 
@@ -167,6 +171,14 @@ int ParseScript(const std::string& file, std::vector<Command>* out) {
       uint16_t code = 0;
       if (!keycodes::ByName(name.c_str(), &code)) return ScriptError(file, number, "unknown key '" + name + "'");
       out->push_back({Op::kKey, code, 0, 0, "", number});
+    } else if (word == "key-at-peek") {
+      std::string name;
+      if (!ParseInts(words, 1, v) || v[0] < 1 || !(words >> name)) {
+        return ScriptError(file, number, "key-at-peek needs a count and a key");
+      }
+      uint16_t code = 0;
+      if (!keycodes::ByName(name.c_str(), &code)) return ScriptError(file, number, "unknown key '" + name + "'");
+      out->push_back({Op::kKeyAtPeek, v[0], code, 0, "", number});
     } else if (word == "type") {
       for (uint32_t u : DecodeUtf8(RestOf(line, word))) {
         uint16_t code = 0;
@@ -220,6 +232,10 @@ void FailExpectation(const Command& command, const std::string& seen) {
   EndRun(kExitExpectation);
 }
 
+void OnPeek() {
+  if (gRunner.peeksLeft > 0 && --gRunner.peeksLeft == 0) kbd::HostPush(gRunner.peekKey);
+}
+
 void FeedKeys() {
   while (gRunner.pendingAt < gRunner.pendingKeys.size() && kbd::Count() < kbd::kBufferSlots) {
     kbd::HostPush(gRunner.pendingKeys[gRunner.pendingAt++]);
@@ -244,6 +260,10 @@ void Execute(const Command& c) {
     case Op::kKey:
       gRunner.pendingKeys.push_back(static_cast<uint16_t>(c.a));
       FeedKeys();
+      break;
+    case Op::kKeyAtPeek:
+      gRunner.peeksLeft = c.a;
+      gRunner.peekKey = static_cast<uint16_t>(c.b);
       break;
     case Op::kScreenshot: {
       std::vector<uint32_t> rgb(static_cast<size_t>(display::kWidth) * display::kHeight);
@@ -320,7 +340,9 @@ int RunHeadless(const options::HostOptions& options, Program program) {
   gRunner = Runner{};
   if (ParseScript(options.script, &gRunner.commands) != 0) return kExitScriptError;
   machine::InstallRetraceWait(OnRetrace);
+  kbd::SetPeekHook(OnPeek);
   const int status = program();
+  kbd::SetPeekHook(nullptr);
   // The program has ended: what is left of the script can still read the screen.
   gRunner.waitingForStatus = false;
   for (; gRunner.next < gRunner.commands.size(); ++gRunner.next) {

@@ -1,4 +1,5 @@
 // The BIOS keyboard buffer and the DOS console on top of it.
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -14,6 +15,9 @@ constexpr uint16_t kEscape = 0x011B;
 
 std::deque<uint16_t> gBuffer;
 std::mutex gMutex;
+// The buffer's size, kept beside it under the lock: an empty buffer is seen without the lock.
+std::atomic<int> gWaiting{0};
+kbd::PeekHook gPeekHook = nullptr;
 int gPendingScan = -1;  // the second half of an extended key read through the console
 
 bool Take(uint16_t* code) {
@@ -21,6 +25,7 @@ bool Take(uint16_t* code) {
   if (gBuffer.empty()) return false;
   *code = gBuffer.front();
   gBuffer.pop_front();
+  gWaiting.store(static_cast<int>(gBuffer.size()), std::memory_order_release);
   return true;
 }
 
@@ -39,6 +44,8 @@ uint16_t BiosRead() {
 }
 
 bool BiosPeek(uint16_t* code) {
+  if (gPeekHook != nullptr) gPeekHook();
+  if (gWaiting.load(std::memory_order_acquire) == 0) return false;
   std::lock_guard<std::mutex> lock(gMutex);
   if (gBuffer.empty()) return false;
   *code = gBuffer.front();
@@ -48,18 +55,19 @@ bool BiosPeek(uint16_t* code) {
 void HostPush(uint16_t code) {
   std::lock_guard<std::mutex> lock(gMutex);
   if (gBuffer.size() < static_cast<size_t>(kbd::kBufferSlots)) gBuffer.push_back(code);
+  gWaiting.store(static_cast<int>(gBuffer.size()), std::memory_order_release);
 }
 
-int Count() {
-  std::lock_guard<std::mutex> lock(gMutex);
-  return static_cast<int>(gBuffer.size());
-}
+int Count() { return gWaiting.load(std::memory_order_acquire); }
 
 void Clear() {
   std::lock_guard<std::mutex> lock(gMutex);
   gBuffer.clear();
+  gWaiting.store(0, std::memory_order_release);
   gPendingScan = -1;
 }
+
+void SetPeekHook(PeekHook hook) { gPeekHook = hook; }
 
 }  // namespace kbd
 

@@ -8,7 +8,8 @@ namespace kbd {
 // as the character (Up = 48E0h), the keypad 00h (Up = 4800h).
 // INT 16h AH = 10h: waits for a key and takes it from the buffer.
 uint16_t BiosRead();
-// INT 16h AH = 11h: the next code without taking it; false when the buffer is empty.
+// INT 16h AH = 11h: the next code without taking it; false when the buffer is empty. Cheap when
+// it is empty (no lock): the file commands ask after every file.
 bool BiosPeek(uint16_t* code);
 constexpr int kBufferSlots = 16;
 // Keys waiting in the buffer.
@@ -17,6 +18,10 @@ constexpr int kBufferSlots = 16;
 void HostPush(uint16_t code);
 // Empties the buffer (start of a run, tests).
 void Clear();
+// The headless front end and tests: called at every BiosPeek before the buffer is looked at, so
+// a key can arrive while the program is busy without waiting for a frame. Null: none.
+using PeekHook = void (*)();
+void SetPeekHook(PeekHook hook);
 
 }  // namespace kbd
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -191,6 +192,105 @@ TEST_F(FileopsE2E, DirSizeMatchesTheFilesBelow) {
   EXPECT_EQ(lines[0], "status: Status: Scanned 4 files.");
   EXPECT_EQ(lines[1].substr(lines[1].find_first_not_of(' ')), std::to_string(expected));
   EXPECT_EQ(lines[2].substr(lines[2].find_first_not_of(' ')), "0");
+}
+
+// Esc pressed while a command runs through a directory of 2,000 small files: the walk stops
+// after the file in hand, not at the end of the directory. The key arrives at the program's
+// 300th look at the keyboard after the button is clicked, while the command is busy.
+TEST_F(FileopsE2E, EscInTheMiddleOfABigDirectoryStopsAfterTheFileInHand) {
+  constexpr int kFiles = 2000;
+  const auto name = [](int i) { return "BULK/f" + std::to_string(1000 + i) + ".txt"; };
+  enum Command { kCopied, kMoved, kDeleted };
+  struct Case {
+    Command command;
+    const char* button;
+  };
+  for (const Case& c : {Case{kCopied, kCopy}, Case{kMoved, kMove}, Case{kDeleted, kDelete}}) {
+    SCOPED_TRACE(c.command);
+    fs::remove_all(e_ + "/BULK");
+    fs::remove_all(f_ + "/BULK");
+    for (int i = 0; i < kFiles; ++i) Write("e/" + name(i), "file " + std::to_string(i));
+    const auto lines = Run(Row(0) + "key-at-peek 300 Esc\n" + c.button + "status\n", "",
+                           std::string(e2e::kQuietConfig) + "ask_delete=0;\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "status: Aborted by user.");
+    // Every file is whole where it is, and either done or untouched.
+    int done = 0;
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string content = "file " + std::to_string(i);
+      const bool source = fs::exists(e_ + "/" + name(i));
+      const bool target = fs::exists(f_ + "/" + name(i));
+      if (source) {
+        EXPECT_EQ(Read("e/" + name(i)), content);
+      }
+      if (target) {
+        EXPECT_EQ(Read("f/" + name(i)), content);
+      }
+      const bool untouched = source && !target;
+      const bool handled = c.command == kCopied ? source && target
+                           : c.command == kMoved ? !source && target
+                                                 : !source && !target;
+      EXPECT_TRUE(untouched || handled) << name(i);
+      done += handled ? 1 : 0;
+    }
+    EXPECT_GT(done, 0);
+    EXPECT_LT(done, kFiles / 2);
+    if (fs::exists(f_ + "/BULK")) {
+      // Nothing but the copies arrived: no temporary or partial file.
+      EXPECT_EQ(std::distance(fs::directory_iterator(f_ + "/BULK"), fs::directory_iterator()),
+                c.command == kDeleted ? 0 : done);
+    }
+  }
+}
+
+// A failure stays in sight: right after the command, past its closing re-read of the panels,
+// the status line shows the last failure (a failure inside a tree without its "Press any key"
+// part, after the user went on), until the status timer clears it.
+TEST_F(FileopsE2E, TheLastFailureStaysOnTheStatusLineAfterTheCommand) {
+  // A named pipe inside DIRA: no copy can read it, the rest of the tree goes.
+  ASSERT_EQ(mkfifo((e_ + "/DIRA/pipe").c_str(), 0644), 0);
+  // Keys typed slower than the dialogs read them (a pass takes two frames).
+  const auto typed = [](const std::vector<std::string>& keys) {
+    std::string script;
+    for (const std::string& key : keys) script += "key " + key + "\nframes 3\n";
+    return script + "key Enter\n";
+  };
+  // b.dat, renamed to the name of a file that is there.
+  const std::string rename = Row(3) + kRename +
+                             typed({"Backspace", "Backspace", "Backspace", "Backspace", "Backspace",
+                                    "r", "o", ".", "t", "x", "t"});
+  struct Case {
+    const char* name;
+    std::string script;  // up to the command's last input
+    const char* failure;
+    const char* file;    // the name after the message (at x 216), if any
+  };
+  const Case cases[] = {
+      {"rename", rename, "Error: Can't rename!", ""},
+      {"make dir", kMakeDir + typed({"D", "I", "R", "A"}), "Error: Can't make directory!", ""},
+      {"copy", Row(0) + kCopy + "key Enter\n", "Can't open source file:", "PIPE"},
+      {"move", Row(0) + kMove + "key Enter\n", "Can't open source file:", "PIPE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(f_ + "/DIRA");
+    const auto lines = Run(c.script + "frames 20\nstatus\ntext 216 3 4\nframes 240\nstatus\n");
+    ASSERT_EQ(lines.size(), 3u);
+    const std::string shown = std::string("status: ") + c.failure;
+    if (*c.file == '\0') {
+      EXPECT_EQ(lines[0], shown);
+    } else {
+      // The name stands at x 216, off the status line's grid of cells: read by itself.
+      EXPECT_EQ(lines[0].substr(0, shown.size()), shown);
+      EXPECT_EQ(lines[1], c.file);
+    }
+    EXPECT_NE(lines[2], lines[0]);  // the status timer took it away
+  }
+  // What could go went; the pipe and its directory stayed.
+  EXPECT_EQ(Read("f/DIRA/SUB/s.txt"), "in the subdirectory");
+  EXPECT_FALSE(fs::exists(f_ + "/DIRA/pipe"));
+  EXPECT_TRUE(fs::exists(e_ + "/DIRA/pipe"));
+  EXPECT_EQ(Read("e/b.dat"), "0123456789");
 }
 
 TEST_F(FileopsE2E, AttributesOfAReadOnlyHiddenFile) {

@@ -225,6 +225,50 @@ TEST_F(HostileE2E, ADirectoryThatCannotBeRemovedEndsTheCommandWithItsMessage) {
   EXPECT_TRUE(fs::exists(dst_ + "/first/loose.txt"));
 }
 
+// DIR SIZE and FIND meet every regular file of a tree of hostile names: every byte from 1 to
+// 255, a newline, invalid UTF-8, a trailing blank, a leading dash, letter-case twins, a 255-byte
+// name, names that differ only in bytes shown as one character; some in a subdirectory whose
+// own name ends in a blank. The count and the byte total are the host's own.
+TEST_F(HostileE2E, DirSizeAndFindMeetEveryFileOfHostileNames) {
+  std::string low, high;
+  for (int b = 1; b <= 255; ++b) {
+    if (b != '/') (b < 128 ? low : high) += static_cast<char>(b);
+  }
+  const std::vector<std::string> names{
+      low, high, "new\nline", "bad\xff\xfeutf8", "trailing ", "-leading", "Case.txt", "case.txt",
+      std::string(255, 'x'), "a?b", "a_b", "a\x01" "b", "\xc3\xa9.txt", "\xe9.txt", "a*b", " leading"};
+  ASSERT_EQ(names.size(), 16u);
+  const std::string tree = fix_ + "/tree";
+  fs::create_directories(tree + "/sub dir ");
+  for (size_t i = 0; i < names.size(); ++i) {
+    Put(tree + (i % 4 == 3 ? "/sub dir /" : "/") + names[i], std::string(i * 37 + 1, 'z'));
+  }
+  // The host's own count, links not followed.
+  int64_t files = 0, bytes = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(tree)) {
+    if (!entry.is_symlink() && entry.is_regular_file()) {
+      ++files;
+      bytes += static_cast<int64_t>(entry.file_size());
+    }
+  }
+  ASSERT_EQ(files, 16);
+  const e2e::Run run = Run(std::string(kSelectAll) + "click 572 393\nframes 20\nstatus\ntext 220 52 9\n" +
+                           "click 444 412\nframes 3\ntype *\nkey Enter\nframes 100\nkey Esc\nframes 5\nstatus\n");
+  std::vector<std::string> lines;
+  std::istringstream in(run.out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("status: ", 0) == 0 || line.find_first_not_of(" 0123456789") == std::string::npos) {
+      lines.push_back(line);
+    }
+  }
+  ASSERT_GE(lines.size(), 3u) << run.out;
+  const size_t n = lines.size();
+  EXPECT_EQ(lines[n - 3], "status: Status: Scanned " + std::to_string(files) + " files.");
+  EXPECT_EQ(lines[n - 2].substr(lines[n - 2].find_first_not_of(' ')), std::to_string(bytes));
+  EXPECT_EQ(lines[n - 1], "status: Scanned " + std::to_string(files) + " files and 2 dirs -> Result: " +
+                              std::to_string(files) + " hits.");
+}
+
 // Each file command over E:\ with the hostile tree selected. Whatever each manages or refuses,
 // nothing outside E: and F: changes: not "/", not the directory the links lead to.
 class HostileCommandE2E : public HostileE2E,
