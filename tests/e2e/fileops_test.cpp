@@ -115,7 +115,8 @@ TEST_F(FileopsE2E, AFileThatCannotBeOpenedIsNamedInItsMessage) {
                          "expect-status Can't open source file: PIPE.DAT     Press any key to continue.\n"
                          "key Space\nframes 20\nstatus\n");
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "status: Status: Copied 2 dirs and 4 files = 67 bytes.");
+  // The rest is copied; the failure stays in sight after the command.
+  EXPECT_EQ(lines[0], "status: Can't open source file: PIPE.DAT");
   EXPECT_EQ(Read("f/DIRA/SUB/s.txt"), "in the subdirectory");
   EXPECT_FALSE(fs::exists(f_ + "/DIRA/pipe.dat"));
 }
