@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -109,7 +110,17 @@ bool Settle(int dirFd, const std::string& name, Role role, const std::string& st
     return true;
   }
   if (standsFor.empty()) return true;  // an old file that cannot say whose name it had stays
-  if (Exists(dirFd, standsFor)) return true;  // another file holds the name now: ours stays
+  struct stat aside {};
+  struct stat there {};
+  if (dossys::Fstatat(dirFd, standsFor.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+    // The name still holds this very file (it was stopped while stepping aside): the second
+    // name goes. Another file at the name is someone else's: ours stays.
+    if (dossys::Fstatat(dirFd, name.c_str(), &aside, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (aside.st_dev != there.st_dev || aside.st_ino != there.st_ino) return true;
+    if (dossys::Unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT) return false;
+    Unmark(dirFd, standsFor);
+    return true;
+  }
   if (errno != ENOENT) return false;
   // The name is empty: the old file goes back (a rename never replaces).
   if (dossys::Renameat(dirFd, name.c_str(), dirFd, standsFor.c_str()) != 0) return false;
@@ -153,16 +164,26 @@ void Unmark(int dirFd, const std::string& name) {
 }
 
 bool TidyDirectory(int dirFd, const std::vector<std::string>& names) {
-  bool changed = false;
+  struct Found {
+    std::string name;
+    Mark mark;
+  };
+  std::vector<Found> found;
   for (const std::string& name : names) {
     if (!LooksTemporary(name)) continue;
     Mark mark;
-    if (!ReadMark(dirFd, name, &mark) || Running(mark.owner)) continue;
+    if (ReadMark(dirFd, name, &mark) && !Running(mark.owner)) found.push_back(Found{name, mark});
+  }
+  // Old files first: one may still share its inode, and so its mark, with the name it left.
+  std::stable_partition(found.begin(), found.end(),
+                        [](const Found& f) { return f.mark.role == Role::kOldTarget; });
+  bool changed = false;
+  for (const Found& f : found) {
     Mark there;
-    const bool replaced = mark.role == Role::kOldTarget && !mark.standsFor.empty() &&
-                          ReadMark(dirFd, mark.standsFor, &there) && there.owner == mark.owner &&
+    const bool replaced = f.mark.role == Role::kOldTarget && !f.mark.standsFor.empty() &&
+                          ReadMark(dirFd, f.mark.standsFor, &there) && there.owner == f.mark.owner &&
                           there.role == Role::kNewCopy;
-    if (Settle(dirFd, name, mark.role, mark.standsFor, replaced)) changed = true;
+    if (Settle(dirFd, f.name, f.mark.role, f.mark.standsFor, replaced)) changed = true;
   }
   return changed;
 }

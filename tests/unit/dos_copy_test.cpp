@@ -203,6 +203,9 @@ TEST_F(DosCopy, TemporariesOfAnEndedRunAreTidiedWhenTheDirectoryIsRead) {
       {"stopped between the two renames where there is no exchange",
        {{"ZK000001.$$$", {"new", "N:a.txt"}}, {"ZK000002.$$$", {"old", "O:a.txt"}}},
        {{"a.txt", "old"}}},
+      {"stopped while the old file stepped aside where there is no exchange",
+       {{"ZK000001.$$$", {"new", "N:a.txt"}}, {"ZK000002.$$$", {"", "link a.txt"}}, {"a.txt", {"old", "O:a.txt"}}},
+       {{"a.txt", "old"}}},
       {"the name taken by another file since",
        {{"ZK000001.$$$", {"old", "O:a.txt"}}, {"a.txt", {"someone's", ""}}},
        {{"ZK000001.$$$", "old"}, {"a.txt", "someone's"}}},
@@ -214,8 +217,15 @@ TEST_F(DosCopy, TemporariesOfAnEndedRunAreTidiedWhenTheDirectoryIsRead) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(root_ + "/f");
     for (const auto& [name, file] : c.files) {
+      if (file.second.rfind("link ", 0) == 0) continue;
       Write("f/" + name, file.first);
       if (!file.second.empty()) MarkDead("f/" + name, file.second[0], file.second.substr(2));
+    }
+    // A second name of a file (as the old file gets while it steps aside).
+    for (const auto& [name, file] : c.files) {
+      if (file.second.rfind("link ", 0) == 0) {
+        ASSERT_EQ(::link(Host("f/" + file.second.substr(5)).c_str(), Host("f/" + name).c_str()), 0);
+      }
     }
     doshost::Reset();
     MountEF();
