@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/bench_common.h"
-#include "core/config.h"
+#include "base/config.h"
 #include "fileops/copy_engine.h"
 #include "platform/dos.h"
 #include "platform/dos_host.h"

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "bench/bench_common.h"
-#include "core/config.h"
-#include "core/program.h"
-#include "core/status_line.h"
+#include "base/config.h"
+#include "app/program.h"
+#include "base/status_line.h"
 #include "fileops/framework.h"
 #include "panels/display.h"
 #include "panels/drives.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench/bench_common.h"
-#include "core/config.h"
+#include "base/config.h"
 #include "panels/display.h"
 #include "panels/drives.h"
 #include "panels/panel.h"

@@ -2,10 +2,10 @@
 // hidden, archive); accepted settings are written back. Esc skips the rest.
 #include <cstring>
 
-#include "core/buttons.h"
-#include "core/config.h"
-#include "core/hit_table.h"
-#include "core/status_line.h"
+#include "base/buttons.h"
+#include "base/config.h"
+#include "base/hit_table.h"
+#include "base/status_line.h"
 #include "fileops/commands.h"
 #include "fileops/framework.h"
 #include "fileops/leftovers.h"

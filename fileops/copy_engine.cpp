@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "core/config.h"
-#include "core/status_line.h"
+#include "base/config.h"
+#include "base/status_line.h"
 #include "fileops/framework.h"
 #include "panels/drives.h"
 #include "panels/long_names.h"

@@ -3,13 +3,13 @@
 // nothing resists; links are removed themselves, never what they lead to.
 #include <cstring>
 
-#include "core/buttons.h"
-#include "core/config.h"
-#include "core/status_line.h"
+#include "base/buttons.h"
+#include "base/config.h"
+#include "base/status_line.h"
 #include "fileops/commands.h"
 #include "fileops/framework.h"
 #include "fileops/leftovers.h"
-#include "fileops/small_dialog.h"
+#include "ui/small_dialog.h"
 #include "fileops/walk.h"
 #include "panels/display.h"
 #include "panels/drives.h"

@@ -2,8 +2,8 @@
 // directory's row. Nothing on disk changes; links are not followed.
 #include <cstring>
 
-#include "core/buttons.h"
-#include "core/status_line.h"
+#include "base/buttons.h"
+#include "base/status_line.h"
 #include "fileops/commands.h"
 #include "fileops/framework.h"
 #include "fileops/leftovers.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "core/status_line.h"
+#include "base/status_line.h"
 #include "panels/long_names.h"
 #include "platform/dos.h"
 #include "platform/machine.h"

@@ -4,7 +4,7 @@
 // write-protection report.
 #include <cstdint>
 
-#include "core/text.h"
+#include "base/text.h"
 
 #include "screen/skin.h"
 

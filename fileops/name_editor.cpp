@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "core/config.h"
-#include "core/status_line.h"
-#include "fileops/small_dialog.h"
+#include "base/config.h"
+#include "base/status_line.h"
+#include "ui/small_dialog.h"
 #include "panels/line_edit.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"

@@ -2,14 +2,14 @@
 // applied relative to the active panel's directory (the current one).
 #include <cstring>
 
-#include "core/buttons.h"
-#include "core/config.h"
-#include "core/status_line.h"
+#include "base/buttons.h"
+#include "base/config.h"
+#include "base/status_line.h"
 #include "fileops/commands.h"
 #include "fileops/framework.h"
 #include "fileops/leftovers.h"
 #include "fileops/name_editor.h"
-#include "fileops/small_dialog.h"
+#include "ui/small_dialog.h"
 #include "panels/display.h"
 #include "panels/long_names.h"
 #include "panels/panel.h"

@@ -3,13 +3,13 @@
 // apart from the swap file.
 #include <cstring>
 
-#include "core/buttons.h"
-#include "core/main_loop.h"
-#include "core/status_line.h"
+#include "base/buttons.h"
+#include "base/quit.h"
+#include "base/status_line.h"
 #include "fileops/commands.h"
 #include "fileops/framework.h"
 #include "fileops/leftovers.h"
-#include "fileops/small_dialog.h"
+#include "ui/small_dialog.h"
 #include "fileops/walk.h"
 #include "panels/display.h"
 #include "panels/drives.h"
@@ -23,7 +23,7 @@
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"
-#include "tools/viewer.h"
+#include "ui/viewer.h"
 
 namespace fileops {
 namespace {
@@ -220,7 +220,7 @@ void SearchCommand() {
   skin::Put(skin::kMain, kSearchButton, kSearchButton.x, kSearchButton.y);
   if (gF.swap >= 0) dos::Close(gF.swap);
   if (gF.hits > 0 && viewer::TextViewer(kSwapShownName) == viewer::kClosedByCloseBox) {
-    mainloop::RequestQuit();
+    quit::Request();
   }
   (void)dos::Delete(kSwapDeleteName);
 }

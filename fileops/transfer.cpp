@@ -7,9 +7,9 @@
 // final report; the two commands.
 #include <cstring>
 
-#include "core/buttons.h"
-#include "core/config.h"
-#include "core/status_line.h"
+#include "base/buttons.h"
+#include "base/config.h"
+#include "base/status_line.h"
 #include "fileops/commands.h"
 #include "fileops/copy_engine.h"
 #include "fileops/framework.h"
@@ -27,7 +27,7 @@ namespace {
 constexpr uint8_t kDirAttributes = 0x27;  // never the directory or the volume bit
 constexpr int32_t kX = statusline::kMessageX;
 
-// Command states; the design's numbers where it has them.
+// Command states of copy and move, in the order the command meets them.
 enum State : int32_t {
   kReady = 0,
   kNoListing = 1,

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/config.h"
+#include "base/config.h"
 #include "fuzz/bodies.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/keyboard.h"

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/config.h"
+#include "base/config.h"
 #include "platform/dos.h"
 #include "platform/dos_faults.h"
 #include "platform/dos_host.h"

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "core/status_line.h"
+#include "base/status_line.h"
 #include "fuzz/bodies.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "screen/mouse.h"
-#include "tools/text_file.h"
-#include "tools/viewer.h"
+#include "ui/text_file.h"
+#include "ui/viewer.h"
 
 namespace fuzzbody {
 namespace {

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "core/main_loop.h"
 #include "panels/drives.h"
 #include "panels/listing.h"
 #include "panels/panel.h"
@@ -186,7 +185,6 @@ void ActivatePanel(int number) {
     DrawPathBars();
     DrawPanel(2, panel::Get(2).top);
     DrawPanel(1, panel::Get(1).top);
-    mainloop::ClearOtherDirectoryTested();
   }
   DrawSwapButtonFace();
 }

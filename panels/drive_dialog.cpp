@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/hit_table.h"
+#include "base/hit_table.h"
 #include "panels/display.h"
 #include "panels/drives.h"
 #include "panels/panel.h"

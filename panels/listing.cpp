@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/config.h"
-#include "core/status_line.h"
+#include "base/config.h"
+#include "base/status_line.h"
 #include "platform/dos.h"
 
 namespace listing {

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "core/config.h"
-#include "core/status_line.h"
+#include "base/config.h"
+#include "base/status_line.h"
 #include "panels/panel.h"
 #include "panels/selection.h"
 #include "platform/dos.h"

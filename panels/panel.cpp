@@ -11,6 +11,7 @@ namespace {
 
 Panel gPanels[2] = {};
 int gActive = 0;  // none until start-up activates panel 1
+uint32_t gActivations = 0;
 DirEntry* gWork = nullptr;
 int64_t* gWorkSizes = nullptr;
 int32_t* gOrder = nullptr;
@@ -36,7 +37,12 @@ Panel& Get(int number) { return gPanels[number == 2 ? 1 : 0]; }
 
 int Active() { return gActive; }
 
-void SetActive(int number) { gActive = number == 2 ? 2 : 1; }
+void SetActive(int number) {
+  gActive = number == 2 ? 2 : 1;
+  ++gActivations;
+}
+
+uint32_t Activations() { return gActivations; }
 
 bool AllocateEntries(int32_t rows) {
   if (rows <= 0) return false;

@@ -50,6 +50,9 @@ struct Panel {
 // The panel commands act on: 1 or 2 (0 before start-up has activated panel 1).
 [[nodiscard]] int Active();
 void SetActive(int number);
+// How many times a panel has been made active this run (wraps): the main loop tests the other
+// panel's directory again after each activation.
+[[nodiscard]] uint32_t Activations();
 [[nodiscard]] inline int Other(int number) { return 3 - number; }
 
 // The three row arrays (left, right, work) and their size arrays, allocated once at start-up,

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "core/config.h"
-#include "core/hit_table.h"
+#include "base/config.h"
+#include "base/hit_table.h"
 #include "panels/display.h"
 #include "panels/line_edit.h"
 #include "panels/mask.h"
@@ -17,7 +17,6 @@
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"
-#include "tools/open_by_type.h"
 
 namespace selection {
 namespace {
@@ -29,6 +28,7 @@ struct ClickState {
 };
 
 ClickState gClick;
+OpenAction gOpenAction = nullptr;  // for the whole run, set once at start-up
 
 enum class Mark { kSelect, kUnselect, kInvert };
 
@@ -94,7 +94,9 @@ void MarkAll(int number, Mark mark, skin::Rect pressed, int32_t y) {
 }
 
 // A double click: the row is opened by its kind and type.
-void OpenRow(int number, int32_t row) { openbytype::OpenByType(number, row); }
+void OpenRow(int number, int32_t row) {
+  if (gOpenAction != nullptr) gOpenAction(number, row);
+}
 
 // The answer of the mask dialog's pass: accepted, cancelled, or still open.
 enum class Answer { kOpen, kAccept, kCancel };
@@ -122,6 +124,8 @@ Answer MaskDialogPass(lineedit::Line& line) {
 }
 
 }  // namespace
+
+void SetOpenAction(OpenAction action) { gOpenAction = action; }
 
 int32_t RowAt(int32_t y) { return Limit(RawRow(y)); }
 

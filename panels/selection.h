@@ -8,6 +8,10 @@ namespace selection {
 // A left press over the list of panel number, which is active and has entries: toggles, drags,
 // scrolls at the edges, or opens the row on a double click.
 void PanelClick(int number);
+// What a double click on a row does (open it by its kind and type): handed in at start-up by the
+// layer that knows the tools; without one a double click only ends the countdown.
+using OpenAction = void (*)(int panelNumber, int32_t row);
+void SetOpenAction(OpenAction action);
 // The double-click countdown runs down once a main-loop pass.
 void TickDoubleClick();
 [[nodiscard]] int32_t DoubleClickCountdown();

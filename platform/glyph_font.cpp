@@ -1,7 +1,7 @@
 // The skin font for the host layer, from the compiled-in copy of its source.
 #include <cstring>
 
-#include "art/font_source.h"
+#include "font/font_source.h"
 #include "platform/glyph_font.h"
 
 namespace glyphfont {

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "art/font_source.h"
+#include "font/font_source.h"
 
 namespace glyphread {
 namespace {

@@ -15,7 +15,7 @@ struct Rect {
   int32_t x, y, w, h;
 };
 
-// The image buffers, allocated once at start-up in the design's order (dialog first).
+// The image buffers, allocated once at start-up in a fixed order (dialog first).
 [[nodiscard]] bool AllocateImage(int which);
 void ReleaseImage(int which);
 [[nodiscard]] uint8_t* Image(int which);

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "core/config.h"
-#include "core/hit_table.h"
+#include "base/config.h"
+#include "base/hit_table.h"
 #include "fileops/framework.h"
-#include "fileops/small_dialog.h"
+#include "ui/small_dialog.h"
 #include "panels/display.h"
 #include "panels/line_edit.h"
 #include "panels/panel.h"
@@ -18,8 +18,8 @@
 #include "screen/skin.h"
 #include "screen/vesa.h"
 #include "tools/external.h"
-#include "tools/frame.h"
-#include "tools/viewer.h"
+#include "ui/frame.h"
+#include "ui/viewer.h"
 
 namespace archives {
 namespace {

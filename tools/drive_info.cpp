@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/main_loop.h"
+#include "base/quit.h"
 #include "panels/drives.h"
 #include "platform/dos.h"
 #include "screen/atlas.h"
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "tools/disk_utils.h"
-#include "tools/frame.h"
-#include "tools/viewer.h"
+#include "ui/frame.h"
+#include "ui/viewer.h"
 
 namespace diskutils {
 namespace {
@@ -51,7 +51,7 @@ State MakeReport(char letter) {
   }
   dos::Close(handle);
   if (state == State::kShown && viewer::TextViewer(kSwapName) == viewer::kClosedByCloseBox) {
-    mainloop::RequestQuit();
+    quit::Request();
   }
   return state;
 }

@@ -3,14 +3,14 @@
 
 #include <cstring>
 
-#include "core/config.h"
+#include "base/config.h"
 #include "panels/panel.h"
 #include "screen/atlas.h"
 #include "screen/mouse.h"
 #include "screen/vesa.h"
 #include "platform/machine.h"
 #include "tools/external.h"
-#include "tools/frame.h"
+#include "ui/frame.h"
 #include "tools/open_by_type.h"
 
 namespace editors {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "core/config.h"
+#include "base/config.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/programs.h"

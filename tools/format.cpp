@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/config.h"
-#include "core/hit_table.h"
+#include "base/config.h"
+#include "base/hit_table.h"
 #include "panels/drives.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
@@ -18,7 +18,7 @@
 #include "screen/vesa.h"
 #include "tools/disk_utils.h"
 #include "tools/external.h"
-#include "tools/frame.h"
+#include "ui/frame.h"
 #include "tools/label_editor.h"
 
 namespace diskutils {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "screen/mouse.h"
-#include "tools/frame.h"
+#include "ui/frame.h"
 
 namespace labeleditor {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/config.h"
-#include "core/status_line.h"
+#include "base/config.h"
+#include "base/status_line.h"
 #include "panels/display.h"
 #include "panels/panel.h"
 #include "platform/dos.h"
@@ -14,7 +14,7 @@
 #include "screen/mouse.h"
 #include "screen/vesa.h"
 #include "tools/external.h"
-#include "tools/viewer.h"
+#include "ui/viewer.h"
 
 namespace openbytype {
 namespace {
@@ -120,7 +120,7 @@ const char* LookupFileType(const char* extension) {
 }
 
 void OpenByType(int panelNumber, int32_t row) {
-  // 1, 2. The entry under the row.
+  // The entry under the row.
   mouse::HideCursor();
   if ((panelNumber != 1 && panelNumber != 2) || row < 0 || row >= panel::kVisibleRows) return;
   const panel::Panel& p = panel::Get(panelNumber);
@@ -129,11 +129,11 @@ void OpenByType(int panelNumber, int32_t row) {
   const char kind = p.entries[index].text[0];
   if (kind == panel::kNoEntry) return;
 
-  // 3. The name, cut at its first blank.
+  // The name, cut at its first blank.
   char name[panel::kNameWidth];
   panel::RowName(p.entries[index], name);
 
-  // 4, 5. Directories, "..", ".".
+  // Directories, "..", ".".
   const bool parent = kind == panel::kDot && name[1] == '.';
   if (kind == panel::kDirectory || kind == panel::kSelectedDirectory || parent) {
     EnterDirectory(panelNumber, name);
@@ -144,35 +144,35 @@ void OpenByType(int panelNumber, int32_t row) {
   if (dot == nullptr) return;
   const char* extension = dot + 1;
 
-  // 6. Program files start by themselves.
+  // Program files start by themselves.
   if (std::strcmp(extension, "exe") == 0 || std::strcmp(extension, "com") == 0 ||
       std::strcmp(extension, "bat") == 0) {
     StartProgramFile(name);
     return;
   }
 
-  // 7. The file type's action.
+  // The file type's action.
   const char* action = LookupFileType(extension);
   if (action == nullptr) {
     Status3("No filetype defined for ", extension, ".");
     return;
   }
-  // 8. The viewer.
+  // The viewer.
   if (Begins(action, "READ") && config::FileExists(name)) {
     (void)viewer::TextViewer(name);
     return;
   }
-  // 9. The editors.
+  // The editors.
   if (Begins(action, "TEXT_EDIT")) action = config::settings.TEXT_EDIT;
   if (Begins(action, "HEX_EDIT")) action = config::settings.HEX_EDIT;
-  // 10. The archive listings, when their archiver is there.
+  // The archive listings, when their archiver is there.
   for (const ListAction& list : kListActions) {
     if (Begins(action, list.keyword) && config::FileExists(*list.helper)) {
       ListArchive(list, name);
       return;
     }
   }
-  // 11. A helper program with the file.
+  // A helper program with the file.
   if (config::FileExists(action)) {
     if (config::FileExists(name)) {
       external::EnterTextMode();
@@ -183,7 +183,6 @@ void OpenByType(int panelNumber, int32_t row) {
     }
     return;
   }
-  // 12.
   Status3("Defined helper for .", extension, " not found!");
 }
 

@@ -1,8 +1,7 @@
 // The options command.
 #include "tools/options.h"
 
-#include "core/config.h"
-#include "core/program.h"
+#include "base/config.h"
 #include "fileops/framework.h"
 #include "panels/long_names.h"
 #include "platform/dos.h"
@@ -13,7 +12,7 @@
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "tools/external.h"
-#include "tools/frame.h"
+#include "ui/frame.h"
 
 namespace options {
 namespace {
@@ -26,7 +25,7 @@ void EditAndRead(const char* editor, const char* path) {
   bios::SetTextMode3();
   mouse::RestoreMouse();
   (void)programs::StartAndWait(editor, {path});
-  if (config::ReadConfig(program::ProgramDir()) != config::kRead) {
+  if (config::ReadConfig(config::ProgramDir()) != config::kRead) {
     doscon::Write("\nCan't open ZEPHANOR.CFG file!\n");
     doscon::Write("Configuration file must be in same dir with exe.\n");
     doscon::Write("(In this case file can be still open.)\n");
@@ -49,7 +48,7 @@ void OptionsCommand() {
   skin::PutMasked(skin::kMain, atlas::kPressed, kOptionsButton.x, kOptionsButton.y);
   mouse::WaitRelease();
   char path[dos::kMaxPath];
-  const bool fits = fileops::CopyText(path, sizeof path, program::ProgramDir()) &&
+  const bool fits = fileops::CopyText(path, sizeof path, config::ProgramDir()) &&
                     external::AppendCommand(path, sizeof path, "zephanor.cfg");
   if (!fits || !config::FileExists(path)) {
     frame::Status("Configuration file ZEPHANOR.CFG not found! ");

@@ -1,9 +1,9 @@
 // The relabel command.
 #include <cstring>
 
-#include "core/buttons.h"
-#include "core/config.h"
-#include "fileops/small_dialog.h"
+#include "base/buttons.h"
+#include "base/config.h"
+#include "ui/small_dialog.h"
 #include "panels/drives.h"
 #include "panels/panel.h"
 #include "platform/dos.h"
@@ -12,7 +12,7 @@
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "tools/disk_utils.h"
-#include "tools/frame.h"
+#include "ui/frame.h"
 #include "tools/label_editor.h"
 
 namespace diskutils {

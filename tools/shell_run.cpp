@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "core/config.h"
-#include "core/hit_table.h"
+#include "base/config.h"
+#include "base/hit_table.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/programs.h"
@@ -15,7 +15,7 @@
 #include "screen/skin.h"
 #include "screen/vesa.h"
 #include "tools/external.h"
-#include "tools/frame.h"
+#include "ui/frame.h"
 
 namespace shellrun {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "art/font_source.h"
+#include "font/font_source.h"
 #include "screen/skin.h"
 
 namespace skinart {

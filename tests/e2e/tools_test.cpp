@@ -195,7 +195,7 @@ TEST_F(ToolsE2E, ExtractingZipArjAndLhaIntoTheOtherPanelWhichIsReadAgain) {
   EXPECT_TRUE(Has(run.out, "status:")) << run.out;
 }
 
-TEST_F(ToolsE2E, PackHandsTheDesignsArgumentsToTheArchiver) {
+TEST_F(ToolsE2E, PackHandsItsArgumentsToTheArchiver) {
   Recorder("pkzip");
   fs::create_directories(left_ + "/DOCS");
   dir_.Write("left/DOCS/d.txt", "d\n");

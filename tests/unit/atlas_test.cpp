@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "art/font_source.h"
+#include "font/font_source.h"
 #include "art/skin/pictures.h"
 #include "screen/atlas.h"
 #include "screen/colours.h"

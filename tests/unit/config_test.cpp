@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/config.h"
+#include "base/config.h"
 #include "platform/dos_host.h"
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"

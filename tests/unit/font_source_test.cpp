@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "art/font_source.h"
+#include "font/font_source.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST(FontSource, UnreadableFileIsAnError) {
   EXPECT_NE(error.find("cannot read"), std::string::npos);
 }
 
-// The compiled-in font covers exactly the sheet's codes, with the design's blanks and caret.
+// The compiled-in font covers exactly the sheet's codes, with its blank cells and the caret.
 TEST(FontSource, EmbeddedFontHasTheSheetsCells) {
   const fontsource::Font& font = fontsource::kEmbedded;
   for (int code = 0; code < fontsource::kCodes; ++code) {

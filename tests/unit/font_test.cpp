@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "art/font_source.h"
+#include "font/font_source.h"
 #include "platform/display.h"
 #include "platform/glyph_reader.h"
 #include "platform/machine.h"

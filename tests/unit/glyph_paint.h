@@ -2,7 +2,7 @@
 // Test helper: paints glyphs of the compiled-in font into a 640-byte-a-line image.
 #include <cstdint>
 
-#include "art/font_source.h"
+#include "font/font_source.h"
 
 namespace testfont {
 

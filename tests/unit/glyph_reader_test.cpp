@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "art/font_source.h"
+#include "font/font_source.h"
 #include "tests/unit/glyph_paint.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The screen hit table.
 #include <gtest/gtest.h>
 
-#include "core/hit_table.h"
+#include "base/hit_table.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/config.h"
+#include "base/config.h"
 #include "panels/panel.h"
 #include "platform/display.h"
 #include "platform/dos.h"

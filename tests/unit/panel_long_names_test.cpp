@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/status_line.h"
+#include "base/status_line.h"
 #include "panels/display.h"
 #include "panels/drives.h"
 #include "tests/unit/panel_fixture.h"

@@ -20,7 +20,7 @@ TEST(MaskMatch, Examples) {
     const char* name;
     bool fits;
   } cases[] = {
-      // The design's own examples.
+      // The plain forms: a star alone, a star with a dot, a star at either end.
       {"*", "readme", true},        {"*.*", "readme", false},    {"*.*", "a.b", true},
       {"read*", "README.TXT", true}, {"*me", "readme", true},     {"*.txt", "notes.TXT", true},
       {"*ea*", "readme", true},     {"readme", "README", true},  {"*.t", "a.txt", false},

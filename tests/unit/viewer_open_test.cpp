@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/config.h"
-#include "core/status_line.h"
+#include "base/config.h"
+#include "base/status_line.h"
 #include "platform/text_screen.h"
 #include "tests/stored_zip.h"
 #include "tests/unit/panel_fixture.h"

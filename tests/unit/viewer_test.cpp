@@ -1,12 +1,12 @@
 // The text viewer and the view command, driven frame by frame: keys and mouse input arrive at
 // chosen frames, and what the screen shows is read back from the pixels.
-#include "tools/viewer.h"
+#include "ui/viewer.h"
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "core/status_line.h"
+#include "base/status_line.h"
 #include "tests/unit/panel_fixture.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // The fatal start-up errors and their messages.
-#include "core/fatal.h"
+#include "base/fatal.h"
 
-#include "panels/drives.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
 
@@ -29,10 +28,8 @@ constexpr Message kMessages[] = {
 
 }  // namespace
 
-void ReportFatal(Code code, char startDrive) {
+void ReportFatal(Code code) {
   bios::SetTextMode3();
-  // The drive the program was started from becomes current again.
-  if (startDrive >= 'A' && startDrive <= 'Z') (void)drives::SelectDrive(startDrive);
   for (const Message& message : kMessages) {
     if (message.code != code) continue;
     for (const char* line : message.lines) {

@@ -2,16 +2,16 @@
 // buffer: the screen it covers, one line read for display, the lines read while counting, the
 // line index (one file position per line) and the page image of 34 rendered lines. Every line
 // shown is read again from the file through its index entry.
-#include "tools/viewer.h"
+#include "ui/viewer.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "core/buttons.h"
-#include "core/config.h"
-#include "core/hit_table.h"
-#include "core/main_loop.h"
-#include "core/status_line.h"
+#include "base/buttons.h"
+#include "base/config.h"
+#include "base/hit_table.h"
+#include "base/quit.h"
+#include "base/status_line.h"
 #include "panels/panel.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -21,7 +21,7 @@
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"
-#include "tools/text_file.h"
+#include "ui/text_file.h"
 
 namespace viewer {
 namespace {
@@ -401,10 +401,10 @@ int32_t TextViewer(const char* name) {
   gView.image = buffer + kImageAt;
   const bool swapMode = IsSwapFile(name);
 
-  // 1, 2. A clear page; the file.
+  // A clear page; the file.
   std::memset(gView.image, colour::kPanel, kImageBytes);
   if (textfile::Open(&gView.file, name, buffer + kReadAt, kReadBytes) != 0) return kCannotOpen;
-  // 3. The text test.
+  // The text test.
   if (!swapMode) {
     statusline::ClearStatusLine();
     if (!LooksLikeText()) {
@@ -412,7 +412,7 @@ int32_t TextViewer(const char* name) {
       return kNotText;
     }
   }
-  // 4, 5. The screen underneath kept, the viewer drawn over it.
+  // The screen underneath kept, the viewer drawn over it.
   if (textfile::Seek(&gView.file, 0) != 0) {
     textfile::Close(&gView.file);
     return kCannotOpen;
@@ -420,7 +420,7 @@ int32_t TextViewer(const char* name) {
   mouse::HideCursor();
   vesa::GetScreenRect(gView.save, 0, 0, vesa::kScreenWidth, vesa::kScreenHeight);
   DrawFrame();
-  // 6 to 8. The count, with the name (or the note of a file the index cannot hold).
+  // The count, with the name (or the note of a file the index cannot hold).
   if (!swapMode) font::DrawText(23, 3, "Counting lines...", colour::kText, colour::kStatus);
   const bool complete = CountLines();
   if (!complete) {
@@ -432,7 +432,6 @@ int32_t TextViewer(const char* name) {
     std::snprintf(gView.line, kLineBytes, "File name: %s", name);
     font::DrawText(23, 3, gView.line, colour::kText, colour::kStatus);
   }
-  // 9 to 11.
   DrawPosition();
   DrawPage();
   return RunLoop();
@@ -475,7 +474,7 @@ void ViewCommand() {
     } else if (result == kClosedByCloseBox) {
       statusline::ClearStatusLine();
       statusline::PutStatusText(statusline::kMessageX, "Exit! ");
-      mainloop::RequestQuit();
+      quit::Request();
       break;
     }
   }

@@ -1,9 +1,9 @@
 // The command frame of the tools.
-#include "tools/frame.h"
+#include "ui/frame.h"
 
 #include <cstring>
 
-#include "core/status_line.h"
+#include "base/status_line.h"
 #include "panels/panel.h"
 #include "screen/atlas.h"
 #include "screen/colours.h"

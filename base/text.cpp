@@ -1,5 +1,5 @@
 // Bounded text copies.
-#include "core/text.h"
+#include "base/text.h"
 
 #include <cstring>
 

@@ -29,7 +29,7 @@ enum CommandId : int32_t {
   kCloneRight = 47, kCloneLeft = 48, kAbout = 49,
 };
 
-// The main screen's table, in the design's order.
+// The main screen's table; where regions overlap, the first in the table wins.
 [[nodiscard]] const HitRegion* ScreenTable();
 
 }  // namespace hittable

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/program.h"
+#include "app/program.h"
 #include "platform/console_font.h"
 #include "platform/crash_point.h"
 #include "platform/dos_host.h"

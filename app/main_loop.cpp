@@ -1,14 +1,15 @@
 // The main loop: one pass per display refresh. A pass reads the mouse and the keyboard, finds the
 // region under the pointer, runs the command of a click when its gates allow, keeps the drive
 // and directory of the active panel current, and runs the status line's timer.
-#include "core/main_loop.h"
+#include "app/main_loop.h"
 
 #include <cstring>
 
-#include "core/config.h"
-#include "core/hit_table.h"
-#include "core/program.h"
-#include "core/status_line.h"
+#include "base/config.h"
+#include "base/hit_table.h"
+#include "base/quit.h"
+#include "app/program.h"
+#include "base/status_line.h"
 #include "fileops/commands.h"
 #include "panels/display.h"
 #include "panels/drive_dialog.h"
@@ -29,7 +30,7 @@
 #include "tools/editors.h"
 #include "tools/options.h"
 #include "tools/shell_run.h"
-#include "tools/viewer.h"
+#include "ui/viewer.h"
 
 namespace mainloop {
 namespace {
@@ -40,8 +41,8 @@ constexpr int32_t kReadyDelay = 50;  // frames between the cleared line and "Sta
 
 struct LoopState {
   int32_t statusTimer = 0;
-  int32_t quitRequest = 0;
   int32_t otherDirectoryTested = 0;
+  uint32_t activationsSeen = 0;  // the panels' activation count at the last test
 };
 
 // The three gates of a left click, all about the panel active when the pass began.
@@ -68,8 +69,7 @@ struct Dispatch {
 void ExitCommand(int32_t) {
   mouse::HideCursor();
   skin::PutMasked(skin::kMain, atlas::kPressed, 0, 460);
-  // The loop ends as after a left click on the close box.
-  mouse::State().buttons = 1;
+  quit::Request();
 }
 
 void AboutBox(int32_t) {
@@ -254,6 +254,11 @@ void ButtonPass(int32_t id, int32_t buttons) {
   } else {
     flags.nothingSelected = !panel::HasSelection(active);
     panel::Panel& other = panel::Get(panel::Other(activeNumber));
+    // A panel activation since the last test asks for another.
+    if (panel::Activations() != gLoop.activationsSeen) {
+      gLoop.activationsSeen = panel::Activations();
+      gLoop.otherDirectoryTested = 0;
+    }
     if (other.path[0] != ' ' && gLoop.otherDirectoryTested == 0) {
       char kept[panel::kPathBytes];
       std::memcpy(kept, active.path, sizeof kept);
@@ -273,41 +278,37 @@ void ButtonPass(int32_t id, int32_t buttons) {
 
 }  // namespace
 
-void RequestQuit() { gLoop.quitRequest = 1; }
-
-void ClearOtherDirectoryTested() { gLoop.otherDirectoryTested = 0; }
-
 void Run() {
   gLoop = LoopState{};
+  quit::Clear();
   for (;;) {
     mouse::Input& input = mouse::State();
-    // 1. The mouse.
+    // The mouse.
     mouse::PollMouse();
-    // 2. A waiting key: only "r" and "R" mean something here.
+    // A waiting key: only "r" and "R" mean something here.
     if (mouse::KeyWaiting()) {
       const int key = mouse::ReadKey();
       if (key == 'r' || key == 'R') FullRedraw();
     }
-    // 3. The region under the pointer.
-    int32_t id = HitTest(ScreenTable(), input.x, input.y);
-    // 4, 5. Right or left button alone.
+    // The region under the pointer.
+    const int32_t id = HitTest(ScreenTable(), input.x, input.y);
+    // Right or left button alone.
     if (input.buttons == 2 || input.buttons == 1) {
       ButtonPass(id, input.buttons);
-      if (input.buttons == 1 && id == kExit) id = kCloseBox;
     }
-    // 6. The double-click countdown.
+    // The double-click countdown.
     selection::TickDoubleClick();
-    // 7. Once per refresh, and the pointer drawn again.
+    // Once per refresh, and the pointer drawn again.
     vesa::WaitFrame();
     mouse::UpdateCursor();
-    // 8. The status line's timer.
+    // The status line's timer.
     if (gLoop.statusTimer == config::settings.status_delay) statusline::ClearStatusLine();
     if (gLoop.statusTimer == config::settings.status_delay + kReadyDelay) {
       statusline::PutStatusText(statusline::kMessageX, "Status: Ready");
     }
     ++gLoop.statusTimer;
-    // 9. The end: a command's quit request, a left click on the close box, or the host asking.
-    if (gLoop.quitRequest == 1 || (id == kCloseBox && input.buttons == 1)) break;
+    // The end: a command's quit request, a left click on the close box, or the host asking.
+    if (quit::Requested() || (id == kCloseBox && input.buttons == 1)) break;
     if (machine::QuitRequested()) break;
   }
 }

@@ -8,9 +8,6 @@ namespace program {
 // status: 0 after a normal end, 1 after a fatal start-up error or a refused configuration question.
 int ProgramMain(int argc, char** argv);
 
-// The executable's directory ending in a backslash ("Z:\"), or "" for the current directory.
-[[nodiscard]] const char* ProgramDir();
-
 // Paints over the hidden pictures of the main skin on the screen: the two panel lists and the
 // two info areas (start-up and the full redraw).
 void CoverHiddenAreas();

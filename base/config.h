@@ -60,6 +60,11 @@ extern Settings settings;
 // Results of ReadConfig.
 enum : int { kRead = 0, kCannotOpen = 1, kNoMemory = 2 };
 
+// The program's directory: its own DOS path up to and including the last backslash ("Z:\"), or
+// "" for the current directory. Set once at start-up; the configuration and the skins lie there.
+void SetProgramDir(const char* ownPath);
+[[nodiscard]] const char* ProgramDir();
+
 // Reads programDir + "zephanor.cfg" (programDir ends in a backslash, or is empty for the current
 // directory), printing its messages and, when a helper is missing, waiting for a key. On 1 or 2
 // nothing has changed.

@@ -1,19 +1,20 @@
-// Start-up, the run, and shutdown: the program's whole life in the design's order.
-#include "core/program.h"
+// Start-up, the run, and shutdown: the program's whole life, in the order it happens.
+#include "app/program.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "core/config.h"
-#include "core/fatal.h"
-#include "core/main_loop.h"
-#include "core/status_line.h"
-#include "core/text.h"
+#include "base/config.h"
+#include "base/fatal.h"
+#include "app/main_loop.h"
+#include "base/status_line.h"
+#include "base/text.h"
 #include "fileops/leftovers.h"
 #include "panels/display.h"
 #include "panels/drives.h"
 #include "panels/long_names.h"
 #include "panels/panel.h"
+#include "panels/selection.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
@@ -24,6 +25,7 @@
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"
+#include "tools/open_by_type.h"
 
 namespace program {
 namespace {
@@ -39,7 +41,6 @@ constexpr char kWelcomeDos[] =
 static_assert(sizeof kWelcomeWin95 == 71 && sizeof kWelcomeDos == 71, "both lines end in one column");
 
 struct StartState {
-  char programDir[kPathBytes];
   char startDrive;  // the drive the program was started from
 };
 
@@ -55,17 +56,6 @@ void CurrentPath(char* out, int size) {
   out[2] = '\\';
   out[3] = '\0';
   (void)text::AppendText(out, size, directory);  // a directory too long for the panel stays at the root
-}
-
-// ProgramDir: the program's own path up to and including its last backslash.
-void BuildProgramDir(const char* ownPath) {
-  if (!text::CopyText(gStart.programDir, kPathBytes, ownPath)) return;
-  char* lastSlash = std::strrchr(gStart.programDir, '\\');
-  if (lastSlash == nullptr) {
-    gStart.programDir[0] = '\0';
-  } else {
-    lastSlash[1] = '\0';
-  }
 }
 
 void ReleaseBuffers() {
@@ -88,7 +78,10 @@ bool AllocateBuffers() {
 
 // Ends start-up with a fatal code: the lines on a cleared text screen, the buffers released.
 int Fatal(fatal::Code code) {
-  fatal::ReportFatal(code, gStart.startDrive);
+  // The drive the program was started from becomes current again.
+  const char drive = gStart.startDrive;
+  if (drive >= 'A' && drive <= 'Z') (void)drives::SelectDrive(drive);
+  fatal::ReportFatal(code);
   if (code != fatal::Code::kMemory) ReleaseBuffers();
   return kExitFailed;
 }
@@ -123,44 +116,44 @@ void Shutdown() {
 
 }  // namespace
 
-const char* ProgramDir() { return gStart.programDir; }
-
 int ProgramMain(int argc, char** argv) {
-  // 1. Both panels start in the current directory.
+  // A double click on a row opens it by its kind and type.
+  selection::SetOpenAction(openbytype::OpenByType);
+
+  // Both panels start in the current directory.
   CurrentPath(panel::Get(1).path, panel::kPathBytes);
   CurrentPath(panel::Get(2).path, panel::kPathBytes);
   gStart.startDrive = panel::Get(1).path[0];
   drives::SetCurrentDrive(gStart.startDrive);
 
-  // 2. The program's directory from its own path.
-  BuildProgramDir(argc > 0 ? argv[0] : "");
+  // The program's directory from its own path.
+  config::SetProgramDir(argc > 0 ? argv[0] : "");
 
-  // 3. The configuration, or the defaults if the user wants them.
-  if (config::ReadConfig(gStart.programDir) != config::kRead && config::AskForDefaults() == 0) {
+  // The configuration, or the defaults if the user wants them.
+  if (config::ReadConfig(config::ProgramDir()) != config::kRead && config::AskForDefaults() == 0) {
     return kExitFailed;
   }
 
-  // 4. Long names only where the system offers them.
+  // Long names only where the system offers them.
   if (longnames::LongNameSupport() != 0) config::settings.win_long_names = 0;
   doscon::Write(config::settings.win_long_names == 1 ? "Long filenames supported.\n"
                                                       : "No support for long filenames.\n");
 
-  // 5. No critical-error handler is needed: the host's file services never stop to ask.
-  // 6.
+  // No critical-error handler is needed: the host's file services never stop to ask.
   doscon::Write("Initializing...\n");
-  // 7. Every drive letter is tried once; floppies get fewer retries during the scan. The scan
+  // Every drive letter is tried once; floppies get fewer retries during the scan. The scan
   // leaves the last drive it could select current; panel 1 makes the start drive current again.
   drives::SetFloppyRetries(drives::kScanRetries);
   drives::ScanDrives();
   drives::SetFloppyRetries(drives::kRunRetries);
   (void)drives::SelectDrive(drives::CurrentDrive());
 
-  // 8. All large buffers, once, in their fixed order.
+  // All large buffers, once, in their fixed order.
   if (!AllocateBuffers()) return Fatal(fatal::Code::kMemory);
 
-  // 9. Both skins and the palette from the executable itself.
+  // Both skins and the palette from the executable itself.
   char executable[kPathBytes];
-  if (!text::CopyText(executable, kPathBytes, gStart.programDir) ||
+  if (!text::CopyText(executable, kPathBytes, config::ProgramDir()) ||
       !text::AppendText(executable, kPathBytes, kExecutableName)) {
     return Fatal(fatal::Code::kDataFile);
   }
@@ -169,38 +162,37 @@ int ProgramMain(int argc, char** argv) {
     return Fatal(fatal::Code::kDataFile);
   }
 
-  // 10. The mouse driver, its sensitivity kept for the end.
+  // The mouse driver, its sensitivity kept for the end.
   if (mousedrv::Reset() == 0) return Fatal(fatal::Code::kMouse);
   int sensitivityX = 0, sensitivityY = 0, threshold = 0;
   mousedrv::GetSensitivity(&sensitivityX, &sensitivityY, &threshold);
   mouse::KeepDriverSensitivity(sensitivityX, sensitivityY);
   mouse::SetupMouse(config::settings.xspeed, config::settings.yspeed);
 
-  // 11. VESA with enough memory, and mode 101h.
+  // VESA with enough memory, and mode 101h.
   if (vesa::VesaMemoryKB() < 512) return Fatal(fatal::Code::kVesa);
   if (vesa::QueryVesaMode() != 0) return Fatal(fatal::Code::kMode101);
 
-  // 12. Graphics: the mode, the palette, the main skin.
+  // Graphics: the mode, the palette, the main skin.
   vesa::SetVesaMode(0x101);
   vesa::LoadPalette(skin::Palette());
   vesa::BlitFullScreen(skin::Image(skin::kMain));
 
-  // 13. Paint over the hidden pictures of the main skin.
+  // Paint over the hidden pictures of the main skin.
   CoverHiddenAreas();
 
-  // 14. The pointer's first background; the first UpdateCursor restores nothing.
+  // The pointer's first background; the first UpdateCursor restores nothing.
   mouse::ResetCursor();
 
-  // 15. Both panels read and shown; activating panel 1 makes its drive and directory current.
+  // Both panels read and shown; activating panel 1 makes its drive and directory current.
   display::LoadPanel(1, panel::Get(1).path);
   display::LoadPanel(2, panel::Get(2).path);
   display::ActivatePanel(1);
 
-  // 16. The welcome line names the run mode; any other win_long_names value shows none.
+  // The welcome line names the run mode; any other win_long_names value shows none.
   if (config::settings.win_long_names == 1) statusline::PutStatusText(statusline::kMessageX, kWelcomeWin95);
   if (config::settings.win_long_names == 0) statusline::PutStatusText(statusline::kMessageX, kWelcomeDos);
 
-  // 17.
   mainloop::Run();
 
   fileops::RetryLeftovers();  // temporary files a failing drive kept

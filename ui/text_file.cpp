@@ -1,5 +1,5 @@
 // Text-mode reading over the DOS file handles.
-#include "tools/text_file.h"
+#include "ui/text_file.h"
 
 #include "platform/dos.h"
 

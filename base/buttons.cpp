@@ -1,5 +1,5 @@
 // Pressed and normal faces of the command grid's buttons.
-#include "core/buttons.h"
+#include "base/buttons.h"
 
 #include "screen/atlas.h"
 #include "screen/mouse.h"

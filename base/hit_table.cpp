@@ -1,5 +1,5 @@
 // The screen hit table and the hit test.
-#include "core/hit_table.h"
+#include "base/hit_table.h"
 
 #include <array>
 #include <cstddef>

@@ -1,14 +1,16 @@
 // The configuration file and the Settings record.
 //
 // Sections: the key tables; reading the file's lines (text mode, 299 characters at a time, two
-// passes); the line rules (helpers, type tables, numbers); ReadConfig and the defaults; the
-// small tests the rest of the program shares (MatchPrefix, IntValue, FileExists).
-#include "core/config.h"
+// passes); the line rules (helpers, type tables, numbers); the program's directory; ReadConfig
+// and the defaults; the small tests the rest of the program shares (MatchPrefix, IntValue,
+// FileExists).
+#include "base/config.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "base/text.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 
@@ -478,6 +480,28 @@ void ApplyNumbers(const Lines& lines) {
 }  // namespace
 
 Settings settings = kBeforeReading;
+
+// ---- The program's directory ----
+
+namespace {
+
+constexpr int kProgramDirBytes = 1000;
+
+char gProgramDir[kProgramDirBytes];  // for the whole run, set once at start-up
+
+}  // namespace
+
+void SetProgramDir(const char* ownPath) {
+  if (!text::CopyText(gProgramDir, kProgramDirBytes, ownPath)) return;
+  char* lastSlash = std::strrchr(gProgramDir, '\\');
+  if (lastSlash == nullptr) {
+    gProgramDir[0] = '\0';
+  } else {
+    lastSlash[1] = '\0';
+  }
+}
+
+const char* ProgramDir() { return gProgramDir; }
 
 // ---- ReadConfig and the defaults ----
 

@@ -11,7 +11,8 @@ enum class Code : int {
   kMode101 = 6,    // mode 101h not supported
 };
 
-// Sets text mode 3, makes the start drive current again and prints the code's lines.
-void ReportFatal(Code code, char startDrive);
+// Sets text mode 3 and prints the code's lines. The caller makes the start drive current again
+// first.
+void ReportFatal(Code code);
 
 }  // namespace fatal

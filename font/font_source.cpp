@@ -1,5 +1,5 @@
 // Parser of the font's text source. Blank lines and lines starting with ';' separate blocks.
-#include "art/font_source.h"
+#include "font/font_source.h"
 
 #include <fstream>
 #include <sstream>

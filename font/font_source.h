@@ -1,5 +1,5 @@
 #pragma once
-// The screen font's text source (art/font.txt): one block per glyph, a header line "code N"
+// The screen font's text source (font/font.txt): one block per glyph, a header line "code N"
 // followed by 12 lines of 8 pixels, '#' ink and '.' paper. Read by the skin generator, which draws
 // the glyph sheet from it, and by the font_embed tool, which compiles it into the host layer so
 // the headless runner can read text back from the screen.
@@ -33,7 +33,7 @@ struct Font {
 // True when the glyph has no ink at all (the space and the empty cells).
 [[nodiscard]] bool IsBlank(const Glyph& glyph);
 
-// The font compiled in from art/font.txt (generated source, part of the host layer).
+// The font compiled in from font/font.txt (generated source, part of the host layer).
 extern const Font kEmbedded;
 
 }  // namespace fontsource

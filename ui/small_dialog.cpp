@@ -1,7 +1,7 @@
 // The small dialog of the file commands.
-#include "fileops/small_dialog.h"
+#include "ui/small_dialog.h"
 
-#include "core/hit_table.h"
+#include "base/hit_table.h"
 #include "platform/machine.h"
 #include "screen/atlas.h"
 #include "screen/mouse.h"

@@ -1,5 +1,5 @@
 // The status line.
-#include "core/status_line.h"
+#include "base/status_line.h"
 
 #include "screen/colours.h"
 #include "screen/font.h"
