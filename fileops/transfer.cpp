@@ -27,7 +27,7 @@ namespace {
 constexpr uint8_t kDirAttributes = 0x27;  // never the directory or the volume bit
 constexpr int32_t kX = statusline::kMessageX;
 
-// Command states of copy and move, in the order the command meets them.
+// Command states of copy and move (999: stopped by the user).
 enum State : int32_t {
   kReady = 0,
   kNoListing = 1,
