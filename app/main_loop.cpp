@@ -5,16 +5,16 @@
 
 #include <cstring>
 
+#include "app/program.h"
 #include "base/config.h"
 #include "base/hit_table.h"
 #include "base/quit.h"
-#include "app/program.h"
 #include "base/status_line.h"
 #include "fileops/commands.h"
 #include "panels/display.h"
 #include "panels/drive_dialog.h"
-#include "panels/long_names.h"
 #include "panels/drives.h"
+#include "panels/long_names.h"
 #include "panels/panel.h"
 #include "panels/scroll_bar.h"
 #include "panels/selection.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "app/main_loop.h"
 #include "base/config.h"
 #include "base/fatal.h"
-#include "app/main_loop.h"
 #include "base/status_line.h"
 #include "base/text.h"
 #include "fileops/leftovers.h"

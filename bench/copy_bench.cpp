@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_common.h"
 #include "base/config.h"
+#include "bench/bench_common.h"
 #include "fileops/copy_engine.h"
 #include "platform/dos.h"
 #include "platform/dos_host.h"

@@ -17,10 +17,10 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/bench_common.h"
-#include "base/config.h"
 #include "app/program.h"
+#include "base/config.h"
 #include "base/status_line.h"
+#include "bench/bench_common.h"
 #include "fileops/framework.h"
 #include "panels/display.h"
 #include "panels/drives.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "bench/bench_common.h"
 #include "base/config.h"
+#include "bench/bench_common.h"
 #include "panels/display.h"
 #include "panels/drives.h"
 #include "panels/panel.h"

@@ -9,7 +9,6 @@
 #include "fileops/commands.h"
 #include "fileops/framework.h"
 #include "fileops/leftovers.h"
-#include "ui/small_dialog.h"
 #include "fileops/walk.h"
 #include "panels/display.h"
 #include "panels/drives.h"
@@ -20,6 +19,7 @@
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"
+#include "ui/small_dialog.h"
 
 namespace fileops {
 namespace {

@@ -5,7 +5,6 @@
 
 #include "base/config.h"
 #include "base/status_line.h"
-#include "ui/small_dialog.h"
 #include "panels/line_edit.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -14,6 +13,7 @@
 #include "screen/font.h"
 #include "screen/mouse.h"
 #include "screen/vesa.h"
+#include "ui/small_dialog.h"
 
 namespace nameeditor {
 namespace {

@@ -9,13 +9,13 @@
 #include "fileops/framework.h"
 #include "fileops/leftovers.h"
 #include "fileops/name_editor.h"
-#include "ui/small_dialog.h"
 #include "panels/display.h"
 #include "panels/long_names.h"
 #include "panels/panel.h"
 #include "platform/dos.h"
 #include "screen/atlas.h"
 #include "screen/mouse.h"
+#include "ui/small_dialog.h"
 
 namespace fileops {
 namespace {

@@ -6,7 +6,6 @@
 #include "base/config.h"
 #include "base/hit_table.h"
 #include "fileops/framework.h"
-#include "ui/small_dialog.h"
 #include "panels/display.h"
 #include "panels/line_edit.h"
 #include "panels/panel.h"
@@ -19,6 +18,7 @@
 #include "screen/vesa.h"
 #include "tools/external.h"
 #include "ui/frame.h"
+#include "ui/small_dialog.h"
 #include "ui/viewer.h"
 
 namespace archives {

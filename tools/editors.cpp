@@ -5,13 +5,13 @@
 
 #include "base/config.h"
 #include "panels/panel.h"
+#include "platform/machine.h"
 #include "screen/atlas.h"
 #include "screen/mouse.h"
 #include "screen/vesa.h"
-#include "platform/machine.h"
 #include "tools/external.h"
-#include "ui/frame.h"
 #include "tools/open_by_type.h"
+#include "ui/frame.h"
 
 namespace editors {
 namespace {

@@ -18,8 +18,8 @@
 #include "screen/vesa.h"
 #include "tools/disk_utils.h"
 #include "tools/external.h"
-#include "ui/frame.h"
 #include "tools/label_editor.h"
+#include "ui/frame.h"
 
 namespace diskutils {
 namespace {

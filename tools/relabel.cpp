@@ -3,7 +3,6 @@
 
 #include "base/buttons.h"
 #include "base/config.h"
-#include "ui/small_dialog.h"
 #include "panels/drives.h"
 #include "panels/panel.h"
 #include "platform/dos.h"
@@ -12,8 +11,9 @@
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "tools/disk_utils.h"
-#include "ui/frame.h"
 #include "tools/label_editor.h"
+#include "ui/frame.h"
+#include "ui/small_dialog.h"
 
 namespace diskutils {
 namespace {

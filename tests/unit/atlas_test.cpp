@@ -8,8 +8,8 @@
 #include <iterator>
 #include <vector>
 
-#include "font/font_source.h"
 #include "art/skin/pictures.h"
+#include "font/font_source.h"
 #include "screen/atlas.h"
 #include "screen/colours.h"
 #include "screen/skin.h"
