@@ -18,6 +18,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/png_write.h"
 #include "platform/text_screen.h"
+#include "platform/utf8.h"
 
 namespace frontend {
 namespace {
@@ -58,16 +59,13 @@ struct Runner {
 
 Runner gRunner;
 
-// UTF-8 text from the script as code points.
+// UTF-8 text from the script as code points; an invalid byte as utf8::kInvalid, which no key has.
 std::vector<uint32_t> DecodeUtf8(const std::string& text) {
   std::vector<uint32_t> out;
-  for (size_t i = 0; i < text.size();) {
-    const auto b = static_cast<uint8_t>(text[i]);
-    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-    uint32_t u = extra == 3 ? (b & 0x07u) : extra == 2 ? (b & 0x0Fu) : extra == 1 ? (b & 0x1Fu) : b;
-    ++i;
-    for (; extra > 0 && i < text.size(); --extra, ++i) u = (u << 6) | (text[i] & 0x3F);
-    out.push_back(u);
+  for (size_t at = 0; at < text.size();) {
+    const utf8::Decoded c = utf8::Decode(std::string_view(text).substr(at));
+    at += c.length;
+    out.push_back(c.codepoint);
   }
   return out;
 }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "platform/utf8.h"
 
 namespace frontend {
 namespace {
@@ -305,15 +307,12 @@ void KeyDown(Window* w, const SDL_KeyboardEvent& e) {
 void TextInput(const SDL_TextInputEvent& e) {
   const SDL_Keymod mods = SDL_GetModState();
   if (mods & (KMOD_CTRL | KMOD_ALT)) return;
-  const auto* p = reinterpret_cast<const uint8_t*>(e.text);
-  while (*p != 0) {
-    uint32_t u = *p;
-    int extra = u >= 0xF0 ? 3 : u >= 0xE0 ? 2 : u >= 0xC0 ? 1 : 0;
-    u = extra == 3 ? (u & 0x07u) : extra == 2 ? (u & 0x0Fu) : extra == 1 ? (u & 0x1Fu) : u;
-    ++p;
-    for (; extra > 0 && *p != 0; --extra, ++p) u = (u << 6) | (*p & 0x3Fu);
+  const std::string_view text(e.text);
+  for (size_t at = 0; at < text.size();) {
+    const utf8::Decoded c = utf8::Decode(text.substr(at));
+    at += c.length;
     uint16_t code = 0;
-    if (keycodes::ForCharacter(u, &code)) kbd::HostPush(code);
+    if (c.Valid() && keycodes::ForCharacter(c.codepoint, &code)) kbd::HostPush(code);
   }
 }
 
