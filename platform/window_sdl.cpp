@@ -29,8 +29,8 @@ namespace frontend {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kWidth = display::kWidth;
-constexpr int kHeight = display::kHeight;
+constexpr int kWidth = hostdisplay::kWidth;
+constexpr int kHeight = hostdisplay::kHeight;
 
 // The display clock shared with the program thread. A tick stands for one refresh, or for a
 // batch of them when the window is idle: the retrace wait that sees it takes the first and the
@@ -195,7 +195,7 @@ void PresentRenderer(Window* w) {
 bool Present(Window* w) {
   const int64_t start = w->stats ? ThreadCpuNanoseconds() : 0;
   int first = 0, last = kHeight - 1;
-  const bool changed = display::Refresh(w->frame.data(), &first, &last);
+  const bool changed = hostdisplay::Refresh(w->frame.data(), &first, &last);
   if (!changed && !w->mustPresent) return false;
   w->wholeWindow = w->mustPresent;
   w->mustPresent = false;
@@ -366,7 +366,7 @@ void Handle(Window* w, const SDL_Event& e) {
   }
 }
 
-bool Open(Window* w, const options::HostOptions& options) {
+bool Open(Window* w, const hostoptions::HostOptions& options) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -418,7 +418,7 @@ void Close(Window* w) {
 
 }  // namespace
 
-int RunWindow(const options::HostOptions& options, Program program) {
+int RunWindow(const hostoptions::HostOptions& options, Program program) {
   Window w;
   if (!Open(&w, options)) {
     Close(&w);
