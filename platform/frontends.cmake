@@ -5,7 +5,7 @@ set(ZEPH_HOST_SOURCES
   platform/headless.cpp
 )
 if(ZEPHANOR_WINDOW)
-  list(APPEND ZEPH_HOST_SOURCES platform/window_sdl.cpp)
+  list(APPEND ZEPH_HOST_SOURCES platform/window_sdl.cpp platform/window_stats.cpp)
 else()
   list(APPEND ZEPH_HOST_SOURCES platform/window_none.cpp)
 endif()
