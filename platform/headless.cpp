@@ -424,7 +424,12 @@ std::string ScriptUsage() {
   for (const ScriptCommand& command : kCommands) {
     std::string form = std::string("  ") + command.name;
     if (command.arguments[0] != '\0') form.append(" ").append(command.arguments);
-    if (form.size() < 22) form.resize(22, ' '); else form.append("\n").append(22, ' ');
+    constexpr size_t kColumn = 22;  // where the descriptions start
+    if (form.size() < kColumn) {
+      form.resize(kColumn, ' ');
+    } else {
+      form.append("\n").append(kColumn, ' ');
+    }
     text.append(form).append(command.what).append("\n");
   }
   return text;

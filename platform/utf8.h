@@ -42,6 +42,7 @@ struct Decoded {
 static_assert(Decode("A").codepoint == 'A');
 static_assert(Decode("\xC3\xA9").codepoint == 0xE9 && Decode("\xC3\xA9").length == 2);
 static_assert(Decode("\xE2\x94\x80").codepoint == 0x2500);
-static_assert(!Decode("\xC3").Valid() && !Decode("\x80").Valid() && !Decode("\xE2\x41\x41").Valid());
+static_assert(!Decode("\xC3").Valid() && !Decode("\x80").Valid() &&
+              !Decode("\xE2\x41\x41").Valid());
 
 }  // namespace utf8

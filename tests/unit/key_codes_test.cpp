@@ -42,10 +42,10 @@ TEST(Utf8, DecodesOneCharacterOrOneInvalidByte) {
       {"a", 'a', 1},
       {"\xC3\xA9x", 0xE9, 2},
       {"\xF0\x9F\x98\x80", 0x1F600, 4},
-      {"\xE2\x94", utf8::kInvalid, 1},      // cut short
-      {"\xC3(", utf8::kInvalid, 1},         // broken
-      {"\xBF", utf8::kInvalid, 1},          // a continuation byte alone
-      {"\xFF\x80", utf8::kInvalid, 1},      // starts nothing
+      {"\xE2\x94", utf8::kInvalid, 1},  // cut short
+      {"\xC3(", utf8::kInvalid, 1},     // broken
+      {"\xBF", utf8::kInvalid, 1},      // a continuation byte alone
+      {"\xFF\x80", utf8::kInvalid, 1},  // starts nothing
   };
   for (const Case& c : cases) {
     const utf8::Decoded d = utf8::Decode(c.text);
