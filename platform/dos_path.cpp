@@ -307,10 +307,10 @@ int WalkFromRoot(const std::vector<std::string>& components, size_t depth, Resol
   opened.key.assign(components.begin(), components.begin() + static_cast<std::ptrdiff_t>(depth));
   uint64_t entryIno = 0;
   for (size_t i = 0;; ++i) {
-    if (const int error = dosdir::Load(out->drive, out->dir.Get(), out->dirHost, &out->table); error != 0) {
-      return FromErrno(error, Doing::kPath);
-    }
-    opened.levels.push_back(OpenLevel{out->dir, out->dirHost, out->table->dev, out->table->ino, entryIno});
+    const int loaded = dosdir::Load(out->drive, out->dir.Get(), out->dirHost, &out->table);
+    if (loaded != 0) return FromErrno(loaded, Doing::kPath);
+    opened.levels.push_back(
+        OpenLevel{out->dir, out->dirHost, out->table->dev, out->table->ino, entryIno});
     if (i + 1 >= components.size()) break;
     const int index = out->table->Find(components[i]);
     if (index < 0) return dos::kErrPathNotFound;

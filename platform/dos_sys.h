@@ -39,7 +39,8 @@ namespace dossys {
     (dir, name, mode), ::mkdirat, PLAIN)                                                         \
   X(kUnlinkat, unlinkat, Unlinkat, int, (int dir, const char* name, int flags),                 \
     (dir, name, flags), ::unlinkat, PLAIN)                                                       \
-  X(kRenameat, renameat, Renameat, int, (int fromDir, const char* from, int toDir, const char* to), \
+  X(kRenameat, renameat, Renameat, int,                                                          \
+    (int fromDir, const char* from, int toDir, const char* to),                                  \
     (fromDir, from, toDir, to), RealRenameat, PLAIN)                                             \
   X(kGetdents, getdents, Getdents, ssize_t, (int fd, void* buffer, size_t size),                \
     (fd, buffer, size), RealGetdents, PLAIN)                                                     \
@@ -78,7 +79,8 @@ namespace dossys {
 enum class Call : int { DOSSYS_CALLS(DOSSYS_KIND) kCount };
 #undef DOSSYS_KIND
 
-#define DOSSYS_MEMBER(kind, member, Wrapper, Result, params, args, real, form) Result(*member) params;
+#define DOSSYS_MEMBER(kind, member, Wrapper, Result, params, args, real, form) \
+  Result(*member) params;
 struct Table {
   DOSSYS_CALLS(DOSSYS_MEMBER)
 };
@@ -94,7 +96,8 @@ void ResetCalls();
 
 // The wrappers the layer calls: count the call, apply an injected fault, then call the table.
 // Openat adds O_CLOEXEC; a failed Close still releases the descriptor, as on Linux.
-#define DOSSYS_DECLARE(kind, member, Wrapper, Result, params, args, real, form) Result Wrapper params;
+#define DOSSYS_DECLARE(kind, member, Wrapper, Result, params, args, real, form) \
+  Result Wrapper params;
 DOSSYS_CALLS(DOSSYS_DECLARE)
 #undef DOSSYS_DECLARE
 inline int Openat(int dir, const char* name, int flags) { return Openat(dir, name, flags, 0); }
