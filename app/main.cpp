@@ -41,14 +41,15 @@ std::string ExecutablePath() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  options::HostOptions hostOptions;
+  hostoptions::HostOptions hostOptions;
   std::string error;
-  if (options::Parse(argc, argv, &hostOptions, &error) != 0) {
+  if (hostoptions::Parse(argc, argv, &hostOptions, &error) != 0) {
     std::fprintf(stderr, "zephanor: %s\n", error.c_str());
     return kExitUsage;
   }
   if (hostOptions.help) {
-    std::fputs(options::HelpText(), stdout);
+    std::fputs(hostoptions::HelpText(), stdout);
+    std::fputs(frontend::ScriptUsage().c_str(), stdout);
     return 0;
   }
   if (hostOptions.version) {

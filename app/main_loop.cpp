@@ -22,6 +22,7 @@
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "screen/atlas.h"
+#include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"
@@ -88,8 +89,8 @@ void AboutBox(int32_t) {
   for (;;) {
     pass();
     if (mouse::State().buttons != 0) break;
-    if (mouse::KeyWaiting()) {
-      (void)mouse::ReadKey();
+    if (keyboard::KeyWaiting()) {
+      (void)keyboard::ReadKey();
       break;
     }
     if (machine::QuitRequested()) break;
@@ -286,8 +287,8 @@ void Run() {
     // The mouse.
     mouse::PollMouse();
     // A waiting key: only "r" and "R" mean something here.
-    if (mouse::KeyWaiting()) {
-      const int key = mouse::ReadKey();
+    if (keyboard::KeyWaiting()) {
+      const int key = keyboard::ReadKey();
       if (key == 'r' || key == 'R') FullRedraw();
     }
     // The region under the pointer.

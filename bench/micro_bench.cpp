@@ -232,13 +232,13 @@ BENCHMARK(BM_DrawTextLine)->Unit(benchmark::kMicrosecond)->ComputeStatistics("be
 // What the window does each refresh of an idle screen: the program redraws its pointer over the
 // same pixels, and the front end compares the stretches of video memory that were handed out.
 void BM_RefreshIdle(benchmark::State& state) {
-  std::vector<uint32_t> frame(static_cast<size_t>(display::kWidth) * display::kHeight);
+  std::vector<uint32_t> frame(static_cast<size_t>(hostdisplay::kWidth) * hostdisplay::kHeight);
   mouse::UpdateCursor();  // shown, in case a drawing before took it off
-  display::Snapshot(frame.data());
+  hostdisplay::Snapshot(frame.data());
   int first = 0, last = 0;
   for (auto _ : state) {
     mouse::UpdateCursor();
-    if (display::Refresh(frame.data(), &first, &last)) {
+    if (hostdisplay::Refresh(frame.data(), &first, &last)) {
       Fail(state, "an unchanged screen was converted again");
       break;
     }
@@ -248,15 +248,15 @@ BENCHMARK(BM_RefreshIdle)->Unit(benchmark::kMicrosecond)->ComputeStatistics("bes
 
 // A refresh after the whole picture changed: every line converted through the palette.
 void BM_RefreshWhole(benchmark::State& state) {
-  std::vector<uint32_t> frame(static_cast<size_t>(display::kWidth) * display::kHeight);
-  display::Snapshot(frame.data());
+  std::vector<uint32_t> frame(static_cast<size_t>(hostdisplay::kWidth) * hostdisplay::kHeight);
+  hostdisplay::Snapshot(frame.data());
   int first = 0, last = 0;
   uint8_t shade = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    vesa::FillRect(0, 0, display::kWidth, display::kHeight, ++shade);
+    vesa::FillRect(0, 0, hostdisplay::kWidth, hostdisplay::kHeight, ++shade);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(display::Refresh(frame.data(), &first, &last));
+    benchmark::DoNotOptimize(hostdisplay::Refresh(frame.data(), &first, &last));
   }
 }
 BENCHMARK(BM_RefreshWhole)->Unit(benchmark::kMicrosecond)->ComputeStatistics("best", Best);

@@ -16,6 +16,7 @@
 #include "platform/machine.h"
 #include "screen/atlas.h"
 #include "screen/colours.h"
+#include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"
@@ -82,8 +83,8 @@ DialogResult AttribDialog(const char* name, bool directory) {
     OnePass();
     const mouse::Input& input = mouse::State();
     const int32_t id = hittable::HitTest(kTable, input.x, input.y);
-    if (mouse::KeyWaiting()) {
-      if (mouse::ReadKey() == 27) {
+    if (keyboard::KeyWaiting()) {
+      if (keyboard::ReadKey() == 27) {
         gAbort = true;
         break;
       }

@@ -16,7 +16,7 @@
 #include "platform/dos.h"
 #include "screen/atlas.h"
 #include "screen/colours.h"
-#include "screen/mouse.h"
+#include "screen/keyboard.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"
 #include "ui/small_dialog.h"
@@ -108,7 +108,7 @@ bool Confirmed() {
   skin::Put(skin::kMain, atlas::kDeleteQuestion, 306, 140);
   smalldialog::Answer answer = smalldialog::kWaiting;
   while (answer == smalldialog::kWaiting) {
-    if (mouse::KeyWaiting() && mouse::ReadKey() == 27) {
+    if (keyboard::KeyWaiting() && keyboard::ReadKey() == 27) {
       answer = smalldialog::kCancel;
       break;
     }

@@ -7,6 +7,7 @@
 #include "panels/long_names.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
+#include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/vesa.h"
 
@@ -26,8 +27,8 @@ bool HostOf(const char* dosPath, char* out) {
 
 bool PollEscape() {
   if (machine::QuitRequested()) return true;
-  if (!mouse::KeyWaiting()) return false;
-  return mouse::ReadKey() == kEsc;
+  if (!keyboard::KeyWaiting()) return false;
+  return keyboard::ReadKey() == kEsc;
 }
 
 bool JoinPath(char* path, int32_t size, const char* name) {
@@ -107,10 +108,10 @@ int WaitKey() {
     vesa::WaitFrame();
     mouse::UpdateCursor();
     if (machine::QuitRequested()) return kEsc;
-    if (mouse::KeyWaiting()) {
-      const int key = mouse::ReadKey();
+    if (keyboard::KeyWaiting()) {
+      const int key = keyboard::ReadKey();
       if (key == 0) {
-        (void)mouse::ReadKey();  // the second code of an extended key
+        (void)keyboard::ReadKey();  // the second code of an extended key
         return 0;
       }
       return key;

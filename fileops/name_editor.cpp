@@ -11,6 +11,7 @@
 #include "screen/atlas.h"
 #include "screen/colours.h"
 #include "screen/font.h"
+#include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/vesa.h"
 #include "ui/small_dialog.h"
@@ -145,7 +146,7 @@ bool AskName(skin::Rect title, int32_t titleX, int32_t titleLongY, int32_t title
         if (r == kEnter) answer = smalldialog::kAccept;
         if (r == kContinue) DrawLong(longLine);
       }
-    } else if (mouse::KeyWaiting()) {
+    } else if (keyboard::KeyWaiting()) {
       const lineedit::Result r = lineedit::EditLine(shortLine);
       if (r == lineedit::kEscape) answer = smalldialog::kCancel;
       if (r == lineedit::kEnter) answer = smalldialog::kAccept;

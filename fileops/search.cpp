@@ -19,6 +19,7 @@
 #include "screen/atlas.h"
 #include "screen/colours.h"
 #include "screen/font.h"
+#include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"
@@ -101,7 +102,7 @@ bool AskMask() {
   lineedit::DrawField(line);
   smalldialog::Answer answer = smalldialog::kWaiting;
   while (answer == smalldialog::kWaiting) {
-    if (mouse::KeyWaiting()) {
+    if (keyboard::KeyWaiting()) {
       const lineedit::Result r = lineedit::EditLine(line);
       if (r == lineedit::kEscape) answer = smalldialog::kCancel;
       if (r == lineedit::kEnter) answer = smalldialog::kAccept;

@@ -113,7 +113,7 @@ int Viewer(const uint8_t* data, size_t size) {
   kbd::Clear();
   mouse::HideCursor();
   statusline::ClearStatusLine();  // the viewer clears it before it keeps the screen
-  const std::vector<uint8_t> before(display::VideoMemory(), display::VideoMemory() + 640 * 480);
+  const std::vector<uint8_t> before(hostdisplay::VideoMemory(), hostdisplay::VideoMemory() + 640 * 480);
   machine::InstallRetraceWait(&Tick);
   const int32_t result = viewer::TextViewer("Y:\\VIEW.TXT");
   machine::InstallRetraceWait(nullptr);
@@ -121,7 +121,7 @@ int Viewer(const uint8_t* data, size_t size) {
   FUZZ_CHECK(result == viewer::kClosedByEsc || result == viewer::kNotText);
   if (result == viewer::kClosedByEsc) {
     mouse::HideCursor();
-    const std::vector<uint8_t> after(display::VideoMemory(), display::VideoMemory() + 640 * 480);
+    const std::vector<uint8_t> after(hostdisplay::VideoMemory(), hostdisplay::VideoMemory() + 640 * 480);
     FUZZ_CHECK(after == before);
   }
   return 0;

@@ -14,6 +14,7 @@
 #include "screen/atlas.h"
 #include "screen/colours.h"
 #include "screen/font.h"
+#include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"
@@ -149,11 +150,11 @@ void DriveDialog(int origin) {
     Pass();
     const mouse::Input& input = mouse::State();
     const int32_t id = hittable::HitTest(kDialogTable, input.x, input.y);
-    if (mouse::KeyWaiting()) {
-      int key = mouse::ReadKey();
+    if (keyboard::KeyWaiting()) {
+      int key = keyboard::ReadKey();
       // An extended key's second code is a scan code, not a letter.
       if (key == 0) {
-        (void)mouse::ReadKey();
+        (void)keyboard::ReadKey();
         continue;
       }
       if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';

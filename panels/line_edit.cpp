@@ -5,6 +5,7 @@
 
 #include "screen/colours.h"
 #include "screen/font.h"
+#include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/vesa.h"
 
@@ -77,9 +78,9 @@ void DrawField(const Line& line) {
 }
 
 Result EditLine(Line& line) {
-  int key = mouse::ReadKey();
+  int key = keyboard::ReadKey();
   if (key == 0) {
-    (void)mouse::ReadKey();  // the second code of a cursor, function or editing key
+    (void)keyboard::ReadKey();  // the second code of a cursor, function or editing key
     key = 0;
   }
   if (key == kEsc) return kEscape;

@@ -14,6 +14,7 @@
 #include "platform/machine.h"
 #include "screen/atlas.h"
 #include "screen/colours.h"
+#include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"
@@ -103,7 +104,7 @@ enum class Answer { kOpen, kAccept, kCancel };
 
 Answer MaskDialogPass(lineedit::Line& line) {
   lineedit::Result key = lineedit::kContinue;
-  if (mouse::KeyWaiting()) {
+  if (keyboard::KeyWaiting()) {
     key = lineedit::EditLine(line);
     if (key == lineedit::kEscape) return Answer::kCancel;
   }

@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/console_font.h"
 #include "platform/glyph_font.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -83,14 +85,10 @@ bool ParsePsf2(const std::vector<uint8_t>& d) {
       const uint8_t b = d[at];
       if (b == 0xFF) { ++glyph; sequence = false; ++at; continue; }
       if (b == 0xFE) { sequence = true; ++at; continue; }
-      uint32_t u = b;
-      int extra = 0;
-      if (b >= 0xF0) { u = b & 0x07; extra = 3; }
-      else if (b >= 0xE0) { u = b & 0x0F; extra = 2; }
-      else if (b >= 0xC0) { u = b & 0x1F; extra = 1; }
-      ++at;
-      for (int i = 0; i < extra && at < d.size(); ++i, ++at) u = (u << 6) | (d[at] & 0x3F);
-      if (!sequence) gFont.index.emplace(u, static_cast<int>(glyph));
+      const utf8::Decoded c = utf8::Decode(
+          std::string_view(reinterpret_cast<const char*>(d.data()) + at, d.size() - at));
+      at += c.length;
+      if (!sequence && c.Valid()) gFont.index.emplace(c.codepoint, static_cast<int>(glyph));
     }
   } else {
     for (uint32_t i = 0; i < count; ++i) gFont.index.emplace(i, static_cast<int>(i));

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kCellWidth = 8;
 constexpr int kCellHeight = 19;  // 25 rows of 19 lines: 475 lines, centred in 480
-constexpr int kTextTop = (display::kHeight - textscreen::kRows * kCellHeight) / 2;
+constexpr int kTextTop = (hostdisplay::kHeight - textscreen::kRows * kCellHeight) / 2;
 
 // The sixteen colours of the VGA text attribute.
 constexpr uint32_t kVgaColours[16] = {
@@ -29,13 +29,13 @@ struct Shown {
 Shown gShown;
 
 void ConvertLine(uint32_t* rgb, const uint8_t* memory, const uint32_t* palette, int y) {
-  const uint8_t* in = memory + y * display::kWidth;
-  uint32_t* out = rgb + y * display::kWidth;
-  for (int x = 0; x < display::kWidth; ++x) out[x] = palette[in[x]];
+  const uint8_t* in = memory + y * hostdisplay::kWidth;
+  uint32_t* out = rgb + y * hostdisplay::kWidth;
+  for (int x = 0; x < hostdisplay::kWidth; ++x) out[x] = palette[in[x]];
 }
 
 void DrawTextScreen(uint32_t* rgb) {
-  std::fill(rgb, rgb + display::kWidth * display::kHeight, 0u);
+  std::fill(rgb, rgb + hostdisplay::kWidth * hostdisplay::kHeight, 0u);
   int cursorColumn = 0, cursorRow = 0;
   bool cursorVisible = false;
   textscreen::CursorAt(&cursorColumn, &cursorRow, &cursorVisible);
@@ -53,7 +53,7 @@ void DrawTextScreen(uint32_t* rgb) {
         const uint8_t bits = (glyphRow >= 0 && glyphRow < consolefont::kHeight) ? rows[glyphRow] : 0;
         const bool cursorLine = cursorVisible && column == cursorColumn && row == cursorRow &&
                                 y >= kCellHeight - 3 && y < kCellHeight - 1;
-        uint32_t* line = rgb + (y0 + y) * display::kWidth + x0;
+        uint32_t* line = rgb + (y0 + y) * hostdisplay::kWidth + x0;
         for (int x = 0; x < kCellWidth; ++x) {
           const bool on = ((bits >> (7 - x)) & 1) != 0 || cursorLine;
           line[x] = on ? ink : paper;
@@ -65,7 +65,7 @@ void DrawTextScreen(uint32_t* rgb) {
 
 }  // namespace
 
-namespace display {
+namespace hostdisplay {
 
 void Snapshot(uint32_t* rgb) {
   gShown.memory.clear();  // forces a whole frame
@@ -130,4 +130,4 @@ bool Refresh(uint32_t* rgb, int* firstLine, int* lastLine) {
   return true;
 }
 
-}  // namespace display
+}  // namespace hostdisplay

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace display {
+namespace hostdisplay {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
@@ -28,4 +28,4 @@ void DacColours(uint32_t colours[256]);
 // Raw access for tests: the first 307,200 bytes of video memory.
 [[nodiscard]] const uint8_t* VideoMemory();
 
-}  // namespace display
+}  // namespace hostdisplay

@@ -5,6 +5,12 @@
 // Every call returns a DOS result: 0 for success, otherwise a DOS error code (kErr...). Outputs
 // are cleared on failure. Paths are DOS paths in code page 437 ("C:\WORK\FILE.TXT", "..\X",
 // "FILE.TXT"), resolved from the drive's root without ever leaving it.
+//
+// The facade is the exception boundary: the program core is built without exceptions, so every
+// call is noexcept. Inside, the layer keeps names in std::string and std::vector; the only
+// exception they can throw is std::bad_alloc, and running out of memory there ends the process
+// (std::terminate) instead of returning a half-done result. That loses no file: every file
+// command leaves whole files behind wherever it is cut off, as the crash point tests prove.
 #include <cstdint>
 
 namespace dos {
@@ -72,79 +78,79 @@ struct LfnFindData {
 // Handles: 21h 3Dh, 3Ch, 3Fh, 40h, 42h, 3Eh. Handles are small numbers from 5 up (40 of
 // them). Create makes a new name as an 8.3 name (cut to 8 + 3 as DOS does) or truncates an
 // existing file; its handle is binary (SetTextMode switches any handle).
-[[nodiscard]] int Open(const char* path, int mode, int* handle);
-[[nodiscard]] int Create(const char* path, uint8_t attribute, int* handle);
-[[nodiscard]] int SetTextMode(int handle, bool text);
-[[nodiscard]] int Read(int handle, void* buffer, int count, int* done);
+[[nodiscard]] int Open(const char* path, int mode, int* handle) noexcept;
+[[nodiscard]] int Create(const char* path, uint8_t attribute, int* handle) noexcept;
+[[nodiscard]] int SetTextMode(int handle, bool text) noexcept;
+[[nodiscard]] int Read(int handle, void* buffer, int count, int* done) noexcept;
 // Write sets *done to the bytes written even when it fails: a full disk gives kErrDiskFull with
 // *done < count (DOS's short write, so code that only compares done with count still sees
 // it); an I/O error gives kErrWriteFault; a write-protected drive kErrWriteProtect.
-[[nodiscard]] int Write(int handle, const void* buffer, int count, int* done);
-[[nodiscard]] int Seek(int handle, int64_t offset, int origin, int64_t* position);
-int Close(int handle);
+[[nodiscard]] int Write(int handle, const void* buffer, int count, int* done) noexcept;
+[[nodiscard]] int Seek(int handle, int64_t offset, int origin, int64_t* position) noexcept;
+int Close(int handle) noexcept;
 
 // Files and directories: 41h, 56h, 43h, 39h, 3Ah, 3Bh, 47h, 57h.
-[[nodiscard]] int Delete(const char* path);
-[[nodiscard]] int Rename(const char* from, const char* to);
-[[nodiscard]] int GetAttributes(const char* path, uint8_t* attribute);
-[[nodiscard]] int SetAttributes(const char* path, uint8_t attribute);
-[[nodiscard]] int MakeDirectory(const char* path);
-[[nodiscard]] int RemoveDirectory(const char* path);
-[[nodiscard]] int ChangeDirectory(const char* path);
+[[nodiscard]] int Delete(const char* path) noexcept;
+[[nodiscard]] int Rename(const char* from, const char* to) noexcept;
+[[nodiscard]] int GetAttributes(const char* path, uint8_t* attribute) noexcept;
+[[nodiscard]] int SetAttributes(const char* path, uint8_t attribute) noexcept;
+[[nodiscard]] int MakeDirectory(const char* path) noexcept;
+[[nodiscard]] int RemoveDirectory(const char* path) noexcept;
+[[nodiscard]] int ChangeDirectory(const char* path) noexcept;
 // The current directory of drive (0 = current, 1 = A:, ...) without drive and leading
 // backslash, as 47h gives it ("WORK\SUB", or "" at the root).
-[[nodiscard]] int GetCurrentDirectory(int drive, char* path, int size);
-[[nodiscard]] int GetFileTime(int handle, uint16_t* time, uint16_t* date);
-[[nodiscard]] int SetFileTime(int handle, uint16_t time, uint16_t date);
+[[nodiscard]] int GetCurrentDirectory(int drive, char* path, int size) noexcept;
+[[nodiscard]] int GetFileTime(int handle, uint16_t* time, uint16_t* date) noexcept;
+[[nodiscard]] int SetFileTime(int handle, uint16_t time, uint16_t date) noexcept;
 
 // Search: 4Eh / 4Fh (and the find-close the layer needs to free its search state).
-[[nodiscard]] int FindFirst(const char* pattern, uint8_t attributes, FindData* data);
-[[nodiscard]] int FindNext(FindData* data);
-void FindClose(FindData* data);
+[[nodiscard]] int FindFirst(const char* pattern, uint8_t attributes, FindData* data) noexcept;
+[[nodiscard]] int FindNext(FindData* data) noexcept;
+void FindClose(FindData* data) noexcept;
 
 // Disks: 0Eh, 19h, 36h (with the FAT32 7303h figures), 30h.
 // SelectDisk: drive 0 = A:; returns the number of logical drives (LASTDRIVE, 26).
-int SelectDisk(int drive);
-[[nodiscard]] int CurrentDisk();  // 0 = A:
+int SelectDisk(int drive) noexcept;
+[[nodiscard]] int CurrentDisk() noexcept;  // 0 = A:
 struct DiskFree {
   uint32_t sectorsPerCluster;
   uint32_t bytesPerSector;
   uint32_t freeClusters;
   uint32_t totalClusters;
 };
-[[nodiscard]] int GetDiskFree(int drive, DiskFree* free);  // drive 0 = current, 1 = A:
-[[nodiscard]] int DosVersion();  // major version in the low byte, minor in the high byte
+[[nodiscard]] int GetDiskFree(int drive, DiskFree* free) noexcept;  // drive 0 = current, 1 = A:
+[[nodiscard]] int DosVersion() noexcept;  // major version in the low byte, minor in the high byte
 
 // Long names: 7139h, 714Eh, 714Fh, 71A1h, 7156h, 71A0h. With --machine lfn=0 they fail with
 // kErrInvalidFunction as plain DOS does.
-[[nodiscard]] int LfnMakeDirectory(const char* path);
+[[nodiscard]] int LfnMakeDirectory(const char* path) noexcept;
 [[nodiscard]] int LfnFindFirst(const char* pattern, uint16_t allowed, uint16_t required,
-                               LfnFindData* data, int* handle);
-[[nodiscard]] int LfnFindNext(int handle, LfnFindData* data);
-int LfnFindClose(int handle);
-[[nodiscard]] int LfnRename(const char* from, const char* to);
+                               LfnFindData* data, int* handle) noexcept;
+[[nodiscard]] int LfnFindNext(int handle, LfnFindData* data) noexcept;
+int LfnFindClose(int handle) noexcept;
+[[nodiscard]] int LfnRename(const char* from, const char* to) noexcept;
 // 71A0h on a root such as "C:\": file-system name, maximum name and path lengths.
 [[nodiscard]] int LfnVolumeInformation(const char* root, char* fileSystem, int size,
-                                       int* maxName, int* maxPath);
+                                       int* maxName, int* maxPath) noexcept;
 
 // Not a DOS service: the host path of the file or directory a DOS path names, for handing it
 // to a host program. An absent last component gives the host name a file created under that
 // name would get; a link leading out of the drive and wildcards are refused. 0, or a DOS error
 // with out set to ""; a path that does not fit in size bytes is refused (kErrPathNotFound).
-[[nodiscard]] int HostPath(const char* dosPath, char* out, int size);
+[[nodiscard]] int HostPath(const char* dosPath, char* out, int size) noexcept;
 
 // Not a DOS service: makes in dir a symbolic link with the same text as the link `from`, as
 // "cp -r" copies links, named as CopyPlace names a copy (never replacing anything).
 // kErrAccessDenied when `from` is not a link (a mount point), kErrFileExists when the name is
 // taken; otherwise 0 or a DOS error.
-[[nodiscard]] int CopyLink(const char* from, const char* dir, bool keepHostName);
+[[nodiscard]] int CopyLink(const char* from, const char* dir, bool keepHostName) noexcept;
 
 // Not DOS services: how the file commands put copies in place without ever losing a file.
 //
 // CopyBegin: a new file for a copy into directory dir, open for writing (binary). It has no
 // name yet (where the file system cannot make such a file, a ZK*.$$$ name marked as ours), so
 // nothing of it stays behind if the program stops before it is placed.
-[[nodiscard]] int CopyBegin(const char* dir, int* handle);
+[[nodiscard]] int CopyBegin(const char* dir, int* handle) noexcept;
 // CopyPlace: gives the complete copy behind handle its name in dir and closes the handle; on
 // failure nothing of the copy stays. The name is that of the entry nameOf names (the source),
 // as the host spells it byte for byte when keepHostName is set, else (or where dir's file system
@@ -154,23 +160,23 @@ int LfnFindClose(int handle);
 // the old file or the new one at every moment. Otherwise kErrFileExists. A short close is
 // kErrWriteFault. alias (13 bytes) gets the 8.3 name the copy is listed under.
 [[nodiscard]] int CopyPlace(int handle, const char* nameOf, const char* dir, bool keepHostName,
-                            char* alias);
+                            char* alias) noexcept;
 // CopyDrop: the copy is given up and its handle closed; nothing of it stays.
-void CopyDrop(int handle);
+void CopyDrop(int handle) noexcept;
 // A new command begins: what earlier commands placed may be replaced again.
-void CopyForgetPlaced();
+void CopyForgetPlaced() noexcept;
 // A directory in dir named as nameOf is (same rules as CopyPlace, a directory of exactly that
 // name taken as it is: *made false). alias gets its 8.3 name.
 [[nodiscard]] int MakeDirectoryLike(const char* nameOf, const char* dir, bool keepHostName, bool* made,
-                                    char* alias);
+                                    char* alias) noexcept;
 // A rename of `from` into dir on the same drive under its own host name byte for byte (or, where
 // the file system refuses it, its DOS long name); never replacing anything. alias as above.
-[[nodiscard]] int MoveKeepingName(const char* from, const char* dir, char* alias);
+[[nodiscard]] int MoveKeepingName(const char* from, const char* dir, char* alias) noexcept;
 // Temporaries of copies this run could not remove or give back (a drive that went away) are
 // tried again; returns how many are still left.
-int SettleCopies();
+int SettleCopies() noexcept;
 
 // INT 13h AH = 04h verify of floppy drive 0 (A:) or 1 (B:): 0 ready, 80h time-out.
-[[nodiscard]] int BiosVerify(int drive);
+[[nodiscard]] int BiosVerify(int drive) noexcept;
 
 }  // namespace dos

@@ -219,7 +219,7 @@ int PlaceAs(Copy& copy, dospath::Resolved& r, const Choice& choice, std::pair<de
 
 }  // namespace
 
-int CopyBegin(const char* dir, int* handle) {
+int CopyBegin(const char* dir, int* handle) noexcept {
   *handle = -1;
   std::string path = dir;
   if (!path.empty() && path.back() != '\\' && path.back() != ':') path += '\\';
@@ -264,7 +264,7 @@ int CopyBegin(const char* dir, int* handle) {
   return error;
 }
 
-int CopyPlace(int handle, const char* nameOf, const char* dir, bool keepHostName, char* alias) {
+int CopyPlace(int handle, const char* nameOf, const char* dir, bool keepHostName, char* alias) noexcept {
   alias[0] = '\0';
   Copy copy;
   if (!dosstate::CopyOf(handle, &copy.from)) return kErrInvalidHandle;
@@ -293,7 +293,7 @@ int CopyPlace(int handle, const char* nameOf, const char* dir, bool keepHostName
   return error;
 }
 
-void CopyDrop(int handle) {
+void CopyDrop(int handle) noexcept {
   Copy copy;
   if (!dosstate::CopyOf(handle, &copy.from)) return;
   dosstate::ForgetCopy(handle);
@@ -302,9 +302,9 @@ void CopyDrop(int handle) {
   Drop(copy, -1);
 }
 
-void CopyForgetPlaced() { gPlaced.clear(); }
+void CopyForgetPlaced() noexcept { gPlaced.clear(); }
 
-int MakeDirectoryLike(const char* nameOf, const char* dir, bool keepHostName, bool* made, char* alias) {
+int MakeDirectoryLike(const char* nameOf, const char* dir, bool keepHostName, bool* made, char* alias) noexcept {
   *made = false;
   alias[0] = '\0';
   Naming n;
@@ -341,7 +341,7 @@ int MakeDirectoryLike(const char* nameOf, const char* dir, bool keepHostName, bo
   return result;
 }
 
-int MoveKeepingName(const char* from, const char* dir, char* alias) {
+int MoveKeepingName(const char* from, const char* dir, char* alias) noexcept {
   alias[0] = '\0';
   Naming n;
   std::vector<Choice> choices;
@@ -374,7 +374,7 @@ int MoveKeepingName(const char* from, const char* dir, char* alias) {
   return result;
 }
 
-int SettleCopies() {
+int SettleCopies() noexcept {
   std::vector<Leftover> still;
   for (const Leftover& l : gLeftovers) {
     dossys::Fd dir(dossys::Openat(AT_FDCWD, l.dirHost.c_str(), O_PATH | O_DIRECTORY));

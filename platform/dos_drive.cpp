@@ -359,14 +359,14 @@ namespace dos {
 
 using dosdrive::gDrives;
 
-int SelectDisk(int drive) {
+int SelectDisk(int drive) noexcept {
   if (drive >= 0 && drive < dosdrive::kDrives && dosdrive::Exists(drive)) dosdrive::gCurrent = drive;
   return dosdrive::kLastDrive;
 }
 
-int CurrentDisk() { return dosdrive::gCurrent; }
+int CurrentDisk() noexcept { return dosdrive::gCurrent; }
 
-int GetCurrentDirectory(int drive, char* path, int size) {
+int GetCurrentDirectory(int drive, char* path, int size) noexcept {
   if (size > 0) path[0] = '\0';
   const int index = dosdrive::DriveIndex(drive);
   if (index < 0) return kErrInvalidDrive;
@@ -377,7 +377,7 @@ int GetCurrentDirectory(int drive, char* path, int size) {
   return kOk;
 }
 
-int ChangeDirectory(const char* path) {
+int ChangeDirectory(const char* path) noexcept {
   dospath::Resolved r;
   if (const int error = dospath::Resolve(path, false, &r); error != kOk) {
     return error == kErrFileNotFound ? kErrPathNotFound : error;
@@ -397,9 +397,9 @@ int ChangeDirectory(const char* path) {
   return kOk;
 }
 
-int DosVersion() { return machine::Config().dos & 0xFF; }
+int DosVersion() noexcept { return machine::Config().dos & 0xFF; }
 
-int GetDiskFree(int drive, DiskFree* free) {
+int GetDiskFree(int drive, DiskFree* free) noexcept {
   *free = DiskFree{};
   const int index = dosdrive::DriveIndex(drive);
   if (index < 0) return kErrInvalidDrive;
@@ -427,12 +427,12 @@ int GetDiskFree(int drive, DiskFree* free) {
   return kOk;
 }
 
-int BiosVerify(int drive) {
+int BiosVerify(int drive) noexcept {
   if (drive != 0 && drive != 1) return dosdrive::kVerifyTimeOut;
   return dosdrive::Verify(drive);
 }
 
-int LfnVolumeInformation(const char* root, char* fileSystem, int size, int* maxName, int* maxPath) {
+int LfnVolumeInformation(const char* root, char* fileSystem, int size, int* maxName, int* maxPath) noexcept {
   if (size > 0) fileSystem[0] = '\0';
   *maxName = 0;
   *maxPath = 0;

@@ -197,7 +197,7 @@ int OpenExisting(const dospath::Resolved& r, const dosdir::Entry& e, int flags, 
 
 }  // namespace
 
-int Open(const char* path, int mode, int* handle) {
+int Open(const char* path, int mode, int* handle) noexcept {
   *handle = -1;
   dospath::Resolved r;
   if (const int error = dospath::Resolve(path, false, &r); error != kOk) return error;
@@ -212,7 +212,7 @@ int Open(const char* path, int mode, int* handle) {
                  (mode & kOpenText) != 0, handle);
 }
 
-int Create(const char* path, uint8_t attribute, int* handle) {
+int Create(const char* path, uint8_t attribute, int* handle) noexcept {
   *handle = -1;
   dospath::Resolved r;
   if (const int error = dospath::Resolve(path, false, &r); error != kOk) return error;
@@ -269,7 +269,7 @@ int Create(const char* path, uint8_t attribute, int* handle) {
   return kOk;
 }
 
-int SetTextMode(int handle, bool text) {
+int SetTextMode(int handle, bool text) noexcept {
   Handle* h = Find(handle);
   if (h == nullptr) return kErrInvalidHandle;
   h->text = text;
@@ -277,7 +277,7 @@ int SetTextMode(int handle, bool text) {
   return kOk;
 }
 
-int Read(int handle, void* buffer, int count, int* done) {
+int Read(int handle, void* buffer, int count, int* done) noexcept {
   *done = 0;
   Handle* h = Find(handle);
   if (h == nullptr) return kErrInvalidHandle;
@@ -290,7 +290,7 @@ int Read(int handle, void* buffer, int count, int* done) {
   return kOk;
 }
 
-int Write(int handle, const void* buffer, int count, int* done) {
+int Write(int handle, const void* buffer, int count, int* done) noexcept {
   *done = 0;
   Handle* h = Find(handle);
   if (h == nullptr) return kErrInvalidHandle;
@@ -307,7 +307,7 @@ int Write(int handle, const void* buffer, int count, int* done) {
   return error;
 }
 
-int Seek(int handle, int64_t offset, int origin, int64_t* position) {
+int Seek(int handle, int64_t offset, int origin, int64_t* position) noexcept {
   *position = 0;
   Handle* h = Find(handle);
   if (h == nullptr) return kErrInvalidHandle;
@@ -321,7 +321,7 @@ int Seek(int handle, int64_t offset, int origin, int64_t* position) {
   return kOk;
 }
 
-int Close(int handle) {
+int Close(int handle) noexcept {
   Handle* h = Find(handle);
   if (h == nullptr) return kErrInvalidHandle;
   if (h->wrote && !h->host.empty()) dosdir::Touched(h->dirDev, h->dirIno, h->host);
@@ -330,7 +330,7 @@ int Close(int handle) {
   return result;
 }
 
-int GetFileTime(int handle, uint16_t* time, uint16_t* date) {
+int GetFileTime(int handle, uint16_t* time, uint16_t* date) noexcept {
   *time = 0;
   *date = 0;
   Handle* h = Find(handle);
@@ -341,7 +341,7 @@ int GetFileTime(int handle, uint16_t* time, uint16_t* date) {
   return kOk;
 }
 
-int SetFileTime(int handle, uint16_t time, uint16_t date) {
+int SetFileTime(int handle, uint16_t time, uint16_t date) noexcept {
   Handle* h = Find(handle);
   if (h == nullptr) return kErrInvalidHandle;
   if (dosdrive::Get(h->drive) == nullptr || dosdrive::Get(h->drive)->readOnly) return kErrWriteProtect;

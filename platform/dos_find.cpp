@@ -239,7 +239,7 @@ bool FindLabel(const char* pattern, FindData* data) {
 
 }  // namespace
 
-int FindFirst(const char* pattern, uint8_t attributes, FindData* data) {
+int FindFirst(const char* pattern, uint8_t attributes, FindData* data) noexcept {
   *data = FindData{};
   const int slot = TakeSlot(&gShort);
   Search& s = gShort[static_cast<size_t>(slot)];
@@ -265,7 +265,7 @@ int FindFirst(const char* pattern, uint8_t attributes, FindData* data) {
   return kOk;
 }
 
-int FindNext(FindData* data) {
+int FindNext(FindData* data) noexcept {
   Search* s = FromStamp(data);
   FindData keep = *data;
   *data = FindData{};
@@ -278,13 +278,13 @@ int FindNext(FindData* data) {
   return kOk;
 }
 
-void FindClose(FindData* data) {
+void FindClose(FindData* data) noexcept {
   if (Search* s = FromStamp(data); s != nullptr) *s = Search();
   std::memset(data->reserved, 0, sizeof data->reserved);
 }
 
 int LfnFindFirst(const char* pattern, uint16_t allowed, uint16_t required, LfnFindData* data,
-                 int* handle) {
+                 int* handle) noexcept {
   *data = LfnFindData{};
   *handle = -1;
   if (machine::Config().lfn == 0) return kErrInvalidFunction;
@@ -310,7 +310,7 @@ int LfnFindFirst(const char* pattern, uint16_t allowed, uint16_t required, LfnFi
   return kOk;
 }
 
-int LfnFindNext(int handle, LfnFindData* data) {
+int LfnFindNext(int handle, LfnFindData* data) noexcept {
   *data = LfnFindData{};
   if (machine::Config().lfn == 0) return kErrInvalidFunction;
   if (handle < 1 || handle > kLongSearches || !gLong[static_cast<size_t>(handle - 1)].used) {
@@ -324,7 +324,7 @@ int LfnFindNext(int handle, LfnFindData* data) {
   return kOk;
 }
 
-int LfnFindClose(int handle) {
+int LfnFindClose(int handle) noexcept {
   if (machine::Config().lfn == 0) return kErrInvalidFunction;
   if (handle < 1 || handle > kLongSearches || !gLong[static_cast<size_t>(handle - 1)].used) {
     return kErrInvalidHandle;

@@ -9,7 +9,7 @@
 
 namespace dos {
 
-int HostPath(const char* dosPath, char* out, int size) {
+int HostPath(const char* dosPath, char* out, int size) noexcept {
   if (out == nullptr || size <= 0) return kErrInvalidFunction;
   out[0] = '\0';
   if (dosPath == nullptr || dosnames::HasWildcards(dosPath)) return kErrPathNotFound;

@@ -1,7 +1,6 @@
 // Recreating a symbolic link elsewhere on the same machine, as "cp -r" does: the file commands
 // copy a link as a link and never through it.
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -15,7 +14,7 @@
 
 namespace dos {
 
-int CopyLink(const char* from, const char* dir, bool keepHostName) {
+int CopyLink(const char* from, const char* dir, bool keepHostName) noexcept {
   doscopy::Naming n;
   if (const int error = doscopy::Prepare(from, dir, &n); error != kOk) return error;
   const dosdir::Entry* entry = n.source.Found();
@@ -32,7 +31,7 @@ int CopyLink(const char* from, const char* dir, bool keepHostName) {
   int result = kErrPathNotFound;
   for (const doscopy::Choice& choice : choices) {
     dosdir::InvalidateDir(n.target.dir.Get(), choice.name);
-    if (::symlinkat(text, n.target.dir.Get(), choice.name.c_str()) == 0) return kOk;
+    if (dossys::Symlinkat(text, n.target.dir.Get(), choice.name.c_str()) == 0) return kOk;
     // A link never replaces anything.
     if (errno == EEXIST) return kErrFileExists;
     if (errno != EINVAL && errno != ENAMETOOLONG && errno != EILSEQ) {

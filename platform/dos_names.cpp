@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/text_screen.h"
+#include "platform/utf8.h"
 
 namespace dosnames {
 namespace {
@@ -61,41 +62,6 @@ uint8_t FromUnicode(uint32_t codepoint) {
   return it == table.end() ? 0 : it->second;
 }
 
-// Decodes one UTF-8 character at text[*at]; 0xFFFFFFFF for a byte that starts none.
-uint32_t NextUtf8(std::string_view text, size_t* at) {
-  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-  const uint8_t lead = byte(*at);
-  int extra = 0;
-  uint32_t value = 0;
-  if (lead < 0x80) {
-    ++*at;
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    extra = 1, value = lead & 0x1Fu;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2, value = lead & 0x0Fu;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3, value = lead & 0x07u;
-  } else {
-    ++*at;
-    return 0xFFFFFFFFu;
-  }
-  if (*at + static_cast<size_t>(extra) >= text.size()) {
-    ++*at;
-    return 0xFFFFFFFFu;
-  }
-  for (int i = 1; i <= extra; ++i) {
-    const uint8_t next = byte(*at + static_cast<size_t>(i));
-    if ((next & 0xC0) != 0x80) {
-      ++*at;
-      return 0xFFFFFFFFu;
-    }
-    value = value << 6 | (next & 0x3Fu);
-  }
-  *at += static_cast<size_t>(extra) + 1;
-  return value;
-}
-
 // The basis character for one code page 437 byte of a name.
 char BasisChar(uint8_t c) {
   const uint8_t upper = Upper(c);
@@ -109,8 +75,9 @@ std::string HostToDos(std::string_view host, bool* exact) {
   out.reserve(host.size());
   size_t at = 0;
   while (at < host.size()) {
-    const uint32_t codepoint = NextUtf8(host, &at);
-    const uint8_t b = codepoint == 0xFFFFFFFFu ? 0 : FromUnicode(codepoint);
+    const utf8::Decoded c = utf8::Decode(host.substr(at));
+    at += c.length;
+    const uint8_t b = c.Valid() ? FromUnicode(c.codepoint) : 0;
     out.push_back(static_cast<char>(b == 0 || IsPathSpecial(b) ? '_' : b));
   }
   // Exact when the text leads back to the very same bytes: nothing replaced, and no byte

@@ -103,7 +103,7 @@ int RemoveEntry(dospath::Resolved* r, int flags, dospath::Doing doing) {
 
 }  // namespace
 
-int Delete(const char* path) {
+int Delete(const char* path) noexcept {
   dospath::Resolved r;
   if (const int error = ResolveForChange(path, &r, kErrFileNotFound); error != kOk) return error;
   const dosdir::Entry& e = *r.Found();
@@ -112,21 +112,21 @@ int Delete(const char* path) {
   return RemoveEntry(&r, 0, dospath::Doing::kFile);
 }
 
-int Rename(const char* from, const char* to) { return RenameAs(from, to, false); }
+int Rename(const char* from, const char* to) noexcept { return RenameAs(from, to, false); }
 
-int LfnRename(const char* from, const char* to) {
+int LfnRename(const char* from, const char* to) noexcept {
   if (!LongNamesOn()) return kErrInvalidFunction;
   return RenameAs(from, to, true);
 }
 
-int MakeDirectory(const char* path) { return MakeDirectoryAs(path, false); }
+int MakeDirectory(const char* path) noexcept { return MakeDirectoryAs(path, false); }
 
-int LfnMakeDirectory(const char* path) {
+int LfnMakeDirectory(const char* path) noexcept {
   if (!LongNamesOn()) return kErrInvalidFunction;
   return MakeDirectoryAs(path, true);
 }
 
-int RemoveDirectory(const char* path) {
+int RemoveDirectory(const char* path) noexcept {
   dospath::Resolved r;
   if (const int error = ResolveForChange(path, &r, kErrPathNotFound); error != kOk) return error;
   const dosdir::Entry& e = *r.Found();
@@ -143,7 +143,7 @@ int RemoveDirectory(const char* path) {
   return RemoveEntry(&r, link ? 0 : AT_REMOVEDIR, dospath::Doing::kPath);
 }
 
-int GetAttributes(const char* path, uint8_t* attribute) {
+int GetAttributes(const char* path, uint8_t* attribute) noexcept {
   *attribute = 0;
   dospath::Resolved r;
   if (const int error = dospath::Resolve(path, false, &r); error != kOk) return error;
@@ -154,7 +154,7 @@ int GetAttributes(const char* path, uint8_t* attribute) {
   return kOk;
 }
 
-int SetAttributes(const char* path, uint8_t attribute) {
+int SetAttributes(const char* path, uint8_t attribute) noexcept {
   dospath::Resolved r;
   if (const int error = ResolveForChange(path, &r, kErrFileNotFound); error != kOk) return error;
   const dosdir::Entry& e = *r.Found();

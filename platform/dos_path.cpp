@@ -242,25 +242,28 @@ int EnterEntry(const Resolved& r, const dosdir::Entry& entry, dossys::Fd* fd, st
   return fd->Valid() ? dos::kOk : FromErrno(errno, Doing::kPath);
 }
 
-int Resolve(const char* path, bool wildcards, Resolved* out) {
-  *out = Resolved();
-  const size_t length = strnlen(path, dos::kMaxPath);
-  if (length >= static_cast<size_t>(dos::kMaxPath)) return dos::kErrPathNotFound;
-  int drive = dosdrive::Current();
-  const char* rest = path;
+namespace {
+
+// The drive a path names (its letter, or the current drive) and the text after the letter.
+int PathDrive(const char* path, size_t length, int* drive, const char** rest) {
+  *drive = dosdrive::Current();
+  *rest = path;
   if (length >= 2 && path[1] == ':') {
     const uint8_t letter = dosnames::Upper(static_cast<uint8_t>(path[0]));
     if (letter < 'A' || letter > 'Z') return dos::kErrInvalidDrive;
-    drive = letter - 'A';
-    rest = path + 2;
+    *drive = letter - 'A';
+    *rest = path + 2;
   }
-  if (!dosdrive::Exists(drive)) return dos::kErrInvalidDrive;
-  const dosdrive::Drive* d = dosdrive::Get(drive);
-  if (d == nullptr) return drive <= 1 ? dos::kErrNotReady : dos::kErrInvalidDrive;
+  if (!dosdrive::Exists(*drive)) return dos::kErrInvalidDrive;
+  const dosdrive::Drive* d = dosdrive::Get(*drive);
+  if (d == nullptr) return *drive <= 1 ? dos::kErrNotReady : dos::kErrInvalidDrive;
   if (d->notReady) return dos::kErrNotReady;
-  out->drive = drive;
+  return dos::kOk;
+}
 
-  // The components: the drive's current directory first unless the path starts at the root.
+// The components of rest: the drive's current directory first unless rest starts at the root,
+// "." dropped and ".." taken lexically.
+std::vector<std::string> DosComponents(const dosdrive::Drive& d, const char* rest) {
   std::vector<std::string> parts;
   const auto split = [&parts](std::string_view text) {
     size_t at = 0;
@@ -271,7 +274,7 @@ int Resolve(const char* path, bool wildcards, Resolved* out) {
       at = end + 1;
     }
   };
-  if (*rest != '\\' && *rest != '/') split(d->current);
+  if (*rest != '\\' && *rest != '/') split(d.current);
   split(rest);
   std::vector<std::string> components;
   for (const std::string& raw : parts) {
@@ -283,6 +286,64 @@ int Resolve(const char* path, bool wildcards, Resolved* out) {
     }
     components.emplace_back(part);
   }
+  return components;
+}
+
+// Wildcards only in the last component, and there only when they are allowed.
+int CheckWildcards(const std::vector<std::string>& components, bool wildcards) {
+  for (size_t i = 0; i < components.size(); ++i) {
+    if (dosnames::HasWildcards(components[i]) && (!wildcards || i + 1 < components.size())) {
+      return i + 1 < components.size() ? dos::kErrPathNotFound : dos::kErrFileNotFound;
+    }
+  }
+  return dos::kOk;
+}
+
+// Enters the directories of components level by level from the root out already holds, to the
+// one holding the last component, and keeps the path open unless it crossed a link.
+int WalkFromRoot(const std::vector<std::string>& components, size_t depth, Resolved* out) {
+  OpenPath opened;
+  opened.drive = out->drive;
+  opened.key.assign(components.begin(), components.begin() + static_cast<std::ptrdiff_t>(depth));
+  uint64_t entryIno = 0;
+  for (size_t i = 0;; ++i) {
+    const int loaded = dosdir::Load(out->drive, out->dir.Get(), out->dirHost, &out->table);
+    if (loaded != 0) return FromErrno(loaded, Doing::kPath);
+    opened.levels.push_back(
+        OpenLevel{out->dir, out->dirHost, out->table->dev, out->table->ino, entryIno});
+    if (i + 1 >= components.size()) break;
+    const int index = out->table->Find(components[i]);
+    if (index < 0) return dos::kErrPathNotFound;
+    const dosdir::Entry& entry = out->table->entries[static_cast<size_t>(index)];
+    dossys::Fd next;
+    std::string host;
+    if (const int error = EnterEntry(*out, entry, &next, &host); error != dos::kOk) return error;
+    if (entry.flags & dosdir::kLink) out->crossedLink = true;
+    entryIno = entry.ino;
+    out->dir = DirRef(std::move(next));
+    out->dirHost = std::move(host);
+    out->dosDir.emplace_back(entry.alias.data());
+  }
+  if (!out->crossedLink) {
+    opened.dosDir = out->dosDir;
+    KeepOpenPath(std::move(opened));
+  }
+  return dos::kOk;
+}
+
+}  // namespace
+
+int Resolve(const char* path, bool wildcards, Resolved* out) {
+  *out = Resolved();
+  const size_t length = strnlen(path, dos::kMaxPath);
+  if (length >= static_cast<size_t>(dos::kMaxPath)) return dos::kErrPathNotFound;
+  int drive = 0;
+  const char* rest = nullptr;
+  if (const int error = PathDrive(path, length, &drive, &rest); error != dos::kOk) return error;
+  const dosdrive::Drive* d = dosdrive::Get(drive);
+  out->drive = drive;
+  const std::vector<std::string> components = DosComponents(*d, rest);
+  // The directory holding the last component: a kept open path, else a walk from the root.
   const size_t depth = components.empty() ? 0 : components.size() - 1;
   const bool reused = ReuseOpenPath(drive, *d, components, depth, out);
   if (!reused) {
@@ -291,39 +352,9 @@ int Resolve(const char* path, bool wildcards, Resolved* out) {
     out->dir = DirRef(std::move(root));
     out->dirHost = d->realRoot;
   }
-  for (size_t i = 0; i < components.size(); ++i) {
-    if (dosnames::HasWildcards(components[i]) && (!wildcards || i + 1 < components.size())) {
-      return i + 1 < components.size() ? dos::kErrPathNotFound : dos::kErrFileNotFound;
-    }
-  }
-
+  if (const int error = CheckWildcards(components, wildcards); error != dos::kOk) return error;
   if (!reused) {
-    OpenPath opened;
-    opened.drive = drive;
-    opened.key.assign(components.begin(), components.begin() + static_cast<std::ptrdiff_t>(depth));
-    uint64_t entryIno = 0;
-    for (size_t i = 0;; ++i) {
-      if (const int error = dosdir::Load(drive, out->dir.Get(), out->dirHost, &out->table); error != 0) {
-        return FromErrno(error, Doing::kPath);
-      }
-      opened.levels.push_back(OpenLevel{out->dir, out->dirHost, out->table->dev, out->table->ino, entryIno});
-      if (i + 1 >= components.size()) break;
-      const int index = out->table->Find(components[i]);
-      if (index < 0) return dos::kErrPathNotFound;
-      const dosdir::Entry& entry = out->table->entries[static_cast<size_t>(index)];
-      dossys::Fd next;
-      std::string host;
-      if (const int error = EnterEntry(*out, entry, &next, &host); error != dos::kOk) return error;
-      if (entry.flags & dosdir::kLink) out->crossedLink = true;
-      entryIno = entry.ino;
-      out->dir = DirRef(std::move(next));
-      out->dirHost = std::move(host);
-      out->dosDir.emplace_back(entry.alias.data());
-    }
-    if (!out->crossedLink) {
-      opened.dosDir = out->dosDir;
-      KeepOpenPath(std::move(opened));
-    }
+    if (const int error = WalkFromRoot(components, depth, out); error != dos::kOk) return error;
   }
   if (!components.empty()) {
     out->last = components.back();

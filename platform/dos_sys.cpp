@@ -81,31 +81,9 @@ int RealFsetxattr(int fd, const char* key, const void* value, size_t size, int f
 }
 int RealRemovexattr(const char* path, const char* key) { return ::lremovexattr(path, key); }
 
-constexpr Table kReal = {
-    .openat = RealOpenat,
-    .read = ::read,
-    .write = ::write,
-    .lseek = ::lseek,
-    .close = ::close,
-    .fstat = ::fstat,
-    .fstatat = RealFstatat,
-    .mkdirat = ::mkdirat,
-    .unlinkat = ::unlinkat,
-    .renameat = RealRenameat,
-    .getdents = RealGetdents,
-    .readlinkat = ::readlinkat,
-    .getxattr = RealGetxattr,
-    .setxattr = RealSetxattr,
-    .statvfs = RealStatvfs,
-    .futimens = ::futimens,
-    .fchmod = ::fchmod,
-    .fchmodat = RealFchmodat,
-    .fcntl = RealFcntl,
-    .linkat = RealLinkat,
-    .exchangeat = RealExchangeat,
-    .fsetxattr = RealFsetxattr,
-    .removexattr = RealRemovexattr,
-};
+#define DOSSYS_REAL(kind, member, Wrapper, Result, params, args, real, form) .member = real,
+constexpr Table kReal = {DOSSYS_CALLS(DOSSYS_REAL)};
+#undef DOSSYS_REAL
 
 Table gTable = kReal;
 
@@ -145,20 +123,18 @@ bool ProcPath(int dir, const char* name, char* path, size_t size) {
 Table& Calls() { return gTable; }
 void ResetCalls() { gTable = kReal; }
 
-int Openat(int dir, const char* name, int flags, mode_t mode) {
-  return Fails(Call::kOpenat) ? -1 : gTable.openat(dir, name, flags | O_CLOEXEC, mode);
-}
-ssize_t Read(int fd, void* buffer, size_t count) {
-  return Fails(Call::kRead) ? -1 : gTable.read(fd, buffer, count);
-}
-ssize_t Write(int fd, const void* buffer, size_t count) {
-  return Fails(Call::kWrite) ? -1 : gTable.write(fd, buffer, count);
-}
-off_t Lseek(int fd, off_t offset, int whence) {
-  return Fails(Call::kLseek) ? -1 : gTable.lseek(fd, offset, whence);
-}
+// PLAIN wrappers fail when a fault is due and pass the call on otherwise; OWN ones are below.
+#define DOSSYS_WRAP_PLAIN(kind, member, Wrapper, Result, params, args) \
+  Result Wrapper params { return Fails(Call::kind) ? -1 : gTable.member args; }
+#define DOSSYS_WRAP_OWN(kind, member, Wrapper, Result, params, args)
+#define DOSSYS_WRAPPER(kind, member, Wrapper, Result, params, args, real, form) \
+  DOSSYS_WRAP_##form(kind, member, Wrapper, Result, params, args)
+DOSSYS_CALLS(DOSSYS_WRAPPER)
+#undef DOSSYS_WRAPPER
+#undef DOSSYS_WRAP_OWN
+#undef DOSSYS_WRAP_PLAIN
+
 int Close(int fd) {
-  // A failed close still releases the descriptor, as on Linux.
   if (Fails(Call::kClose)) {
     const int error = errno;
     (void)gTable.close(fd);
@@ -166,56 +142,6 @@ int Close(int fd) {
     return -1;
   }
   return gTable.close(fd);
-}
-int Fstat(int fd, struct stat* st) { return Fails(Call::kFstat) ? -1 : gTable.fstat(fd, st); }
-int Fstatat(int dir, const char* name, struct stat* st, int flags) {
-  return Fails(Call::kFstatat) ? -1 : gTable.fstatat(dir, name, st, flags);
-}
-int Mkdirat(int dir, const char* name, mode_t mode) {
-  return Fails(Call::kMkdirat) ? -1 : gTable.mkdirat(dir, name, mode);
-}
-int Unlinkat(int dir, const char* name, int flags) {
-  return Fails(Call::kUnlinkat) ? -1 : gTable.unlinkat(dir, name, flags);
-}
-int Renameat(int fromDir, const char* from, int toDir, const char* to) {
-  return Fails(Call::kRenameat) ? -1 : gTable.renameat(fromDir, from, toDir, to);
-}
-ssize_t Getdents(int fd, void* buffer, size_t size) {
-  return Fails(Call::kGetdents) ? -1 : gTable.getdents(fd, buffer, size);
-}
-ssize_t Readlinkat(int dir, const char* name, char* buffer, size_t size) {
-  return Fails(Call::kReadlinkat) ? -1 : gTable.readlinkat(dir, name, buffer, size);
-}
-ssize_t Getxattr(int dir, const char* name, const char* key, void* value, size_t size) {
-  return Fails(Call::kGetxattr) ? -1 : gTable.getxattr(dir, name, key, value, size);
-}
-int Setxattr(const char* path, const char* key, const void* value, size_t size, int flags) {
-  return Fails(Call::kSetxattr) ? -1 : gTable.setxattr(path, key, value, size, flags);
-}
-int Statvfs(const char* path, struct statvfs* st) {
-  return Fails(Call::kStatvfs) ? -1 : gTable.statvfs(path, st);
-}
-int Futimens(int fd, const struct timespec times[2]) {
-  return Fails(Call::kFutimens) ? -1 : gTable.futimens(fd, times);
-}
-int Fchmod(int fd, mode_t mode) { return Fails(Call::kFchmod) ? -1 : gTable.fchmod(fd, mode); }
-int Fchmodat(int dir, const char* name, mode_t mode) {
-  return Fails(Call::kFchmodat) ? -1 : gTable.fchmodat(dir, name, mode);
-}
-int Fcntl(int fd, int command, int argument) {
-  return Fails(Call::kFcntl) ? -1 : gTable.fcntl(fd, command, argument);
-}
-int Linkat(int fd, int toDir, const char* to) {
-  return Fails(Call::kLinkat) ? -1 : gTable.linkat(fd, toDir, to);
-}
-int Exchangeat(int dirA, const char* a, int dirB, const char* b) {
-  return Fails(Call::kExchangeat) ? -1 : gTable.exchangeat(dirA, a, dirB, b);
-}
-int Fsetxattr(int fd, const char* key, const void* value, size_t size, int flags) {
-  return Fails(Call::kFsetxattr) ? -1 : gTable.fsetxattr(fd, key, value, size, flags);
-}
-int Removexattr(const char* path, const char* key) {
-  return Fails(Call::kRemovexattr) ? -1 : gTable.removexattr(path, key);
 }
 
 }  // namespace dossys

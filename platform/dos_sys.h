@@ -10,44 +10,81 @@
 
 namespace dossys {
 
-// The kinds of host call, one per table slot.
-enum class Call : int {
-  kOpenat, kRead, kWrite, kLseek, kClose, kFstat, kFstatat, kMkdirat, kUnlinkat, kRenameat,
-  kGetdents, kReadlinkat, kGetxattr, kSetxattr, kStatvfs, kFutimens, kFchmod, kFchmodat, kFcntl,
-  kLinkat, kExchangeat, kFsetxattr, kRemovexattr,
-  kCount
-};
+// The host calls, one line each: its kind, its table member, its wrapper, result, parameters, the
+// arguments the wrapper passes on, the real call (platform/dos_sys.cpp) and the wrapper's form
+// (PLAIN: counted, then failed or passed on; OWN: written by hand). The enum, the table, the real
+// table and the wrappers are all made from this list, so they cannot disagree.
+//  getdents: linux_dirent64 records.
+//  getxattr, setxattr, removexattr: never following a final link. Reading is by directory and
+//    name (getxattrat where the kernel has it, else the directory's /proc link); setting, rare,
+//    by path ("/proc/self/fd/N/name").
+//  statvfs: by path; asked before every drive change, it costs one call instead of three.
+//  linkat: an open file without a name (O_TMPFILE) given one; refused when the name exists.
+//  exchangeat: two names of one file system exchanged in one step (renameat2, RENAME_EXCHANGE).
+//  symlinkat: a new symbolic link holding target; never replaces a name.
+#define DOSSYS_CALLS(X)                                                                          \
+  X(kOpenat, openat, Openat, int, (int dir, const char* name, int flags, mode_t mode),          \
+    (dir, name, flags | O_CLOEXEC, mode), RealOpenat, PLAIN)                                     \
+  X(kRead, read, Read, ssize_t, (int fd, void* buffer, size_t count), (fd, buffer, count),       \
+    ::read, PLAIN)                                                                               \
+  X(kWrite, write, Write, ssize_t, (int fd, const void* buffer, size_t count),                  \
+    (fd, buffer, count), ::write, PLAIN)                                                         \
+  X(kLseek, lseek, Lseek, off_t, (int fd, off_t offset, int whence), (fd, offset, whence),       \
+    ::lseek, PLAIN)                                                                              \
+  X(kClose, close, Close, int, (int fd), (fd), ::close, OWN)                                     \
+  X(kFstat, fstat, Fstat, int, (int fd, struct stat* st), (fd, st), ::fstat, PLAIN)              \
+  X(kFstatat, fstatat, Fstatat, int, (int dir, const char* name, struct stat* st, int flags),   \
+    (dir, name, st, flags), RealFstatat, PLAIN)                                                  \
+  X(kMkdirat, mkdirat, Mkdirat, int, (int dir, const char* name, mode_t mode),                  \
+    (dir, name, mode), ::mkdirat, PLAIN)                                                         \
+  X(kUnlinkat, unlinkat, Unlinkat, int, (int dir, const char* name, int flags),                 \
+    (dir, name, flags), ::unlinkat, PLAIN)                                                       \
+  X(kRenameat, renameat, Renameat, int,                                                          \
+    (int fromDir, const char* from, int toDir, const char* to),                                  \
+    (fromDir, from, toDir, to), RealRenameat, PLAIN)                                             \
+  X(kGetdents, getdents, Getdents, ssize_t, (int fd, void* buffer, size_t size),                \
+    (fd, buffer, size), RealGetdents, PLAIN)                                                     \
+  X(kReadlinkat, readlinkat, Readlinkat, ssize_t,                                                \
+    (int dir, const char* name, char* buffer, size_t size), (dir, name, buffer, size),           \
+    ::readlinkat, PLAIN)                                                                         \
+  X(kGetxattr, getxattr, Getxattr, ssize_t,                                                      \
+    (int dir, const char* name, const char* key, void* value, size_t size),                      \
+    (dir, name, key, value, size), RealGetxattr, PLAIN)                                          \
+  X(kSetxattr, setxattr, Setxattr, int,                                                          \
+    (const char* path, const char* key, const void* value, size_t size, int flags),              \
+    (path, key, value, size, flags), RealSetxattr, PLAIN)                                        \
+  X(kStatvfs, statvfs, Statvfs, int, (const char* path, struct statvfs* st), (path, st),         \
+    RealStatvfs, PLAIN)                                                                          \
+  X(kFutimens, futimens, Futimens, int, (int fd, const struct timespec times[2]), (fd, times),   \
+    ::futimens, PLAIN)                                                                           \
+  X(kFchmod, fchmod, Fchmod, int, (int fd, mode_t mode), (fd, mode), ::fchmod, PLAIN)            \
+  X(kFchmodat, fchmodat, Fchmodat, int, (int dir, const char* name, mode_t mode),               \
+    (dir, name, mode), RealFchmodat, PLAIN)                                                      \
+  X(kFcntl, fcntl, Fcntl, int, (int fd, int command, int argument), (fd, command, argument),     \
+    RealFcntl, PLAIN)                                                                            \
+  X(kLinkat, linkat, Linkat, int, (int fd, int toDir, const char* to), (fd, toDir, to),          \
+    RealLinkat, PLAIN)                                                                           \
+  X(kExchangeat, exchangeat, Exchangeat, int, (int dirA, const char* a, int dirB, const char* b), \
+    (dirA, a, dirB, b), RealExchangeat, PLAIN)                                                   \
+  X(kFsetxattr, fsetxattr, Fsetxattr, int,                                                       \
+    (int fd, const char* key, const void* value, size_t size, int flags),                        \
+    (fd, key, value, size, flags), RealFsetxattr, PLAIN)                                         \
+  X(kRemovexattr, removexattr, Removexattr, int, (const char* path, const char* key),           \
+    (path, key), RealRemovexattr, PLAIN)                                                         \
+  X(kSymlinkat, symlinkat, Symlinkat, int, (const char* target, int dir, const char* name),     \
+    (target, dir, name), ::symlinkat, PLAIN)
 
+// The kinds of host call, one per table slot.
+#define DOSSYS_KIND(kind, member, Wrapper, Result, params, args, real, form) kind,
+enum class Call : int { DOSSYS_CALLS(DOSSYS_KIND) kCount };
+#undef DOSSYS_KIND
+
+#define DOSSYS_MEMBER(kind, member, Wrapper, Result, params, args, real, form) \
+  Result(*member) params;
 struct Table {
-  int (*openat)(int dir, const char* name, int flags, mode_t mode);
-  ssize_t (*read)(int fd, void* buffer, size_t count);
-  ssize_t (*write)(int fd, const void* buffer, size_t count);
-  off_t (*lseek)(int fd, off_t offset, int whence);
-  int (*close)(int fd);
-  int (*fstat)(int fd, struct stat* st);
-  int (*fstatat)(int dir, const char* name, struct stat* st, int flags);
-  int (*mkdirat)(int dir, const char* name, mode_t mode);
-  int (*unlinkat)(int dir, const char* name, int flags);
-  int (*renameat)(int fromDir, const char* from, int toDir, const char* to);
-  ssize_t (*getdents)(int fd, void* buffer, size_t size);  // linux_dirent64 records
-  ssize_t (*readlinkat)(int dir, const char* name, char* buffer, size_t size);
-  // Never following a final link. Reading is by directory and name (getxattrat where the kernel
-  // has it, else the directory's /proc link); setting, rare, by path ("/proc/self/fd/N/name").
-  ssize_t (*getxattr)(int dir, const char* name, const char* key, void* value, size_t size);
-  int (*setxattr)(const char* path, const char* key, const void* value, size_t size, int flags);
-  // By path: asked before every drive change, it costs one call instead of three.
-  int (*statvfs)(const char* path, struct statvfs* st);
-  int (*futimens)(int fd, const struct timespec times[2]);
-  int (*fchmod)(int fd, mode_t mode);
-  int (*fchmodat)(int dir, const char* name, mode_t mode);
-  int (*fcntl)(int fd, int command, int argument);
-  // An open file without a name (O_TMPFILE) given one; refused when the name exists.
-  int (*linkat)(int fd, int toDir, const char* to);
-  // Two names of one file system exchanged in one step (renameat2 with RENAME_EXCHANGE).
-  int (*exchangeat)(int dirA, const char* a, int dirB, const char* b);
-  int (*fsetxattr)(int fd, const char* key, const void* value, size_t size, int flags);
-  int (*removexattr)(const char* path, const char* key);  // never following a final link
+  DOSSYS_CALLS(DOSSYS_MEMBER)
 };
+#undef DOSSYS_MEMBER
 
 // The table in force; tests may replace single entries (Reset puts the real calls back).
 Table& Calls();
@@ -58,29 +95,12 @@ void ResetCalls();
 [[nodiscard]] bool ProcPath(int dir, const char* name, char* path, size_t size);
 
 // The wrappers the layer calls: count the call, apply an injected fault, then call the table.
-int Openat(int dir, const char* name, int flags, mode_t mode = 0);
-ssize_t Read(int fd, void* buffer, size_t count);
-ssize_t Write(int fd, const void* buffer, size_t count);
-off_t Lseek(int fd, off_t offset, int whence);
-int Close(int fd);
-int Fstat(int fd, struct stat* st);
-int Fstatat(int dir, const char* name, struct stat* st, int flags);
-int Mkdirat(int dir, const char* name, mode_t mode);
-int Unlinkat(int dir, const char* name, int flags);
-int Renameat(int fromDir, const char* from, int toDir, const char* to);
-ssize_t Getdents(int fd, void* buffer, size_t size);
-ssize_t Readlinkat(int dir, const char* name, char* buffer, size_t size);
-ssize_t Getxattr(int dir, const char* name, const char* key, void* value, size_t size);
-int Setxattr(const char* path, const char* key, const void* value, size_t size, int flags);
-int Statvfs(const char* path, struct statvfs* st);
-int Futimens(int fd, const struct timespec times[2]);
-int Fchmod(int fd, mode_t mode);
-int Fchmodat(int dir, const char* name, mode_t mode);
-int Fcntl(int fd, int command, int argument);
-int Linkat(int fd, int toDir, const char* to);
-int Exchangeat(int dirA, const char* a, int dirB, const char* b);
-int Fsetxattr(int fd, const char* key, const void* value, size_t size, int flags);
-int Removexattr(const char* path, const char* key);
+// Openat adds O_CLOEXEC; a failed Close still releases the descriptor, as on Linux.
+#define DOSSYS_DECLARE(kind, member, Wrapper, Result, params, args, real, form) \
+  Result Wrapper params;
+DOSSYS_CALLS(DOSSYS_DECLARE)
+#undef DOSSYS_DECLARE
+inline int Openat(int dir, const char* name, int flags) { return Openat(dir, name, flags, 0); }
 
 // A descriptor closed at the end of its scope.
 class Fd {

@@ -18,6 +18,7 @@
 #include "platform/mouse_driver.h"
 #include "platform/png_write.h"
 #include "platform/text_screen.h"
+#include "platform/utf8.h"
 
 namespace frontend {
 namespace {
@@ -58,16 +59,13 @@ struct Runner {
 
 Runner gRunner;
 
-// UTF-8 text from the script as code points.
+// UTF-8 text from the script as code points; an invalid byte as utf8::kInvalid, which no key has.
 std::vector<uint32_t> DecodeUtf8(const std::string& text) {
   std::vector<uint32_t> out;
-  for (size_t i = 0; i < text.size();) {
-    const auto b = static_cast<uint8_t>(text[i]);
-    int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-    uint32_t u = extra == 3 ? (b & 0x07u) : extra == 2 ? (b & 0x0Fu) : extra == 1 ? (b & 0x1Fu) : b;
-    ++i;
-    for (; extra > 0 && i < text.size(); --extra, ++i) u = (u << 6) | (text[i] & 0x3F);
-    out.push_back(u);
+  for (size_t at = 0; at < text.size();) {
+    const utf8::Decoded c = utf8::Decode(std::string_view(text).substr(at));
+    at += c.length;
+    out.push_back(c.codepoint);
   }
   return out;
 }
@@ -85,17 +83,17 @@ std::string Cp437ToUtf8(const char* text) {
 }
 
 std::string ReadCells(int x, int y, int n) {
-  if (!display::GraphicsMode() || n <= 0) return std::string();
+  if (!hostdisplay::GraphicsMode() || n <= 0) return std::string();
   std::vector<char> cells(static_cast<size_t>(n) + 1);
-  glyphread::ReadCells(display::VideoMemory(), x, y, n, cells.data());
+  glyphread::ReadCells(hostdisplay::VideoMemory(), x, y, n, cells.data());
   return Cp437ToUtf8(cells.data());
 }
 
 // Pieces of a message may be drawn at any x, so the status line is read at every pixel offset.
 std::string StatusText() {
-  if (!display::GraphicsMode()) return std::string();
+  if (!hostdisplay::GraphicsMode()) return std::string();
   char text[kStatusWidth + 1];
-  glyphread::ReadLine(display::VideoMemory(), kStatusX, kStatusY, kStatusWidth, text,
+  glyphread::ReadLine(hostdisplay::VideoMemory(), kStatusX, kStatusY, kStatusWidth, text,
                       static_cast<int>(sizeof text));
   return Cp437ToUtf8(text);
 }
@@ -107,23 +105,185 @@ bool ParseInts(std::istringstream& in, int count, int* values) {
   return true;
 }
 
-// The rest of a line after the command word, without its one separating blank.
-std::string RestOf(const std::string& line, const std::string& word) {
-  const size_t start = line.find(word) + word.size();
-  return start < line.size() ? line.substr(start + 1) : std::string();
+// One script line being read: its words after the command's name, the whole text, and where the
+// commands it makes go.
+struct Line {
+  std::istringstream& words;
+  const std::string& text;
+  const std::string& name;  // the command's name as written
+  int number;
+  std::vector<Command>* out;
+  void Add(Op op, int a = 0, int b = 0, int c = 0, std::string s = std::string()) const {
+    out->push_back({op, a, b, c, std::move(s), number});
+  }
+  // The rest of the line after the command's name, without its one separating blank.
+  [[nodiscard]] std::string Rest() const {
+    const size_t start = text.find(name) + name.size();
+    return start < text.size() ? text.substr(start + 1) : std::string();
+  }
+};
+
+// A command's action: reads its arguments and adds its commands; "" or the error message.
+using Action = std::string (*)(const Line& line);
+
+void AddClick(const Line& line, int x, int y, int buttons) {
+  line.Add(Op::kMouse, x, y);
+  line.Add(Op::kPress, buttons);
+  line.Add(Op::kFrames, 3);
+  line.Add(Op::kRelease);
+  line.Add(Op::kFrames, 3);
 }
+
+std::string Frames(const Line& line) {
+  int v[1] = {};
+  if (!ParseInts(line.words, 1, v) || v[0] < 0) return "frames needs a count";
+  line.Add(Op::kFrames, v[0]);
+  return "";
+}
+
+std::string Mouse(const Line& line) {
+  int v[2] = {};
+  if (!ParseInts(line.words, 2, v)) return "mouse needs X Y";
+  line.Add(Op::kMouse, v[0], v[1]);
+  return "";
+}
+
+std::string Press(const Line& line) {
+  std::string which;
+  line.words >> which;
+  const int buttons = which == "left" ? 1 : which == "right" ? 2 : which == "both" ? 3 : 0;
+  if (buttons == 0) return "press takes left, right or both";
+  line.Add(Op::kPress, buttons);
+  return "";
+}
+
+// click and dblclick: the left button, or for click the right one when asked.
+std::string Click(const Line& line) {
+  int v[2] = {};
+  if (!ParseInts(line.words, 2, v)) return line.name + " needs X Y";
+  std::string which;
+  line.words >> which;
+  const bool twice = line.name == "dblclick";
+  if (!which.empty() && (which != "right" || twice)) return "unexpected '" + which + "'";
+  const int buttons = which == "right" ? 2 : 1;
+  AddClick(line, v[0], v[1], buttons);
+  if (twice) AddClick(line, v[0], v[1], buttons);
+  return "";
+}
+
+std::string Key(const Line& line) {
+  std::string name;
+  line.words >> name;
+  uint16_t code = 0;
+  if (!keycodes::ByName(name.c_str(), &code)) return "unknown key '" + name + "'";
+  line.Add(Op::kKey, code);
+  return "";
+}
+
+std::string KeyAtPeek(const Line& line) {
+  int v[1] = {};
+  std::string name;
+  if (!ParseInts(line.words, 1, v) || v[0] < 1 || !(line.words >> name)) {
+    return "key-at-peek needs a count and a key";
+  }
+  uint16_t code = 0;
+  if (!keycodes::ByName(name.c_str(), &code)) return "unknown key '" + name + "'";
+  line.Add(Op::kKeyAtPeek, v[0], code);
+  return "";
+}
+
+std::string Type(const Line& line) {
+  for (uint32_t u : DecodeUtf8(line.Rest())) {
+    uint16_t code = 0;
+    if (!keycodes::ForCharacter(u, &code)) return "a character code page 437 lacks";
+    line.Add(Op::kKey, code);
+  }
+  return "";
+}
+
+std::string Screenshot(const Line& line) {
+  const std::string path = line.Rest();
+  if (path.empty()) return "screenshot needs a file name";
+  line.Add(Op::kScreenshot, 0, 0, 0, path);
+  return "";
+}
+
+std::string Text(const Line& line) {
+  int v[3] = {};
+  if (!ParseInts(line.words, 3, v) || v[2] < 0 || v[2] > 80) return "text needs X Y N";
+  line.Add(Op::kText, v[0], v[1], v[2]);
+  return "";
+}
+
+std::string ExpectStatus(const Line& line) {
+  line.Add(Op::kExpectStatus, 0, 0, 0, line.Rest());
+  return "";
+}
+
+// The text runs to the end of the line; a trailing number is the frame limit.
+std::string WaitStatus(const Line& line) {
+  std::string text = line.Rest();
+  int limit = kDefaultWaitFrames;
+  const size_t space = text.find_last_of(' ');
+  if (space != std::string::npos) {
+    const std::string tail = text.substr(space + 1);
+    if (!tail.empty() && tail.find_first_not_of("0123456789") == std::string::npos) {
+      limit = std::atoi(tail.c_str());
+      text = text.substr(0, space);
+    }
+  }
+  line.Add(Op::kWaitStatus, limit, 0, 0, text);
+  return "";
+}
+
+template <Op kOp>
+std::string Plain(const Line& line) {
+  line.Add(kOp);
+  return "";
+}
+
+struct ScriptCommand {
+  const char* name;
+  const char* arguments;  // their shape, as the usage shows it
+  const char* what;
+  Action action;
+};
+
+constexpr ScriptCommand kCommands[] = {
+    {"frames", "N", "let N frames pass", Frames},
+    {"mouse", "X Y", "move the pointer", Mouse},
+    {"press", "left|right|both", "hold mouse buttons down", Press},
+    {"release", "", "let the buttons go", Plain<Op::kRelease>},
+    {"click", "X Y [right]", "click there (3 frames down, 3 up)", Click},
+    {"dblclick", "X Y", "click there twice", Click},
+    {"key", "NAME", "press a key (Esc, Enter, F1, KP_Up, a character...)", Key},
+    {"key-at-peek", "N NAME", "the key arrives at the program's N'th look at the keyboard",
+     KeyAtPeek},
+    {"type", "TEXT", "type the rest of the line", Type},
+    {"screenshot", "FILE", "write the screen as a PNG picture", Screenshot},
+    {"status", "", "print the status line", Plain<Op::kStatus>},
+    {"text", "X Y N", "print N character cells read from the screen", Text},
+    {"console", "", "print the text console", Plain<Op::kConsole>},
+    {"expect-status", "TEXT", "stop with status 3 unless the status line reads TEXT",
+     ExpectStatus},
+    {"wait-status", "TEXT [MAXFRAMES]", "wait until the status line reads TEXT", WaitStatus},
+    {"quit", "", "ask the program to end, as the window's close does", Plain<Op::kQuit>},
+};
 
 int ScriptError(const std::string& file, int line, const std::string& message) {
   std::fprintf(stderr, "zephanor: %s:%d: %s\n", file.c_str(), line, message.c_str());
   return -1;
 }
 
-void AddClick(std::vector<Command>* out, int x, int y, int buttons, int line) {
-  out->push_back({Op::kMouse, x, y, 0, "", line});
-  out->push_back({Op::kPress, buttons, 0, 0, "", line});
-  out->push_back({Op::kFrames, 3, 0, 0, "", line});
-  out->push_back({Op::kRelease, 0, 0, 0, "", line});
-  out->push_back({Op::kFrames, 3, 0, 0, "", line});
+// Runs one line's command; "" or the error message.
+std::string ParseLine(const std::string& text, int number, std::vector<Command>* out) {
+  std::istringstream words(text);
+  std::string name;
+  words >> name;
+  for (const ScriptCommand& command : kCommands) {
+    if (name == command.name) return command.action(Line{words, text, name, number, out});
+  }
+  return "unknown command '" + name + "'";
 }
 
 int ParseScript(const std::string& file, std::vector<Command>* out) {
@@ -136,85 +296,8 @@ int ParseScript(const std::string& file, std::vector<Command>* out) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
-    line = line.substr(first);
-    std::istringstream words(line);
-    std::string word;
-    words >> word;
-    int v[3] = {0, 0, 0};
-    if (word == "frames") {
-      if (!ParseInts(words, 1, v) || v[0] < 0) return ScriptError(file, number, "frames needs a count");
-      out->push_back({Op::kFrames, v[0], 0, 0, "", number});
-    } else if (word == "mouse") {
-      if (!ParseInts(words, 2, v)) return ScriptError(file, number, "mouse needs X Y");
-      out->push_back({Op::kMouse, v[0], v[1], 0, "", number});
-    } else if (word == "press") {
-      std::string which;
-      words >> which;
-      const int buttons = which == "left" ? 1 : which == "right" ? 2 : which == "both" ? 3 : 0;
-      if (buttons == 0) return ScriptError(file, number, "press takes left, right or both");
-      out->push_back({Op::kPress, buttons, 0, 0, "", number});
-    } else if (word == "release") {
-      out->push_back({Op::kRelease, 0, 0, 0, "", number});
-    } else if (word == "click" || word == "dblclick") {
-      if (!ParseInts(words, 2, v)) return ScriptError(file, number, word + " needs X Y");
-      std::string which;
-      words >> which;
-      if (!which.empty() && (which != "right" || word == "dblclick")) {
-        return ScriptError(file, number, "unexpected '" + which + "'");
-      }
-      const int buttons = which == "right" ? 2 : 1;
-      AddClick(out, v[0], v[1], buttons, number);
-      if (word == "dblclick") AddClick(out, v[0], v[1], buttons, number);
-    } else if (word == "key") {
-      std::string name;
-      words >> name;
-      uint16_t code = 0;
-      if (!keycodes::ByName(name.c_str(), &code)) return ScriptError(file, number, "unknown key '" + name + "'");
-      out->push_back({Op::kKey, code, 0, 0, "", number});
-    } else if (word == "key-at-peek") {
-      std::string name;
-      if (!ParseInts(words, 1, v) || v[0] < 1 || !(words >> name)) {
-        return ScriptError(file, number, "key-at-peek needs a count and a key");
-      }
-      uint16_t code = 0;
-      if (!keycodes::ByName(name.c_str(), &code)) return ScriptError(file, number, "unknown key '" + name + "'");
-      out->push_back({Op::kKeyAtPeek, v[0], code, 0, "", number});
-    } else if (word == "type") {
-      for (uint32_t u : DecodeUtf8(RestOf(line, word))) {
-        uint16_t code = 0;
-        if (!keycodes::ForCharacter(u, &code)) return ScriptError(file, number, "a character code page 437 lacks");
-        out->push_back({Op::kKey, code, 0, 0, "", number});
-      }
-    } else if (word == "screenshot") {
-      const std::string path = RestOf(line, word);
-      if (path.empty()) return ScriptError(file, number, "screenshot needs a file name");
-      out->push_back({Op::kScreenshot, 0, 0, 0, path, number});
-    } else if (word == "status") {
-      out->push_back({Op::kStatus, 0, 0, 0, "", number});
-    } else if (word == "text") {
-      if (!ParseInts(words, 3, v) || v[2] < 0 || v[2] > 80) return ScriptError(file, number, "text needs X Y N");
-      out->push_back({Op::kText, v[0], v[1], v[2], "", number});
-    } else if (word == "console") {
-      out->push_back({Op::kConsole, 0, 0, 0, "", number});
-    } else if (word == "expect-status") {
-      out->push_back({Op::kExpectStatus, 0, 0, 0, RestOf(line, word), number});
-    } else if (word == "wait-status") {
-      // The text runs to the end of the line; a trailing number is the frame limit.
-      std::string text = RestOf(line, word);
-      int limit = kDefaultWaitFrames;
-      const size_t space = text.find_last_of(' ');
-      if (space != std::string::npos) {
-        const std::string tail = text.substr(space + 1);
-        if (!tail.empty() && tail.find_first_not_of("0123456789") == std::string::npos) {
-          limit = std::atoi(tail.c_str());
-          text = text.substr(0, space);
-        }
-      }
-      out->push_back({Op::kWaitStatus, limit, 0, 0, text, number});
-    } else if (word == "quit") {
-      out->push_back({Op::kQuit, 0, 0, 0, "", number});
-    } else {
-      return ScriptError(file, number, "unknown command '" + word + "'");
+    if (const std::string error = ParseLine(line.substr(first), number, out); !error.empty()) {
+      return ScriptError(file, number, error);
     }
   }
   return 0;
@@ -266,9 +349,9 @@ void Execute(const Command& c) {
       gRunner.peekKey = static_cast<uint16_t>(c.b);
       break;
     case Op::kScreenshot: {
-      std::vector<uint32_t> rgb(static_cast<size_t>(display::kWidth) * display::kHeight);
-      display::Snapshot(rgb.data());
-      if (pngout::Write(c.text.c_str(), rgb.data(), display::kWidth, display::kHeight) != 0) {
+      std::vector<uint32_t> rgb(static_cast<size_t>(hostdisplay::kWidth) * hostdisplay::kHeight);
+      hostdisplay::Snapshot(rgb.data());
+      if (pngout::Write(c.text.c_str(), rgb.data(), hostdisplay::kWidth, hostdisplay::kHeight) != 0) {
         std::fprintf(stderr, "zephanor: script line %d: cannot write %s\n", c.line, c.text.c_str());
         EndRun(1);
       }
@@ -336,7 +419,23 @@ void OnRetrace() {
 
 }  // namespace
 
-int RunHeadless(const options::HostOptions& options, Program program) {
+std::string ScriptUsage() {
+  std::string text = "\nScript commands (one a line; # starts a comment):\n";
+  for (const ScriptCommand& command : kCommands) {
+    std::string form = std::string("  ") + command.name;
+    if (command.arguments[0] != '\0') form.append(" ").append(command.arguments);
+    constexpr size_t kColumn = 22;  // where the descriptions start
+    if (form.size() < kColumn) {
+      form.resize(kColumn, ' ');
+    } else {
+      form.append("\n").append(kColumn, ' ');
+    }
+    text.append(form).append(command.what).append("\n");
+  }
+  return text;
+}
+
+int RunHeadless(const hostoptions::HostOptions& options, Program program) {
   gRunner = Runner{};
   if (ParseScript(options.script, &gRunner.commands) != 0) return kExitScriptError;
   machine::InstallRetraceWait(OnRetrace);

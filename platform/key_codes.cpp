@@ -7,22 +7,36 @@
 namespace keycodes {
 namespace {
 
+// Each key by its script name, its BIOS code, and the USB HID usage of the host key that gives it
+// (0: none, the key arrives as typed text). Keypad keys give theirs only with NumLock off; with
+// it on they type digits.
 struct Named {
   const char* name;
   uint16_t code;
+  uint8_t usage;
+  bool keypad;
 };
 
 constexpr Named kNamed[] = {
-    {"Esc", 0x011B},       {"Enter", 0x1C0D},     {"Backspace", 0x0E08}, {"Tab", 0x0F09},
-    {"Space", 0x3920},     {"Up", 0x48E0},        {"Down", 0x50E0},      {"Left", 0x4BE0},
-    {"Right", 0x4DE0},     {"PgUp", 0x49E0},      {"PgDn", 0x51E0},      {"Home", 0x47E0},
-    {"End", 0x4FE0},       {"Insert", 0x52E0},    {"Delete", 0x53E0},    {"KP_Up", 0x4800},
-    {"KP_Down", 0x5000},   {"KP_Left", 0x4B00},   {"KP_Right", 0x4D00},  {"KP_PgUp", 0x4900},
-    {"KP_PgDn", 0x5100},   {"KP_Home", 0x4700},   {"KP_End", 0x4F00},    {"KP_Insert", 0x5200},
-    {"KP_Delete", 0x5300}, {"KP_Enter", 0xE00D},  {"F1", 0x3B00},        {"F2", 0x3C00},
-    {"F3", 0x3D00},        {"F4", 0x3E00},        {"F5", 0x3F00},        {"F6", 0x4000},
-    {"F7", 0x4100},        {"F8", 0x4200},        {"F9", 0x4300},        {"F10", 0x4400},
-    {"F11", 0x8500},       {"F12", 0x8600},
+    {"Esc", 0x011B, 0x29, false},       {"Enter", 0x1C0D, 0x28, false},
+    {"Backspace", 0x0E08, 0x2A, false}, {"Tab", 0x0F09, 0x2B, false},
+    {"Space", 0x3920, 0x00, false},     {"Up", 0x48E0, 0x52, false},
+    {"Down", 0x50E0, 0x51, false},      {"Left", 0x4BE0, 0x50, false},
+    {"Right", 0x4DE0, 0x4F, false},     {"PgUp", 0x49E0, 0x4B, false},
+    {"PgDn", 0x51E0, 0x4E, false},      {"Home", 0x47E0, 0x4A, false},
+    {"End", 0x4FE0, 0x4D, false},       {"Insert", 0x52E0, 0x49, false},
+    {"Delete", 0x53E0, 0x4C, false},    {"KP_Up", 0x4800, 0x60, true},
+    {"KP_Down", 0x5000, 0x5A, true},    {"KP_Left", 0x4B00, 0x5C, true},
+    {"KP_Right", 0x4D00, 0x5E, true},   {"KP_PgUp", 0x4900, 0x61, true},
+    {"KP_PgDn", 0x5100, 0x5B, true},    {"KP_Home", 0x4700, 0x5F, true},
+    {"KP_End", 0x4F00, 0x59, true},     {"KP_Insert", 0x5200, 0x62, true},
+    {"KP_Delete", 0x5300, 0x63, true},  {"KP_Enter", 0xE00D, 0x58, false},
+    {"F1", 0x3B00, 0x3A, false},        {"F2", 0x3C00, 0x3B, false},
+    {"F3", 0x3D00, 0x3C, false},        {"F4", 0x3E00, 0x3D, false},
+    {"F5", 0x3F00, 0x3E, false},        {"F6", 0x4000, 0x3F, false},
+    {"F7", 0x4100, 0x40, false},        {"F8", 0x4200, 0x41, false},
+    {"F9", 0x4300, 0x42, false},        {"F10", 0x4400, 0x43, false},
+    {"F11", 0x8500, 0x44, false},       {"F12", 0x8600, 0x45, false},
 };
 
 }  // namespace
@@ -35,6 +49,16 @@ bool ByName(const char* name, uint16_t* code) {
     }
   }
   if (name[0] != '\0' && name[1] == '\0') return ForCharacter(static_cast<uint8_t>(name[0]), code);
+  return false;
+}
+
+bool ByUsage(int usage, bool numLock, uint16_t* code) {
+  for (const Named& named : kNamed) {
+    if (named.usage != 0 && named.usage == usage && !(named.keypad && numLock)) {
+      *code = named.code;
+      return true;
+    }
+  }
   return false;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// BIOS key codes of an enhanced keyboard, by name (the headless script's key names) and the
-// code page 437 form of typed characters.
+// BIOS key codes of an enhanced keyboard, by name (the headless script's key names), by the
+// window's host key, and the code page 437 form of typed characters.
 #include <cstdint>
 
 namespace keycodes {
@@ -9,6 +9,10 @@ namespace keycodes {
 // KP_Up KP_Down KP_Left KP_Right KP_PgUp KP_PgDn KP_Home KP_End KP_Insert KP_Delete, or one
 // printable character. False for an unknown name.
 [[nodiscard]] bool ByName(const char* name, uint16_t* code);
+// A host key that types no character, by its USB HID usage (what SDL calls a scan code): Esc,
+// Enter, Backspace, Tab, the cursor block, F1..F12, and the keypad's keys while NumLock is off
+// (with it on they type digits). False for any other key.
+[[nodiscard]] bool ByUsage(int usage, bool numLock, uint16_t* code);
 // A typed character as a BIOS code (scan code 0 beside it); false when code page 437 lacks it.
 [[nodiscard]] bool ForCharacter(uint32_t codepoint, uint16_t* code);
 

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstring>
 
-namespace options {
+namespace hostoptions {
 namespace {
 
 bool ParseInt(const std::string& text, int* value) {
@@ -146,4 +146,4 @@ const char* HelpText() {
          "  --help, --version\n";
 }
 
-}  // namespace options
+}  // namespace hostoptions

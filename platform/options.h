@@ -5,7 +5,7 @@
 
 #include "platform/machine.h"
 
-namespace options {
+namespace hostoptions {
 
 struct HostOptions {
   std::vector<std::string> drives;  // --drive values, in order
@@ -24,4 +24,4 @@ struct HostOptions {
 // The text of --help.
 [[nodiscard]] const char* HelpText();
 
-}  // namespace options
+}  // namespace hostoptions

@@ -17,7 +17,7 @@ namespace {
 constexpr uint16_t kSegmentA = 0xA000;
 constexpr uint16_t kSegmentB = 0xB000;
 constexpr int kWindowBytes = 65536;
-constexpr int kVisibleBytes = display::kWidth * display::kHeight;
+constexpr int kVisibleBytes = hostdisplay::kWidth * hostdisplay::kHeight;
 
 struct Video {
   std::vector<uint8_t> memory;  // video memory plus one window of slack past its end
@@ -92,9 +92,9 @@ int ModeInfo(int mode, uint8_t block[256]) {
   Put16(block, 6, kWindowBytes / 1024);
   Put16(block, 8, kSegmentA);
   Put16(block, 10, windowB ? kSegmentB : 0);
-  Put16(block, 16, display::kWidth);
-  Put16(block, 18, display::kWidth);
-  Put16(block, 20, display::kHeight);
+  Put16(block, 16, hostdisplay::kWidth);
+  Put16(block, 18, hostdisplay::kWidth);
+  Put16(block, 20, hostdisplay::kHeight);
   block[22] = 8;
   block[23] = 16;
   block[24] = 1;
@@ -205,7 +205,7 @@ int InPort(int port) {
 
 }  // namespace vga
 
-namespace display {
+namespace hostdisplay {
 
 bool GraphicsMode() { return gVideo.graphics; }
 
@@ -238,7 +238,7 @@ const uint8_t* VideoMemory() {
   return gVideo.memory.data();
 }
 
-}  // namespace display
+}  // namespace hostdisplay
 
 namespace video {
 // Rebuilds video memory after machine::Configure (host main and tests).

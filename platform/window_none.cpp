@@ -5,7 +5,7 @@
 
 namespace frontend {
 
-int RunWindow(const options::HostOptions&, Program) {
+int RunWindow(const hostoptions::HostOptions&, Program) {
   std::fputs("zephanor: this build has no window; run it with --headless --script FILE\n", stderr);
   return 1;
 }

@@ -4,7 +4,6 @@
 // retrace waits sleep until the next tick. A window where nothing happens wakes ten times a
 // second instead of sixty (machine::Pacer); input wakes it at once.
 #include <SDL.h>
-#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -22,13 +22,15 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
+#include "platform/utf8.h"
+#include "platform/window_stats.h"
 
 namespace frontend {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kWidth = display::kWidth;
-constexpr int kHeight = display::kHeight;
+constexpr int kWidth = hostdisplay::kWidth;
+constexpr int kHeight = hostdisplay::kHeight;
 
 // The display clock shared with the program thread. A tick stands for one refresh, or for a
 // batch of them when the window is idle: the retrace wait that sees it takes the first and the
@@ -80,33 +82,7 @@ struct Window {
   std::vector<uint32_t> frame = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
   bool mustPresent = true;   // the whole window must be drawn again (first frame, exposed, resized)
   bool wholeWindow = true;
-  // Presentation cost in CPU time of this thread, reported at the end when ZEPHANOR_STATS is set
-  // (the bench script); the thread's clock is a system call, so it is read only then.
-  bool stats = false;
-  uint64_t presented = 0;
-  int64_t presentNanoseconds = 0;
-  // How long input waited for the refresh that handed it to the program (with the statistics):
-  // all of it, and what came to an idle window.
-  struct Waits {
-    uint64_t count = 0;
-    int64_t total = 0, worst = 0;
-  } inputWaits, idleInputWaits;
-  uint64_t wakeUps = 0, refreshes = 0;
 };
-
-void Note(Window::Waits* waits, int64_t microseconds) {
-  ++waits->count;
-  waits->total += microseconds;
-  waits->worst = std::max(waits->worst, microseconds);
-}
-
-void PrintWaits(const char* what, const Window::Waits& waits) {
-  if (waits.count == 0) return;
-  std::fprintf(stderr, "%s: %llu, waited %.2f ms for the program on average, %.2f ms at worst\n",
-               what, static_cast<unsigned long long>(waits.count),
-               static_cast<double>(waits.total) / 1e3 / static_cast<double>(waits.count),
-               static_cast<double>(waits.worst) / 1e3);
-}
 
 // Where the 640 x 480 picture lies in an output of w x h pixels: integer scale, centred.
 struct Placement {
@@ -124,12 +100,6 @@ int ChooseScale(int asked) {
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
   const int fit = std::min((usable.w - 32) / kWidth, (usable.h - 64) / kHeight);
   return std::clamp(fit, 1, 8);
-}
-
-int64_t ThreadCpuNanoseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 void PresentSurface(Window* w, int first, int last) {
@@ -191,9 +161,9 @@ void PresentRenderer(Window* w) {
 
 // True when something was presented.
 bool Present(Window* w) {
-  const int64_t start = w->stats ? ThreadCpuNanoseconds() : 0;
+  const int64_t start = windowstats::PresentBegin();
   int first = 0, last = kHeight - 1;
-  const bool changed = display::Refresh(w->frame.data(), &first, &last);
+  const bool changed = hostdisplay::Refresh(w->frame.data(), &first, &last);
   if (!changed && !w->mustPresent) return false;
   w->wholeWindow = w->mustPresent;
   w->mustPresent = false;
@@ -202,8 +172,7 @@ bool Present(Window* w) {
   } else {
     PresentSurface(w, first, last);
   }
-  if (w->stats) w->presentNanoseconds += ThreadCpuNanoseconds() - start;
-  ++w->presented;
+  windowstats::PresentEnd(start);
   return true;
 }
 
@@ -231,51 +200,11 @@ void SetGrab(Window* w, bool on) {
                                    : "Korvale Manager");
 }
 
-const char* KeyName(SDL_Keycode key, bool numLock) {
-  switch (key) {
-    case SDLK_ESCAPE: return "Esc";
-    case SDLK_RETURN: return "Enter";
-    case SDLK_BACKSPACE: return "Backspace";
-    case SDLK_TAB: return "Tab";
-    case SDLK_UP: return "Up";
-    case SDLK_DOWN: return "Down";
-    case SDLK_LEFT: return "Left";
-    case SDLK_RIGHT: return "Right";
-    case SDLK_PAGEUP: return "PgUp";
-    case SDLK_PAGEDOWN: return "PgDn";
-    case SDLK_HOME: return "Home";
-    case SDLK_END: return "End";
-    case SDLK_INSERT: return "Insert";
-    case SDLK_DELETE: return "Delete";
-    case SDLK_KP_ENTER: return "KP_Enter";
-    case SDLK_F1: return "F1";
-    case SDLK_F2: return "F2";
-    case SDLK_F3: return "F3";
-    case SDLK_F4: return "F4";
-    case SDLK_F5: return "F5";
-    case SDLK_F6: return "F6";
-    case SDLK_F7: return "F7";
-    case SDLK_F8: return "F8";
-    case SDLK_F9: return "F9";
-    case SDLK_F10: return "F10";
-    case SDLK_F11: return "F11";
-    case SDLK_F12: return "F12";
-    default: break;
-  }
-  if (numLock) return nullptr;  // the keypad types digits through text input
-  switch (key) {
-    case SDLK_KP_8: return "KP_Up";
-    case SDLK_KP_2: return "KP_Down";
-    case SDLK_KP_4: return "KP_Left";
-    case SDLK_KP_6: return "KP_Right";
-    case SDLK_KP_9: return "KP_PgUp";
-    case SDLK_KP_3: return "KP_PgDn";
-    case SDLK_KP_7: return "KP_Home";
-    case SDLK_KP_1: return "KP_End";
-    case SDLK_KP_0: return "KP_Insert";
-    case SDLK_KP_PERIOD: return "KP_Delete";
-    default: return nullptr;
-  }
+// The USB HID usage of the key a key code stands for (what SDL calls a scan code): held in the
+// code itself for keys that type nothing, looked up in the keymap for Esc, Enter and the like.
+int Usage(SDL_Keycode key) {
+  if ((key & SDLK_SCANCODE_MASK) != 0) return static_cast<int>(key & ~SDLK_SCANCODE_MASK);
+  return static_cast<int>(SDL_GetScancodeFromKey(key));
 }
 
 void KeyDown(Window* w, const SDL_KeyboardEvent& e) {
@@ -292,8 +221,8 @@ void KeyDown(Window* w, const SDL_KeyboardEvent& e) {
     return;
   }
   uint16_t code = 0;
-  if (const char* name = KeyName(key, (mods & KMOD_NUM) != 0)) {
-    if (keycodes::ByName(name, &code)) kbd::HostPush(code);
+  if (keycodes::ByUsage(Usage(key), (mods & KMOD_NUM) != 0, &code)) {
+    kbd::HostPush(code);
     return;
   }
   // Ctrl with a letter gives the control character; the text event carries no such character.
@@ -305,15 +234,12 @@ void KeyDown(Window* w, const SDL_KeyboardEvent& e) {
 void TextInput(const SDL_TextInputEvent& e) {
   const SDL_Keymod mods = SDL_GetModState();
   if (mods & (KMOD_CTRL | KMOD_ALT)) return;
-  const auto* p = reinterpret_cast<const uint8_t*>(e.text);
-  while (*p != 0) {
-    uint32_t u = *p;
-    int extra = u >= 0xF0 ? 3 : u >= 0xE0 ? 2 : u >= 0xC0 ? 1 : 0;
-    u = extra == 3 ? (u & 0x07u) : extra == 2 ? (u & 0x0Fu) : extra == 1 ? (u & 0x1Fu) : u;
-    ++p;
-    for (; extra > 0 && *p != 0; --extra, ++p) u = (u << 6) | (*p & 0x3Fu);
+  const std::string_view text(e.text);
+  for (size_t at = 0; at < text.size();) {
+    const utf8::Decoded c = utf8::Decode(text.substr(at));
+    at += c.length;
     uint16_t code = 0;
-    if (keycodes::ForCharacter(u, &code)) kbd::HostPush(code);
+    if (c.Valid() && keycodes::ForCharacter(c.codepoint, &code)) kbd::HostPush(code);
   }
 }
 
@@ -367,7 +293,7 @@ void Handle(Window* w, const SDL_Event& e) {
   }
 }
 
-bool Open(Window* w, const options::HostOptions& options) {
+bool Open(Window* w, const hostoptions::HostOptions& options) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -398,7 +324,7 @@ bool Open(Window* w, const options::HostOptions& options) {
       w->useRenderer = false;
     }
   }
-  w->stats = SDL_getenv("ZEPHANOR_STATS") != nullptr;
+  windowstats::Start(SDL_getenv("ZEPHANOR_STATS") != nullptr);
   w->captured = options.captureMouse;
   if (w->captured) {
     SetGrab(w, true);
@@ -419,7 +345,7 @@ void Close(Window* w) {
 
 }  // namespace
 
-int RunWindow(const options::HostOptions& options, Program program) {
+int RunWindow(const hostoptions::HostOptions& options, Program program) {
   Window w;
   if (!Open(&w, options)) {
     Close(&w);
@@ -466,12 +392,9 @@ int RunWindow(const options::HostOptions& options, Program program) {
     const int due = machine::PacerDue(&pacer, Microseconds());
     if (due == 0) continue;
     Tick(due);
-    ++w.wakeUps;
-    w.refreshes += static_cast<uint64_t>(due);
-    if (inputAt >= 0 && w.stats) {
-      const int64_t waited = Microseconds() - inputAt;
-      Note(&w.inputWaits, waited);
-      if (inputWhileIdle) Note(&w.idleInputWaits, waited);
+    windowstats::WokeUp(due);
+    if (inputAt >= 0 && windowstats::On()) {
+      windowstats::InputWaited(Microseconds() - inputAt, inputWhileIdle);
     }
     inputAt = -1;
     if (Present(&w)) activity = true;
@@ -481,19 +404,7 @@ int RunWindow(const options::HostOptions& options, Program program) {
   // The program thread may wait for one more tick on its way out.
   Tick(1);
   dos.join();
-  if (w.stats && w.presented > 0) {
-    std::fprintf(stderr, "present: %llu frames, %.3f ms of CPU each (%s)\n",
-                 static_cast<unsigned long long>(w.presented),
-                 static_cast<double>(w.presentNanoseconds) / 1e6 / static_cast<double>(w.presented),
-                 w.useRenderer ? "renderer" : "window surface");
-  }
-  if (w.stats) {
-    std::fprintf(stderr, "clock: %llu refreshes in %llu wake-ups\n",
-                 static_cast<unsigned long long>(w.refreshes),
-                 static_cast<unsigned long long>(w.wakeUps));
-    PrintWaits("input", w.inputWaits);
-    PrintWaits("input to an idle window", w.idleInputWaits);
-  }
+  windowstats::Report(w.useRenderer ? "renderer" : "window surface");
   Close(&w);
   return status;
 }

@@ -1,9 +1,8 @@
-// Mouse, software pointer and keyboard.
+// Mouse and software pointer.
 #include "screen/mouse.h"
 
 #include <new>
 
-#include "platform/keyboard.h"
 #include "platform/mouse_driver.h"
 #include "screen/atlas.h"
 #include "screen/skin.h"
@@ -116,9 +115,5 @@ void ReturnToGraphics() {
   vesa::PutImageRect(vesa::SaveBuffer(), 0, 0, vesa::kScreenWidth, vesa::kScreenHeight,
                      vesa::kScreenWidth);
 }
-
-int KeyWaiting() { return doscon::KeyWaiting(); }
-
-int ReadKey() { return doscon::ReadKey(); }
 
 }  // namespace mouse

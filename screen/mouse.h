@@ -1,6 +1,6 @@
 #pragma once
 // The mouse as the program sees it: its own pointer position computed from the driver's motion
-// counters, the software pointer drawn over a saved background, and the keyboard calls.
+// counters, and the software pointer drawn over a saved background (the keyboard: keyboard.h).
 #include <cstdint>
 
 namespace mouse {
@@ -32,8 +32,5 @@ void UpdateCursor();
 void WaitRelease();
 void LeaveGraphics();
 void ReturnToGraphics();
-
-[[nodiscard]] int KeyWaiting();
-int ReadKey();
 
 }  // namespace mouse

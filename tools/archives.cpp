@@ -13,6 +13,7 @@
 #include "platform/programs.h"
 #include "platform/video.h"
 #include "screen/atlas.h"
+#include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"
@@ -57,7 +58,7 @@ bool PackDialog() {
   skin::Put(skin::kDialog, atlas::kArchiveCaption, kCaptionX, kCaptionY);
   lineedit::DrawField(gArchiveName);
   for (;;) {
-    if (mouse::KeyWaiting()) {
+    if (keyboard::KeyWaiting()) {
       const lineedit::Result r = lineedit::EditLine(gArchiveName);
       if (r == lineedit::kEscape) return false;
       if (r == lineedit::kEnter) return true;

@@ -7,6 +7,7 @@
 #include "panels/panel.h"
 #include "platform/machine.h"
 #include "screen/atlas.h"
+#include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/vesa.h"
 #include "tools/external.h"
@@ -34,8 +35,8 @@ bool SameIgnoringCase(const char* a, const char* b) {
 
 // Reads one key, both codes of an extended key; the first code.
 int ReadWholeKey() {
-  const int key = mouse::ReadKey();
-  if (key == 0) (void)mouse::ReadKey();
+  const int key = keyboard::ReadKey();
+  if (key == 0) (void)keyboard::ReadKey();
   return key;
 }
 
@@ -59,7 +60,7 @@ void EditFiles(const char* editor, const char* missing) {
     }
     mouse::PollMouse();
     mouse::HideCursor();
-    if (mouse::KeyWaiting() || mouse::State().buttons == 1) {
+    if (keyboard::KeyWaiting() || mouse::State().buttons == 1) {
       if (ReadWholeKey() == kEsc) {
         mouse::ReturnToGraphics();
         frame::Status("Aborted by user... ");
@@ -130,7 +131,7 @@ bool TypedProgramPause() {
     vesa::WaitFrame();
     mouse::PollMouse();
     if (mouse::State().buttons == 2 || machine::QuitRequested()) return true;
-    if (mouse::KeyWaiting()) {
+    if (keyboard::KeyWaiting()) {
       const int key = ReadWholeKey();
       if (key == kEsc || key == 'z' || key == 'Z') return true;
       continue;  // another key: this refresh does not count

@@ -8,6 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/programs.h"
 #include "platform/video.h"
+#include "screen/keyboard.h"
 #include "screen/mouse.h"
 
 namespace external {
@@ -26,7 +27,7 @@ int StartWithMouse(const char* program, std::initializer_list<const char*> args)
 
 void PressAnyKey(const char* prompt) {
   doscon::Write(prompt);
-  if (mouse::ReadKey() == 0) (void)mouse::ReadKey();
+  if (keyboard::ReadKey() == 0) (void)keyboard::ReadKey();
 }
 
 void DeleteSwapFile() { (void)dos::Delete(kSwapFile); }

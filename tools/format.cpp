@@ -13,6 +13,7 @@
 #include "screen/atlas.h"
 #include "screen/colours.h"
 #include "screen/font.h"
+#include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"
@@ -74,7 +75,7 @@ void StepDrive(Dialog& d, int32_t step, skin::Rect pressed, skin::Rect normal, i
 // The dialog loop: true for go, false for cancel.
 bool RunDialog(Dialog& d) {
   for (;;) {
-    if (mouse::KeyWaiting()) {
+    if (keyboard::KeyWaiting()) {
       if (labeleditor::LabelEditor(d.label) == labeleditor::kEscape) return false;
       mouse::HideCursor();
       DrawLabel(d.label);
@@ -120,8 +121,8 @@ bool ConfirmNewDos() {
   doscon::Write(line);
   doscon::Write("Windows own FORMAT command may hang Your computer!!!\n");
   doscon::Write("Do You want to continue (y/n)?\n");
-  int key = mouse::ReadKey();
-  if (key == 0) (void)mouse::ReadKey();
+  int key = keyboard::ReadKey();
+  if (key == 0) (void)keyboard::ReadKey();
   return key == 'y' || key == 'Y';
 }
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "screen/mouse.h"
+#include "screen/keyboard.h"
 #include "ui/frame.h"
 
 namespace labeleditor {
@@ -34,8 +34,8 @@ Result LabelKey(char* text, int key) {
 }
 
 Result LabelEditor(char* text) {
-  int key = mouse::ReadKey();
-  if (key == 0) (void)mouse::ReadKey();  // read completely and ignored
+  int key = keyboard::ReadKey();
+  if (key == 0) (void)keyboard::ReadKey();  // read completely and ignored
   return LabelKey(text, key);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/programs.h"
 #include "platform/video.h"
 #include "screen/atlas.h"
+#include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "tools/external.h"
@@ -30,9 +31,9 @@ void EditAndRead(const char* editor, const char* path) {
     doscon::Write("Configuration file must be in same dir with exe.\n");
     doscon::Write("(In this case file can be still open.)\n");
     doscon::Write("Use default or old configurations (d/o)?\n");
-    int key = mouse::ReadKey();
+    int key = keyboard::ReadKey();
     if (key == 0) {
-      (void)mouse::ReadKey();
+      (void)keyboard::ReadKey();
     } else if (key == 'd' || key == 'D') {
       (void)config::SetDefaults();
     }

@@ -8,6 +8,7 @@
 #include "platform/dos.h"
 #include "platform/programs.h"
 #include "screen/atlas.h"
+#include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "tools/disk_utils.h"
@@ -29,7 +30,7 @@ void DrawField(const char* text) { labeleditor::DrawLabelField(text, 300, 168, 1
 // The dialog loop: true when the label was accepted (Enter or the accept button).
 bool LabelDialog(char* text) {
   for (;;) {
-    if (mouse::KeyWaiting()) {
+    if (keyboard::KeyWaiting()) {
       const labeleditor::Result r = labeleditor::LabelEditor(text);
       if (r == labeleditor::kEscape) return false;
       DrawField(text);

@@ -11,6 +11,7 @@
 #include "screen/atlas.h"
 #include "screen/colours.h"
 #include "screen/font.h"
+#include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"
@@ -69,10 +70,10 @@ void PressDialogButton(int32_t y) {
 // The dialog loop; true with a text to run.
 bool RunDialog(char* text) {
   for (;;) {
-    if (mouse::KeyWaiting()) {
-      const int key = mouse::ReadKey();
+    if (keyboard::KeyWaiting()) {
+      const int key = keyboard::ReadKey();
       if (key == 0) {
-        (void)mouse::ReadKey();  // an extended key: read completely, ignored
+        (void)keyboard::ReadKey();  // an extended key: read completely, ignored
       } else if (key == kEsc) {
         return false;
       } else {

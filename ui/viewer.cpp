@@ -18,6 +18,7 @@
 #include "screen/atlas.h"
 #include "screen/colours.h"
 #include "screen/font.h"
+#include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"
@@ -459,8 +460,8 @@ void ViewCommand() {
                     "Error: File %s is not a text file. Press <A>bort/<C>ontinue.", name);
       statusline::ClearStatusLine();
       statusline::PutStatusText(statusline::kMessageX, message);
-      int key = mouse::ReadKey();
-      if (key == 0) (void)mouse::ReadKey();  // the second half of an extended key
+      int key = keyboard::ReadKey();
+      if (key == 0) (void)keyboard::ReadKey();  // the second half of an extended key
       statusline::ClearStatusLine();
       if (key == 'a' || key == 'A' || key == 27) break;
     } else if (result == kNotText) {

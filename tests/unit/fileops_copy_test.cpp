@@ -45,7 +45,7 @@ int OpenatWithEsc(int dir, const char* name, int flags, mode_t mode) {
 
 ssize_t WriteSeeingPercent(int fd, const void* buffer, size_t count) {
   std::vector<char> out(6);
-  glyphread::ReadCells(display::VideoMemory(), gPercentX, 3, 5, out.data());
+  glyphread::ReadCells(hostdisplay::VideoMemory(), gPercentX, 3, 5, out.data());
   std::string text(out.data());
   while (!text.empty() && text.back() == ' ') text.pop_back();
   gPercents.push_back(text);

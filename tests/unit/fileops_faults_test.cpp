@@ -21,6 +21,7 @@
 #include "panels/display.h"
 #include "panels/drives.h"
 #include "platform/dos_sys.h"
+#include "screen/keyboard.h"
 #include "tests/unit/panel_fixture.h"
 #include "tests/unit/tree_snapshot.h"
 
@@ -159,7 +160,7 @@ class FileopsFaults : public PanelFixture {
                                 "Read error: ", "Write error: "}) {
         if (shown.rfind(asked, 0) == 0) gAskedToGoOn = true;
       }
-      if (!mouse::KeyWaiting()) kbd::HostPush(kEnterKey);
+      if (!keyboard::KeyWaiting()) kbd::HostPush(kEnterKey);
     };
   }
 
@@ -393,7 +394,7 @@ TEST_F(FileopsFaults, EscOrWindowClosedAtEveryPrompt) {
       Prepare(kCopy);
       // A prompt that let the first Esc pass would get more of them, never a yes.
       paneltest::CurrentScript().watch = [](int64_t) {
-        if (!mouse::KeyWaiting()) kbd::HostPush(kEscKey);
+        if (!keyboard::KeyWaiting()) kbd::HostPush(kEscKey);
       };
       config::settings.ask_delete = k.askDelete;
       const Tree before = treetest::Snapshot(root_);

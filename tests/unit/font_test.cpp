@@ -43,11 +43,11 @@ class FontTest : public ::testing::Test {
     }
   }
 
-  static uint8_t Pixel(int x, int y) { return display::VideoMemory()[y * 640 + x]; }
+  static uint8_t Pixel(int x, int y) { return hostdisplay::VideoMemory()[y * 640 + x]; }
 
   static std::string Cells(int x, int y, int n) {
     std::vector<char> out(static_cast<size_t>(n) + 1);
-    glyphread::ReadCells(display::VideoMemory(), x, y, n, out.data());
+    glyphread::ReadCells(hostdisplay::VideoMemory(), x, y, n, out.data());
     return std::string(out.data());
   }
 

@@ -113,7 +113,7 @@ class CursorTest : public MouseTest {
     skin::ReleaseImage(skin::kMain);
     MouseTest::TearDown();
   }
-  static uint8_t At(int x, int y) { return display::VideoMemory()[y * 640 + x]; }
+  static uint8_t At(int x, int y) { return hostdisplay::VideoMemory()[y * 640 + x]; }
 };
 
 TEST_F(CursorTest, PointerInTheCornerIsClippedAndItsBackgroundComesBack) {

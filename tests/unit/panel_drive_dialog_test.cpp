@@ -165,7 +165,7 @@ Snapshot Take() {
     const int64_t figures[6] = {p.count, p.totalBytes, p.fileCount, p.dirCount, p.top, p.freeBytes};
     std::memcpy(s.figures[n - 1], figures, sizeof figures);
   }
-  const uint8_t* video = display::VideoMemory();
+  const uint8_t* video = hostdisplay::VideoMemory();
   s.screen.assign(video, video + 640 * 480);
   return s;
 }

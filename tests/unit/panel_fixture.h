@@ -178,13 +178,13 @@ class PanelFixture : public ::testing::Test {
 
   static std::string Cells(int x, int y, int n) {
     std::vector<char> out(static_cast<size_t>(n) + 1);
-    glyphread::ReadCells(display::VideoMemory(), x, y, n, out.data());
+    glyphread::ReadCells(hostdisplay::VideoMemory(), x, y, n, out.data());
     std::string text(out.data());
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
   }
   static std::string Status() { return Cells(23, 3, 71); }
-  static uint8_t Pixel(int x, int y) { return display::VideoMemory()[y * 640 + x]; }
+  static uint8_t Pixel(int x, int y) { return hostdisplay::VideoMemory()[y * 640 + x]; }
 
   // A listing made by hand: kind letter, name, size per row ("." and ".." get their fields).
   struct Row {

@@ -31,7 +31,7 @@ void StartMachine(Layout layout) {
   vesa::SetVesaMode(0x101);
 }
 
-const uint8_t* Screen() { return display::VideoMemory(); }
+const uint8_t* Screen() { return hostdisplay::VideoMemory(); }
 
 // The model: what each primitive must do, written the obvious way.
 struct Model {
@@ -192,7 +192,7 @@ TEST(VesaPalette, EntriesAreSixBitDacValues) {
   StartMachine({64, 0});
   vesa::SetPaletteEntry(21, 255, 128, 3);
   // 255 >> 2 = 63 shows as 255; 128 >> 2 = 32 shows as 130; 3 >> 2 = 0.
-  EXPECT_EQ(display::DacColour(21), 0xFF8200u);
+  EXPECT_EQ(hostdisplay::DacColour(21), 0xFF8200u);
   vga::OutPort(0x3C7, 21);
   EXPECT_EQ(vga::InPort(0x3C9), 63);
   EXPECT_EQ(vga::InPort(0x3C9), 32);

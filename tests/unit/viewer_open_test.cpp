@@ -45,13 +45,13 @@ class OpenByTypeTest : public paneltest::PanelFixture {
     std::strcpy(panel::Get(1).path, "C:\\");
     // Every viewer that opens is closed with Esc once it shows; its rows are kept.
     CurrentScript().watch = [this](int64_t) {
-      if (display::GraphicsMode() && Cells(272, 444, 9) == "Position:" && !escSent_) {
+      if (hostdisplay::GraphicsMode() && Cells(272, 444, 9) == "Position:" && !escSent_) {
         escSent_ = true;
         viewerStatus_ = Status();
         for (int row = 0; row < 34; ++row) viewerRows_.push_back(Cells(5, 23 + 12 * row, 79));
         kbd::HostPush(kEsc);
       }
-      if (!display::GraphicsMode() && ConsoleText().find("Press any key...") != std::string::npos &&
+      if (!hostdisplay::GraphicsMode() && ConsoleText().find("Press any key...") != std::string::npos &&
           !keySent_) {
         keySent_ = true;
         kbd::HostPush(' ');
@@ -110,7 +110,7 @@ class OpenByTypeTest : public paneltest::PanelFixture {
   }
 
   std::vector<uint8_t> Screen() const {
-    const uint8_t* v = display::VideoMemory();
+    const uint8_t* v = hostdisplay::VideoMemory();
     return std::vector<uint8_t>(v, v + 640 * 480);
   }
 
@@ -156,7 +156,7 @@ TEST_F(OpenByTypeTest, ProgramFilesStartInTextModeAndTheGraphicsComeBack) {
     keySent_ = false;
     Open('F', name);
     EXPECT_TRUE(keySent_) << name;
-    EXPECT_TRUE(display::GraphicsMode()) << name;
+    EXPECT_TRUE(hostdisplay::GraphicsMode()) << name;
     EXPECT_TRUE(Screen() == before) << name;
   }
   const std::string console = ConsoleText();
@@ -204,7 +204,7 @@ TEST_F(OpenByTypeTest, EditorsGetTheFileAsOneHostPath) {
   EXPECT_FALSE(keySent_);  // no key wait after a helper
   Open('F', "data.bin");
   EXPECT_EQ(Args(), (std::vector<std::string>{root_ + "/tools/hex", root_ + "/data.bin"}));
-  EXPECT_TRUE(display::GraphicsMode());
+  EXPECT_TRUE(hostdisplay::GraphicsMode());
 }
 
 TEST_F(OpenByTypeTest, HostileNamesReachTheHelperAsSingleArguments) {

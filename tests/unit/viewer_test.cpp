@@ -51,7 +51,7 @@ class ViewerTest : public paneltest::PanelFixture {
   }
 
   std::vector<uint8_t> Screen() const {
-    const uint8_t* v = display::VideoMemory();
+    const uint8_t* v = hostdisplay::VideoMemory();
     return std::vector<uint8_t>(v, v + 640 * 480);
   }
 

@@ -1,0 +1,12 @@
+// The program's keyboard calls, over the DOS console input of the host layer.
+#include "screen/keyboard.h"
+
+#include "platform/keyboard.h"
+
+namespace keyboard {
+
+int KeyWaiting() { return doscon::KeyWaiting(); }
+
+int ReadKey() { return doscon::ReadKey(); }
+
+}  // namespace keyboard

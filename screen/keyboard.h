@@ -1,0 +1,10 @@
+#pragma once
+// The keyboard as the program reads it: through DOS console input, one key at a time.
+namespace keyboard {
+
+// Nonzero when a key can be read without waiting (DOS 0Bh).
+[[nodiscard]] int KeyWaiting();
+// The next key, waiting for one (DOS 07h): its character, or 0 and then its scan code.
+int ReadKey();
+
+}  // namespace keyboard
