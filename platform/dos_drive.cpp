@@ -342,6 +342,7 @@ void Reset() {
   using namespace dosdrive;
   dosstate::CloseAllHandles();
   dosstate::ForgetSearches();
+  dos::CopyForgetPlaced();  // inode numbers of files gone since come back for others
   for (Drive& d : gDrives) d = Drive();
   gPending.clear();
   gProgram = ProgramFile();
