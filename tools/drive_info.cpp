@@ -18,9 +18,9 @@ namespace diskutils {
 namespace {
 
 constexpr skin::Rect kInfoButton = atlas::GridButton(4, 1);
-constexpr char kCannotMake[] = "Error: Can't make swapfile C:\\FSWAP.TMP";
-constexpr char kNoSpace[] = "Error: No space to make swapfile C:\\FSWAP.TMP";
-static_assert(swapfile::Quotes(kCannotMake) && swapfile::Quotes(kNoSpace));
+constexpr char kCannotMakeText[] = "Error: Can't make swapfile C:\\FSWAP.TMP";
+constexpr char kNoSpaceText[] = "Error: No space to make swapfile C:\\FSWAP.TMP";
+static_assert(swapfile::Quotes(kCannotMakeText) && swapfile::Quotes(kNoSpaceText));
 constexpr int64_t kSwapRoom = 2000;  // free bytes drive C needs for the report
 constexpr int32_t kReportBytes = 1024;
 
@@ -92,8 +92,8 @@ void DriveInfoCommand() {
   const State state = MakeReport(drives::CurrentDrive());
   (void)dos::Delete(swapfile::kPath);
   mouse::HideCursor();
-  if (state == State::kCannotMake) frame::Status(kCannotMake);
-  if (state == State::kNoSpace) frame::Status(kNoSpace);
+  if (state == State::kCannotMake) frame::Status(kCannotMakeText);
+  if (state == State::kNoSpace) frame::Status(kNoSpaceText);
   frame::ReleaseButton(kInfoButton);
 }
 

@@ -3,7 +3,7 @@
 // script clicks for the file command tests.
 #include <string>
 
-#include "tests/e2e/hit_clicks.h"
+#include "hit_clicks.h"
 
 namespace e2e {
 
@@ -23,8 +23,7 @@ inline std::string Row(int r) { return "click 60 " + std::to_string(58 + 12 * r)
 
 // Opens drive letter in the left (1) or right (2) panel through the drive dialog.
 inline std::string Drive(int panel, char letter) {
-  return std::string(panel == 1 ? "click 100 25\n" : "click 400 25\n") + ClickOn(hittable::kChangeDriveMiddle) + "key " + letter +
-         "\nframes 5\n";
+  return std::string(panel == 1 ? "click 100 25\n" : "click 400 25\n") + OpenDrive(letter);
 }
 
 }  // namespace e2e

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/e2e/hit_clicks.h"
+#include "hit_clicks.h"
 
 namespace e2e {
 

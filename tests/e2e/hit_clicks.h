@@ -19,4 +19,9 @@ inline std::string ClickOn(int32_t id) {
   throw std::invalid_argument("no screen region with id " + std::to_string(id));
 }
 
+// CHANGE DRIVE in the middle column, then the drive's letter: the active panel shows that drive.
+inline std::string OpenDrive(char letter) {
+  return ClickOn(hittable::kChangeDriveMiddle) + "key " + letter + "\nframes 5\n";
+}
+
 }  // namespace e2e
