@@ -116,82 +116,102 @@ void Shutdown() {
 
 }  // namespace
 
-int ProgramMain(int argc, char** argv) {
+void StartPanels(const char* ownPath) {
   // A double click on a row opens it by its kind and type.
   selection::SetOpenAction(openbytype::OpenByType);
-
   // Both panels start in the current directory.
   CurrentPath(panel::Get(1).path, panel::kPathBytes);
   CurrentPath(panel::Get(2).path, panel::kPathBytes);
   gStart.startDrive = panel::Get(1).path[0];
   drives::SetCurrentDrive(gStart.startDrive);
-
   // The program's directory from its own path.
-  config::SetProgramDir(argc > 0 ? argv[0] : "");
+  config::SetProgramDir(ownPath);
+}
 
+bool LoadConfiguration() {
   // The configuration, or the defaults if the user wants them.
   if (config::ReadConfig(config::ProgramDir()) != config::kRead && config::AskForDefaults() == 0) {
-    return kExitFailed;
+    return false;
   }
-
   // Long names only where the system offers them.
   if (longnames::LongNameSupport() != 0) config::settings.win_long_names = 0;
   doscon::Write(config::settings.win_long_names == 1 ? "Long filenames supported.\n"
                                                       : "No support for long filenames.\n");
+  return true;
+}
 
-  // No critical-error handler is needed: the host's file services never stop to ask.
-  doscon::Write("Initializing...\n");
+void ScanAllDrives() {
   // Every drive letter is tried once; floppies get fewer retries during the scan. The scan
   // leaves the last drive it could select current; panel 1 makes the start drive current again.
   drives::SetFloppyRetries(drives::kScanRetries);
   drives::ScanDrives();
   drives::SetFloppyRetries(drives::kRunRetries);
   (void)drives::SelectDrive(drives::CurrentDrive());
+}
 
-  // All large buffers, once, in their fixed order.
-  if (!AllocateBuffers()) return Fatal(fatal::Code::kMemory);
+namespace {
 
-  // Both skins and the palette from the executable itself.
+// Both skins and the palette from the executable itself.
+bool LoadSkins() {
   char executable[kPathBytes];
   if (!text::CopyText(executable, kPathBytes, config::ProgramDir()) ||
       !text::AppendText(executable, kPathBytes, kExecutableName)) {
-    return Fatal(fatal::Code::kDataFile);
+    return false;
   }
-  if (skin::LoadSkin(skin::Image(skin::kMain), skin::Palette(), executable, skin::kMain) != 0 ||
-      skin::LoadSkin(skin::Image(skin::kDialog), skin::Palette(), executable, skin::kDialog) != 0) {
-    return Fatal(fatal::Code::kDataFile);
-  }
+  return skin::LoadSkin(skin::Image(skin::kMain), skin::Palette(), executable, skin::kMain) == 0 &&
+         skin::LoadSkin(skin::Image(skin::kDialog), skin::Palette(), executable, skin::kDialog) == 0;
+}
 
-  // The mouse driver, its sensitivity kept for the end.
-  if (mousedrv::Reset() == 0) return Fatal(fatal::Code::kMouse);
+// The mouse driver, its sensitivity kept for the end.
+bool StartMouse() {
+  if (mousedrv::Reset() == 0) return false;
   int sensitivityX = 0, sensitivityY = 0, threshold = 0;
   mousedrv::GetSensitivity(&sensitivityX, &sensitivityY, &threshold);
   mouse::KeepDriverSensitivity(sensitivityX, sensitivityY);
   mouse::SetupMouse(config::settings.xspeed, config::settings.yspeed);
+  return true;
+}
 
+// The machine's side of start-up: buffers, skins, mouse, VESA. 0 when all is there, otherwise
+// the exit status after the fatal report.
+int StartMachine() {
+  // All large buffers, once, in their fixed order.
+  if (!AllocateBuffers()) return Fatal(fatal::Code::kMemory);
+  if (!LoadSkins()) return Fatal(fatal::Code::kDataFile);
+  if (!StartMouse()) return Fatal(fatal::Code::kMouse);
   // VESA with enough memory, and mode 101h.
   if (vesa::VesaMemoryKB() < 512) return Fatal(fatal::Code::kVesa);
   if (vesa::QueryVesaMode() != 0) return Fatal(fatal::Code::kMode101);
+  return kExitNormal;
+}
 
-  // Graphics: the mode, the palette, the main skin.
+}  // namespace
+
+void ShowMainScreen() {
+  // Graphics: the mode, the palette, the main skin with its hidden pictures painted over.
   vesa::SetVesaMode(0x101);
   vesa::LoadPalette(skin::Palette());
   vesa::BlitFullScreen(skin::Image(skin::kMain));
-
-  // Paint over the hidden pictures of the main skin.
   CoverHiddenAreas();
-
   // The pointer's first background; the first UpdateCursor restores nothing.
   mouse::ResetCursor();
-
   // Both panels read and shown; activating panel 1 makes its drive and directory current.
   display::LoadPanel(1, panel::Get(1).path);
   display::LoadPanel(2, panel::Get(2).path);
   display::ActivatePanel(1);
-
   // The welcome line names the run mode; any other win_long_names value shows none.
   if (config::settings.win_long_names == 1) statusline::PutStatusText(statusline::kMessageX, kWelcomeWin95);
   if (config::settings.win_long_names == 0) statusline::PutStatusText(statusline::kMessageX, kWelcomeDos);
+}
+
+int ProgramMain(int argc, char** argv) {
+  StartPanels(argc > 0 ? argv[0] : "");
+  if (!LoadConfiguration()) return kExitFailed;
+  // No critical-error handler is needed: the host's file services never stop to ask.
+  doscon::Write("Initializing...\n");
+  ScanAllDrives();
+  if (const int failed = StartMachine(); failed != kExitNormal) return failed;
+  ShowMainScreen();
 
   mainloop::Run();
 

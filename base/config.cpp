@@ -18,84 +18,112 @@ namespace config {
 
 namespace {
 
-constexpr Settings kBeforeReading = {
-    .PKUNZIP = nullptr, .PKZIP = nullptr, .P_ARJ = nullptr, .P_RAR = nullptr, .P_LHA = nullptr,
-    .TEXT_EDIT = nullptr, .HEX_EDIT = nullptr, .RELABEL = nullptr, .FORMAT = nullptr,
-    .SHELL = nullptr,
-    .FILETYPES = nullptr, .SHOW = nullptr, .PLAY = nullptr,
-    .date_bchar = '/',
-    .max_DIR_size = 3000, .Double_click_time = 16, .ask_delete = 1, .ask_overwrite = 1,
-    .status_delay = 220, .show_copy_progress = 1, .check_shape = 1, .tab_size = 8, .quick = 0,
-    .system = 0, .unconditional = 1, .check_bad_clusters = 0, .win_long_names = 1,
-    .smooth_scroll = 1, .xspeed = 102, .yspeed = 102,
-};
-
 // ---- Key tables ----
+//
+// One row per key: where its value goes, what it holds before any reading, what SetDefaults
+// installs, and for a helper its place in the order the program files are checked. Helpers hold
+// nullptr (undefined) before any reading.
 
 struct HelperKey {
   const char* key;
   const char* Settings::*field;
+  const char* defaultText;
+  int checkOrder;         // 0 is checked first
   const char* undefined;  // printed when the key's line holds no double quote
   const char* notFound;   // printed when the program file is not there
-  const char* defaultText;
 };
 
 // In the order the definitions are looked up.
 constexpr HelperKey kHelpers[] = {
-    {"PKUNZIP=", &Settings::PKUNZIP, "'PKUNZIP=' definition not found!\n",
-     "Pkunzip-helper not found!\n", "pkunzip"},
-    {"PKZIP=", &Settings::PKZIP, "'PKZIP=' definition not found!\n",
-     "Pkzip-helper not found!\n", "pkzip"},
-    {"P_ARJ=", &Settings::P_ARJ, "'P_ARJ=' definition not found!\n",
-     "ARJ-helper not found!\n", "arj"},
-    {"P_RAR=", &Settings::P_RAR, "'P_RAR=' definition not found!\n",
-     "RAR-helper not found!\n", "rar"},
-    {"P_LHA=", &Settings::P_LHA, "'P_LHA=' definition not found!\n",
-     "LHA-helper not found!\n", "lha"},
-    {"HEX_EDIT=", &Settings::HEX_EDIT, "HEX_EDIT not defined!\n", "Hex editor not found!\n",
-     "hex"},
-    {"TEXT_EDIT=", &Settings::TEXT_EDIT, "TEXT_EDIT not defined!\n", "Text editor not found!\n",
-     "edit"},
-    {"RELABEL=", &Settings::RELABEL, "RELABEL not defined!\n", "Relabel command not found!\n",
-     "label"},
-    {"FORMAT=", &Settings::FORMAT, "FORMAT not defined!\n", "Format program not found!\n",
-     "format"},
-    {"SHELL=", &Settings::SHELL, "SHELL not defined!\n", "Dos interpreter not found!\n",
-     "command.com"},
+    {"PKUNZIP=", &Settings::PKUNZIP, "pkunzip", 6, "'PKUNZIP=' definition not found!\n",
+     "Pkunzip-helper not found!\n"},
+    {"PKZIP=", &Settings::PKZIP, "pkzip", 5, "'PKZIP=' definition not found!\n",
+     "Pkzip-helper not found!\n"},
+    {"P_ARJ=", &Settings::P_ARJ, "arj", 7, "'P_ARJ=' definition not found!\n",
+     "ARJ-helper not found!\n"},
+    {"P_RAR=", &Settings::P_RAR, "rar", 8, "'P_RAR=' definition not found!\n",
+     "RAR-helper not found!\n"},
+    {"P_LHA=", &Settings::P_LHA, "lha", 9, "'P_LHA=' definition not found!\n",
+     "LHA-helper not found!\n"},
+    {"HEX_EDIT=", &Settings::HEX_EDIT, "hex", 1, "HEX_EDIT not defined!\n",
+     "Hex editor not found!\n"},
+    {"TEXT_EDIT=", &Settings::TEXT_EDIT, "edit", 0, "TEXT_EDIT not defined!\n",
+     "Text editor not found!\n"},
+    {"RELABEL=", &Settings::RELABEL, "label", 3, "RELABEL not defined!\n",
+     "Relabel command not found!\n"},
+    {"FORMAT=", &Settings::FORMAT, "format", 2, "FORMAT not defined!\n",
+     "Format program not found!\n"},
+    {"SHELL=", &Settings::SHELL, "command.com", 4, "SHELL not defined!\n",
+     "Dos interpreter not found!\n"},
 };
 constexpr int kHelperCount = sizeof kHelpers / sizeof kHelpers[0];
-// The order in which the program files are checked (indexes into kHelpers).
-constexpr int kCheckOrder[kHelperCount] = {6, 5, 8, 7, 9, 1, 0, 2, 3, 4};
 constexpr int kDefaultBlock = 20;  // each default helper text has a block of this size
+
+// Every place in the check order taken once, and every default fits its block.
+constexpr bool HelperRowsSound() {
+  for (int order = 0; order < kHelperCount; ++order) {
+    int taken = 0;
+    for (const HelperKey& helper : kHelpers) taken += helper.checkOrder == order ? 1 : 0;
+    if (taken != 1) return false;
+  }
+  for (const HelperKey& helper : kHelpers) {
+    int length = 0;
+    while (helper.defaultText[length] != '\0') ++length;
+    if (length >= kDefaultBlock) return false;
+  }
+  return true;
+}
+static_assert(HelperRowsSound());
 
 struct NumberKey {
   const char* key;
   int32_t Settings::*field;
+  int32_t beforeReading;
   bool hasDefault;  // smooth_scroll and the mouse speeds keep their values under SetDefaults
   int32_t defaultValue;
 };
 
-constexpr const char* kDateKey = "date_bchar='";  // compared before the numbers
-constexpr char kDefaultDateChar = '/';
-
-constexpr NumberKey kNumbers[] = {
-    {"max_DIR_size=", &Settings::max_DIR_size, true, 3000},
-    {"Double_click_time=", &Settings::Double_click_time, true, 16},
-    {"ask_delete=", &Settings::ask_delete, true, 1},
-    {"ask_overwrite=", &Settings::ask_overwrite, true, 1},
-    {"status_delay=", &Settings::status_delay, true, 220},
-    {"show_copy_progress=", &Settings::show_copy_progress, true, 1},
-    {"check_shape=", &Settings::check_shape, true, 1},
-    {"tab_size=", &Settings::tab_size, true, 4},
-    {"quick=", &Settings::quick, true, 0},
-    {"system=", &Settings::system, true, 0},
-    {"unconditional=", &Settings::unconditional, true, 1},
-    {"check_bad_clusters=", &Settings::check_bad_clusters, true, 0},
-    {"win_long_names=", &Settings::win_long_names, true, 1},
-    {"smooth_scroll=", &Settings::smooth_scroll, false, 0},
-    {"xspeed=", &Settings::xspeed, false, 0},
-    {"yspeed=", &Settings::yspeed, false, 0},
+// The date character, compared before the numbers.
+struct DateKey {
+  const char* key;
+  char beforeReading;
+  char defaultValue;
 };
+constexpr DateKey kDate{"date_bchar='", '/', '/'};
+
+// tab_size is 8 until the defaults are installed, which make it 4: a file without the key keeps
+// 8, the defaults after a failed reading give 4.
+constexpr NumberKey kNumbers[] = {
+    {"max_DIR_size=", &Settings::max_DIR_size, 3000, true, 3000},
+    {"Double_click_time=", &Settings::Double_click_time, 16, true, 16},
+    {"ask_delete=", &Settings::ask_delete, 1, true, 1},
+    {"ask_overwrite=", &Settings::ask_overwrite, 1, true, 1},
+    {"status_delay=", &Settings::status_delay, 220, true, 220},
+    {"show_copy_progress=", &Settings::show_copy_progress, 1, true, 1},
+    {"check_shape=", &Settings::check_shape, 1, true, 1},
+    {"tab_size=", &Settings::tab_size, 8, true, 4},
+    {"quick=", &Settings::quick, 0, true, 0},
+    {"system=", &Settings::system, 0, true, 0},
+    {"unconditional=", &Settings::unconditional, 1, true, 1},
+    {"check_bad_clusters=", &Settings::check_bad_clusters, 0, true, 0},
+    {"win_long_names=", &Settings::win_long_names, 1, true, 1},
+    {"smooth_scroll=", &Settings::smooth_scroll, 1, false, 0},
+    {"xspeed=", &Settings::xspeed, 102, false, 0},
+    {"yspeed=", &Settings::yspeed, 102, false, 0},
+};
+
+// The values before any reading, from the rows above.
+constexpr Settings BeforeReading() {
+  Settings s{};
+  for (const HelperKey& helper : kHelpers) s.*helper.field = nullptr;
+  s.FILETYPES = nullptr;
+  s.SHOW = nullptr;
+  s.PLAY = nullptr;
+  s.date_bchar = kDate.beforeReading;
+  for (const NumberKey& number : kNumbers) s.*number.field = number.beforeReading;
+  return s;
+}
+constexpr Settings kBeforeReading = BeforeReading();
 
 constexpr const char* kFileTypesHeader = "FILETYPES:";
 constexpr const char* kShowHeader = "SHOW:";
@@ -387,9 +415,9 @@ void PrintCount(int count, const char* what) {
 void ApplyNumbers(const Lines& lines) {
   const char* line = lines.text;
   for (int i = 0; i < lines.count; ++i, line = NextLine(line)) {
-    const int dateKeyLength = Length(kDateKey);
+    const int dateKeyLength = Length(kDate.key);
     // A separator of zero would end the date text of every row, so such a line is passed over.
-    if (MatchPrefix(line, kDateKey, dateKeyLength) == 0 && line[dateKeyLength] != 0) {
+    if (MatchPrefix(line, kDate.key, dateKeyLength) == 0 && line[dateKeyLength] != 0) {
       settings.date_bchar = line[dateKeyLength];
     }
     for (const NumberKey& number : kNumbers) {
@@ -452,9 +480,9 @@ void ApplyNumbers(const Lines& lines) {
   ApplyNumbers(lines);
 
   bool missing = false;
-  for (const int index : kCheckOrder) {
-    const HelperKey& helper = kHelpers[index];
-    if (FileExists(settings.*helper.field) == 0) {
+  for (int order = 0; order < kHelperCount; ++order) {
+    for (const HelperKey& helper : kHelpers) {
+      if (helper.checkOrder != order || FileExists(settings.*helper.field) != 0) continue;
       Print(helper.notFound);
       missing = true;
     }
@@ -544,7 +572,7 @@ int SetDefaults() {
     at += kEmptyTable;
   }
   ReplaceStorage(block);
-  settings.date_bchar = kDefaultDateChar;
+  settings.date_bchar = kDate.defaultValue;
   for (const NumberKey& number : kNumbers) {
     if (number.hasDefault) settings.*number.field = number.defaultValue;
   }

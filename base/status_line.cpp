@@ -1,6 +1,7 @@
 // The status line.
 #include "base/status_line.h"
 
+#include "screen/atlas.h"
 #include "screen/colours.h"
 #include "screen/font.h"
 #include "screen/mouse.h"
@@ -10,12 +11,13 @@ namespace statusline {
 
 void ClearStatusLine() {
   mouse::HideCursor();
-  vesa::FillRect(18, 1, 575, 15, colour::kStatus);
+  const skin::Rect line = atlas::kStatusLine;
+  vesa::FillRect(line.x, line.y, line.w, line.h, colour::kStatus);
 }
 
 void PutStatusText(int32_t x, const char* text) {
   mouse::HideCursor();
-  font::DrawText(x, 3, text, colour::kText, colour::kStatus);
+  font::DrawText(x, kTextY, text, colour::kText, colour::kStatus);
 }
 
 }  // namespace statusline

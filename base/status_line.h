@@ -1,10 +1,11 @@
 #pragma once
-// The status line at the top of the screen: area (18, 1, 575, 15), messages at x = 23.
+// The status line at the top of the screen (atlas::kStatusLine), messages at x = 23.
 #include <cstdint>
 
 namespace statusline {
 
 constexpr int32_t kMessageX = 23;
+constexpr int32_t kTextY = 3;
 
 // Both take the pointer off the screen first.
 void ClearStatusLine();

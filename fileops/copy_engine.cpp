@@ -64,91 +64,123 @@ int64_t OldTargetSize(const char* name, const char* sourcePath, const char* targ
 
 CopyResult FromWrite(int error) { return error == dos::kErrDiskFull ? kCopyNoSpace : kCopyWriteError; }
 
-}  // namespace
-
-CopyResult CopyFile(const char* name, const char* sourceDir, const char* targetDir, int64_t size) {
-  const char sourceDrive = DriveOf(sourceDir);
-  const char targetDrive = DriveOf(targetDir);
+// One file on its way: the two ends, the source as it is now, and the open handles.
+struct Copy {
+  const char* name;
+  const char* targetDir;
+  char sourceDrive;
+  char targetDrive;
   char sourcePath[kPathBytes];
-  if (!CopyText(sourcePath, sizeof sourcePath, sourceDir) ||
-      !JoinPath(sourcePath, sizeof sourcePath, name)) {
+  int in = -1;
+  int out = -1;
+  int64_t actual = 0;  // the source's size when it was opened
+  uint8_t attribute = 0;
+};
+
+// Gives up a begun copy: the source closed, the nameless target dropped, the source drive back.
+CopyResult Abandon(const Copy& c, CopyResult result) {
+  dos::Close(c.in);
+  dos::CopyDrop(c.out);
+  Select(c.sourceDrive);
+  return result;
+}
+
+// Opens the source and reads its size and attributes.
+CopyResult OpenSource(Copy& c, const char* sourceDir, int64_t listedSize) {
+  if (!CopyText(c.sourcePath, sizeof c.sourcePath, sourceDir) ||
+      !JoinPath(c.sourcePath, sizeof c.sourcePath, c.name)) {
     return kCopySourceOpen;
   }
-
-  Select(sourceDrive);
-  int in = -1;
-  if (dos::Open(sourcePath, dos::kOpenRead, &in) != dos::kOk) return kCopySourceOpen;
+  Select(c.sourceDrive);
+  if (dos::Open(c.sourcePath, dos::kOpenRead, &c.in) != dos::kOk) return kCopySourceOpen;
   // The file as it is now: a listed size that has gone stale must not cut the copy short.
-  int64_t actual = size;
+  c.actual = listedSize;
   int64_t position = 0;
-  if (dos::Seek(in, 0, dos::kSeekEnd, &position) == dos::kOk) {
-    actual = position;
-    if (dos::Seek(in, 0, dos::kSeekSet, &position) != dos::kOk) {
-      dos::Close(in);
+  if (dos::Seek(c.in, 0, dos::kSeekEnd, &position) == dos::kOk) {
+    c.actual = position;
+    if (dos::Seek(c.in, 0, dos::kSeekSet, &position) != dos::kOk) {
+      dos::Close(c.in);
       return kCopySourceOpen;
     }
   }
-  uint8_t attribute = 0;
-  (void)dos::GetAttributes(sourcePath, &attribute);
+  (void)dos::GetAttributes(c.sourcePath, &c.attribute);
+  return kCopyOk;
+}
 
-  Select(targetDrive);
-  int out = -1;
-  if (dos::CopyBegin(targetDir, &out) != dos::kOk) {
-    dos::Close(in);
+// Begins the nameless target and checks the room: the free bytes and what the old target gives
+// back when it goes.
+CopyResult BeginTarget(Copy& c) {
+  Select(c.targetDrive);
+  if (dos::CopyBegin(c.targetDir, &c.out) != dos::kOk) {
+    dos::Close(c.in);
     return kCopyTargetCreate;
   }
-  auto fail = [&](CopyResult result) {
-    dos::Close(in);
-    dos::CopyDrop(out);
-    Select(sourceDrive);
-    return result;
-  };
-
-  // Room: the free bytes and what the old target gives back when it goes.
   dos::DiskFree free{};
-  if (dos::GetDiskFree(targetDrive - 'A' + 1, &free) == dos::kOk) {
+  if (dos::GetDiskFree(c.targetDrive - 'A' + 1, &free) == dos::kOk) {
     const int64_t room = static_cast<int64_t>(free.freeClusters) * free.sectorsPerCluster *
                          free.bytesPerSector;
-    if (room < actual && room + OldTargetSize(name, sourcePath, targetDir) < actual) return fail(kCopyNoSpace);
+    if (room < c.actual && room + OldTargetSize(c.name, c.sourcePath, c.targetDir) < c.actual) {
+      return Abandon(c, kCopyNoSpace);
+    }
   }
+  return kCopyOk;
+}
 
+// The data, chunk by chunk through the save buffer, with the percentage and Esc for large files.
+CopyResult CopyChunks(Copy& c) {
   uint8_t* buffer = vesa::SaveBuffer();
-  const int32_t percentX = kPercentBaseX + 8 * static_cast<int32_t>(std::strlen(name));
-  const bool chunked = actual > kChunkBytes;
+  const int32_t percentX = kPercentBaseX + 8 * static_cast<int32_t>(std::strlen(c.name));
+  const bool chunked = c.actual > kChunkBytes;
   int64_t done = 0;
   do {
-    if (chunked) ShowPercent(percentX, done, actual);
-    const int32_t n = static_cast<int32_t>(actual - done < kChunkBytes ? actual - done : kChunkBytes);
-    Select(sourceDrive);
+    if (chunked) ShowPercent(percentX, done, c.actual);
+    const int32_t n = static_cast<int32_t>(c.actual - done < kChunkBytes ? c.actual - done : kChunkBytes);
+    Select(c.sourceDrive);
     int got = 0;
-    if (dos::Read(in, buffer, n, &got) != dos::kOk || got < n) return fail(kCopyReadError);
-    Select(targetDrive);
+    if (dos::Read(c.in, buffer, n, &got) != dos::kOk || got < n) return Abandon(c, kCopyReadError);
+    Select(c.targetDrive);
     int put = 0;
-    if (const int error = dos::Write(out, buffer, got, &put); error != dos::kOk || put < got) {
-      return fail(FromWrite(error));
+    if (const int error = dos::Write(c.out, buffer, got, &put); error != dos::kOk || put < got) {
+      return Abandon(c, FromWrite(error));
     }
     done += n;
-    if (chunked && PollEscape()) return fail(kCopyAborted);
-  } while (done < actual);
-  dos::Close(in);
-  Select(targetDrive);
-  // The copy takes its name only now that it is whole; an old file of that name is replaced in
-  // one step, and one this command placed itself is never replaced.
+    if (chunked && PollEscape()) return Abandon(c, kCopyAborted);
+  } while (done < c.actual);
+  dos::Close(c.in);
+  return kCopyOk;
+}
+
+// The copy takes its name only now that it is whole; an old file of that name is replaced in
+// one step, and one this command placed itself is never replaced. The copy was made with the
+// archive attribute alone; anything else is set now.
+CopyResult PlaceTarget(const Copy& c) {
+  Select(c.targetDrive);
   char alias[13] = "";
-  const int placed = dos::CopyPlace(out, sourcePath, targetDir, KeepNames(), alias);
+  const int placed = dos::CopyPlace(c.out, c.sourcePath, c.targetDir, KeepNames(), alias);
   if (placed != dos::kOk) {
-    Select(sourceDrive);
+    Select(c.sourceDrive);
     return placed == dos::kErrWriteFault || placed == dos::kErrDiskFull ? FromWrite(placed) : kCopyTargetCreate;
   }
-  // The copy was made with the archive attribute alone; anything else is set now.
-  if ((attribute & kCarriedAttributes) != dos::kAttrArchive && alias[0] != '\0') {
+  if ((c.attribute & kCarriedAttributes) != dos::kAttrArchive && alias[0] != '\0') {
     char finalPath[kPathBytes];
-    if (CopyText(finalPath, sizeof finalPath, targetDir) && JoinPath(finalPath, sizeof finalPath, alias)) {
-      (void)dos::SetAttributes(finalPath, attribute & kCarriedAttributes);
+    if (CopyText(finalPath, sizeof finalPath, c.targetDir) && JoinPath(finalPath, sizeof finalPath, alias)) {
+      (void)dos::SetAttributes(finalPath, c.attribute & kCarriedAttributes);
     }
   }
-  Select(sourceDrive);
+  Select(c.sourceDrive);
   return kCopyOk;
+}
+
+}  // namespace
+
+CopyResult CopyFile(const char* name, const char* sourceDir, const char* targetDir, int64_t size) {
+  Copy c{.name = name, .targetDir = targetDir, .sourceDrive = DriveOf(sourceDir),
+         .targetDrive = DriveOf(targetDir), .sourcePath = {}};
+  CopyResult result = OpenSource(c, sourceDir, size);
+  if (result == kCopyOk) result = BeginTarget(c);
+  if (result == kCopyOk) result = CopyChunks(c);
+  if (result == kCopyOk) result = PlaceTarget(c);
+  return result;
 }
 
 CopyResult CopyLinkEntry(const char* name, const char* sourceDir, const char* targetDir) {

@@ -4,8 +4,10 @@
 // write-protection report.
 #include <cstdint>
 
+#include "base/hit_table.h"
 #include "base/text.h"
 
+#include "screen/atlas.h"
 #include "screen/skin.h"
 
 namespace fileops {
@@ -17,14 +19,14 @@ constexpr int32_t kPathBytes = 500;
 constexpr int32_t kMaxDepth = 50;
 
 // The command buttons of the grid.
-constexpr skin::Rect kCopyButton{256, 384, 127, 18};
-constexpr skin::Rect kDeleteButton{256, 403, 127, 18};
-constexpr skin::Rect kRenameButton{256, 422, 127, 18};
-constexpr skin::Rect kMoveButton{256, 441, 127, 18};
-constexpr skin::Rect kMakeDirButton{256, 460, 127, 18};
-constexpr skin::Rect kAttributesButton{384, 384, 127, 18};
-constexpr skin::Rect kSearchButton{384, 403, 127, 18};
-constexpr skin::Rect kDirSizeButton{512, 384, 128, 18};
+constexpr skin::Rect kCopyButton = atlas::GridButtonOf(hittable::kCopy);
+constexpr skin::Rect kDeleteButton = atlas::GridButtonOf(hittable::kDelete);
+constexpr skin::Rect kRenameButton = atlas::GridButtonOf(hittable::kRename);
+constexpr skin::Rect kMoveButton = atlas::GridButtonOf(hittable::kMove);
+constexpr skin::Rect kMakeDirButton = atlas::GridButtonOf(hittable::kMakeDir);
+constexpr skin::Rect kAttributesButton = atlas::GridButtonOf(hittable::kAttributes);
+constexpr skin::Rect kSearchButton = atlas::GridButtonOf(hittable::kFind);
+constexpr skin::Rect kDirSizeButton = atlas::GridButtonOf(hittable::kDirSize);
 
 // Shared texts.
 constexpr char kPressEscToAbort[] = "Press <ECS> to abort";

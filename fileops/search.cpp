@@ -6,6 +6,7 @@
 #include "base/buttons.h"
 #include "base/quit.h"
 #include "base/status_line.h"
+#include "base/swap_file.h"
 #include "fileops/commands.h"
 #include "fileops/framework.h"
 #include "fileops/leftovers.h"
@@ -30,9 +31,9 @@ namespace fileops {
 namespace {
 
 constexpr int32_t kX = statusline::kMessageX;
-constexpr char kSwapOpenName[] = "c:/fswap.tmp";
-constexpr char kSwapShownName[] = "c:\\fswap.tmp";
-constexpr char kSwapDeleteName[] = "C:/fswap.tmp";
+constexpr char kWriteError[] = "Error: Write error C:\\fswap.tmp! Out of free space?";
+constexpr char kOpenError[] = "Error: Can't open swapfile C:\\fswap.tmp!";
+static_assert(swapfile::Quotes(kWriteError) && swapfile::Quotes(kOpenError));
 
 enum State : int32_t {
   kReady = 0, kNoListing = 1, kNotReady = 3, kWriteFailed = 4, kOpenFailed = 5,
@@ -163,8 +164,8 @@ void Report(char drive) {
       return;
     case kNoListing: text = kEndOfDir; break;
     case kNotReady: text = drive == 'A' || drive == 'B' ? kFloppyNotReady : kDriveNotReady; break;
-    case kWriteFailed: text = "Error: Write error C:\\fswap.tmp! Out of free space?"; break;
-    case kOpenFailed: text = "Error: Can't open swapfile C:\\fswap.tmp!"; break;
+    case kWriteFailed: text = kWriteError; break;
+    case kOpenFailed: text = kOpenError; break;
     case kTooDeepState: text = kTooDeep; break;
     case kTooLongState: text = kTooLong; break;
     case kReady: break;
@@ -199,7 +200,7 @@ void SearchCommand() {
       gF.state = kNotReady;
     } else {
       (void)dos::ChangeDirectory(p.path);
-      if (dos::Create(kSwapOpenName, dos::kAttrArchive, &gF.swap) != dos::kOk) {
+      if (dos::Create(swapfile::kPath, dos::kAttrArchive, &gF.swap) != dos::kOk) {
         gF.swap = -1;
         gF.state = kOpenFailed;
       } else {
@@ -220,10 +221,10 @@ void SearchCommand() {
   smalldialog::Close();
   skin::Put(skin::kMain, kSearchButton, kSearchButton.x, kSearchButton.y);
   if (gF.swap >= 0) dos::Close(gF.swap);
-  if (gF.hits > 0 && viewer::TextViewer(kSwapShownName) == viewer::kClosedByCloseBox) {
+  if (gF.hits > 0 && viewer::TextViewer(swapfile::kPath) == viewer::kClosedByCloseBox) {
     quit::Request();
   }
-  (void)dos::Delete(kSwapDeleteName);
+  (void)dos::Delete(swapfile::kPath);
 }
 
 }  // namespace fileops

@@ -17,30 +17,39 @@
 namespace display {
 namespace {
 
+// Every position of a panel follows from its list, path field, info boxes and buttons.
+constexpr Layout MakeLayout(skin::Rect list, skin::Rect pathBar, skin::Rect pathField,
+                            skin::Rect track, skin::Rect jump, skin::Rect totals,
+                            skin::Rect summary, skin::Rect refresh) {
+  return Layout{.list = list, .textX = list.x + 2, .clearX = list.x + 1, .pathBarX = pathBar.x,
+                .pathFieldX = pathField.x, .pathTextX = pathField.x + 4,
+                .freeEndX = pathField.x + pathField.w - 2, .trackX = track.x, .jumpX = jump.x,
+                .totalsX = totals.x + 3, .summaryX = summary.x + 3, .refreshX = refresh.x};
+}
+
 constexpr Layout kLayouts[2] = {
-    {.list = {2, 49, 292, 306}, .textX = 4, .clearX = 3, .pathBarX = 0, .pathFieldX = 3,
-     .pathTextX = 7, .freeEndX = 259, .trackX = 296, .jumpX = 294, .totalsX = 53,
-     .summaryX = 207, .refreshX = 264},
-    {.list = {337, 49, 292, 306}, .textX = 339, .clearX = 338, .pathBarX = 335,
-     .pathFieldX = 338, .pathTextX = 342, .freeEndX = 594, .trackX = 631, .jumpX = 629,
-     .totalsX = 388, .summaryX = 542, .refreshX = 599},
+    MakeLayout(atlas::kLeftList, atlas::kPathBarLeft, atlas::kPathFieldLeft,
+               atlas::kScrollTrackLeft, atlas::kJumpTopLeft, atlas::kTotalsLeft,
+               atlas::kSelectionLeft, atlas::kRefreshLeft),
+    MakeLayout(atlas::kRightList, atlas::kPathBarRight, atlas::kPathFieldRight,
+               atlas::kScrollTrackRight, atlas::kJumpTopRight, atlas::kTotalsRight,
+               atlas::kSelectionRight, atlas::kRefreshRight),
 };
 
-constexpr int32_t kPathBarY = 17;
-constexpr int32_t kPathFieldY = 20;
-constexpr int32_t kPathFieldW = 258;
-constexpr int32_t kPathFieldH = 14;
+constexpr int32_t kPathBarY = atlas::kPathBarLeft.y;
+constexpr int32_t kPathFieldY = atlas::kPathFieldLeft.y;
+constexpr int32_t kPathFieldW = atlas::kPathFieldLeft.w;
+constexpr int32_t kPathFieldH = atlas::kPathFieldLeft.h;
 constexpr int32_t kPathTextY = 21;
-constexpr int32_t kClearW = 291;
+constexpr int32_t kClearW = atlas::kLeftList.w - 1;
 constexpr int32_t kListBottom = 353;  // 52 + 12 x 25 + 1: the fill below the rows ends here
-constexpr skin::Rect kSummaryBox{204, 357, 99, 24};
-constexpr skin::Rect kTotalsBox{50, 357, 112, 24};
+constexpr skin::Rect kSummaryBox = atlas::kSelectionLeft;
+constexpr skin::Rect kTotalsBox = atlas::kTotalsLeft;
 // Figures are exact 64-bit numbers; the blanks under them cover as much as each box holds.
 constexpr int32_t kTotalsCells = 13;
 constexpr int32_t kSummaryCells = 12;
 constexpr char kBlanks[] = "             ";
 static_assert(sizeof kBlanks > kTotalsCells);
-constexpr skin::Rect kSwapButton{305, 167, 30, 77};
 
 // "files/dirs" into out (at least 24 bytes).
 void CountsText(int32_t files, int32_t dirs, char* out) {
@@ -192,9 +201,9 @@ void ActivatePanel(int number) {
 void DrawSwapButtonFace() {
   mouse::HideCursor();
   if (panel::Active() == 1) {
-    skin::Put(skin::kMain, atlas::kSwapLeftActive, kSwapButton.x, kSwapButton.y);
+    skin::Put(skin::kMain, atlas::kSwapLeftActive, atlas::kSwapButton.x, atlas::kSwapButton.y);
   } else {
-    skin::Put(skin::kMain, kSwapButton, kSwapButton.x, kSwapButton.y);
+    skin::Put(skin::kMain, atlas::kSwapButton, atlas::kSwapButton.x, atlas::kSwapButton.y);
   }
 }
 
@@ -207,7 +216,8 @@ void RefreshPanel(int number) {
   LoadPanel(number, panel::Get(number).path);
   mouse::WaitRelease();
   mouse::HideCursor();
-  skin::Put(skin::kMain, skin::Rect{at.refreshX, kPathBarY, 41, 20}, at.refreshX, kPathBarY);
+  const skin::Rect face{at.refreshX, kPathBarY, atlas::kRefreshLeft.w, atlas::kRefreshLeft.h};
+  skin::Put(skin::kMain, face, at.refreshX, kPathBarY);
 }
 
 void DrawListingTotals(int number) {

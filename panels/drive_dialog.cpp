@@ -24,26 +24,26 @@ namespace {
 
 using hittable::HitRegion;
 
-constexpr int32_t kFrameX = 200, kFrameY = 200;
+constexpr int32_t kFrameX = atlas::kDriveBoxAt.x, kFrameY = atlas::kDriveBoxAt.y;
 enum DialogId : int32_t { kAccept = 1, kCancel = 2, kUp = 3, kDown = 4 };
+constexpr HitRegion Region(int32_t id, skin::Rect r) { return HitRegion{id, r.x, r.y, r.w, r.h}; }
 constexpr HitRegion kDialogTable[] = {
-    {kAccept, 207, 207, 69, 25}, {kCancel, 207, 236, 69, 25}, {kUp, 281, 208, 23, 17},
-    {kDown, 281, 244, 23, 17},   {hittable::kEnd, 0, 0, 0, 0}};
-constexpr int32_t kArrowX = 281, kUpY = 208, kDownY = 244;
-constexpr skin::Rect kDriveField{285, 229, 136, 12};
+    Region(kAccept, atlas::kDriveAccept), Region(kCancel, atlas::kDriveCancel),
+    Region(kUp, atlas::kDriveUp), Region(kDown, atlas::kDriveDown), {hittable::kEnd, 0, 0, 0, 0}};
+constexpr int32_t kArrowX = atlas::kDriveUp.x, kUpY = atlas::kDriveUp.y, kDownY = atlas::kDriveDown.y;
+constexpr skin::Rect kDriveField = atlas::kDriveField;
 
 // The failure box and the part of the save buffer that holds the screen under it.
-constexpr int32_t kBoxX = 210, kBoxY = 215;
-constexpr int32_t kMessageX = 307, kMessageY = 229;
-constexpr HitRegion kBoxTable[] = {{1, 217, 223, 69, 25}, {hittable::kEnd, 0, 0, 0, 0}};
-constexpr int32_t kBoxOkX = 217, kBoxOkY = 222;
+constexpr int32_t kBoxX = atlas::kMessageBoxAt.x, kBoxY = atlas::kMessageBoxAt.y;
+constexpr int32_t kMessageX = atlas::kMessageTextAt.x, kMessageY = atlas::kMessageTextAt.y;
+constexpr HitRegion kBoxTable[] = {Region(1, atlas::kMessageOk), {hittable::kEnd, 0, 0, 0, 0}};
+constexpr int32_t kBoxOkX = atlas::kMessageOk.x, kBoxOkY = atlas::kMessageOk.y - 1;
 
-constexpr skin::Rect kChangeDriveButton{305, 326, 30, 57};
-constexpr skin::Rect kChangeDriveGrid{0, 384, 127, 18};
-constexpr skin::Rect kRootButton{0, 403, 127, 18};
-constexpr skin::Rect kSwapButton{305, 167, 30, 77};
-constexpr skin::Rect kCloneRight{305, 144, 30, 23};
-constexpr skin::Rect kCloneLeft{305, 244, 30, 23};
+constexpr skin::Rect kChangeDriveButton = atlas::kChangeDriveButton;
+constexpr skin::Rect kChangeDriveGrid = atlas::GridButtonOf(hittable::kChangeDriveGrid);
+constexpr skin::Rect kRootButton = atlas::GridButtonOf(hittable::kRoot);
+constexpr skin::Rect kCloneRight = atlas::kCloneRightButton;
+constexpr skin::Rect kCloneLeft = atlas::kCloneLeftButton;
 
 void Pass() {
   mouse::PollMouse();
@@ -219,7 +219,7 @@ void GoToRoot() {
 
 void SwapPanels() {
   mouse::HideCursor();
-  skin::Put(skin::kMain, atlas::kSwapPressed, kSwapButton.x, kSwapButton.y);
+  skin::Put(skin::kMain, atlas::kSwapPressed, atlas::kSwapButton.x, atlas::kSwapButton.y);
   // The records hold the row arrays by pointer, so exchanging them exchanges the listings.
   std::swap(panel::Get(1), panel::Get(2));
   ShowPanel(1);

@@ -57,6 +57,12 @@ constexpr int32_t GridWidth(int32_t column) { return column == 4 ? 128 : 127; }
 constexpr Rect GridButton(int32_t column, int32_t row) {
   return Rect{kGridX[column], kGridY[row], GridWidth(column), kGridHeight};
 }
+// The grid button with command id 1 to 25 (column by column).
+constexpr Rect GridButtonOf(int32_t id) { return GridButton((id - 1) / 5, (id - 1) % 5); }
+
+// Where a click counts as the right path bar: one pixel in from its picture, so the divider at
+// x = 335 answers nothing, and on to x = 599 where it wins over REFRESH (first in the table).
+constexpr Rect kPathBarRightHit{336, 17, 264, 20};
 
 // --- Main skin: hidden regions ---------------------------------------------------------------------
 constexpr Rect kPointer{105, 72, 16, 16};              // masked; hot spot top-left
@@ -200,6 +206,21 @@ constexpr std::array<Hidden, 62> kHiddenRegions{{
     {kViewerDown4Pressed, false, false, "viewer down 4 pressed"},
 }};
 
+// --- The drive dialog and its failure box on the screen ------------------------------------------
+// A part of a picture, at the place it lands when the whole picture is drawn at `to`.
+constexpr Rect Moved(Rect part, Rect from, Rect to) {
+  return Rect{to.x + part.x - from.x, to.y + part.y - from.y, part.w, part.h};
+}
+constexpr Rect kDriveBoxAt{200, 200, kDriveBox.w, kDriveBox.h};
+constexpr Rect kDriveAccept{207, 207, 69, 25};
+constexpr Rect kDriveCancel{207, 236, 69, 25};
+constexpr Rect kDriveUp = Moved(kUpArrow, kDriveBox, kDriveBoxAt);
+constexpr Rect kDriveDown = Moved(kDownArrow, kDriveBox, kDriveBoxAt);
+constexpr Rect kDriveField{285, 229, 136, 12};  // the drive letter and its label
+constexpr Rect kMessageBoxAt{210, 215, kMessageBox.w, kMessageBox.h};
+constexpr Rect kMessageTextAt{307, 229, kNoDiskText.w, kNoDiskText.h};
+constexpr Rect kMessageOk{217, 223, 69, 25};  // its pressed face is drawn one line higher
+
 // --- Dialog skin (all opaque) ----------------------------------------------------------------------
 constexpr Rect kAboutPicture{392, 0, 248, 180};        // at (196, 142)
 constexpr Rect kFormatDialog{0, 0, 220, 165};          // at (210, 138)
@@ -255,5 +276,9 @@ static_assert(InsideScreen(kGlyphSheet) && InsideScreen(kAboutPicture) &&
               InsideScreen(kFormatDialog) && InsideScreen(kArchiveCaption));
 static_assert(Contains(kFormatDialog, kFormatButton));
 static_assert(Contains(kSmallDialog, kRunBoxLeft) && Contains(kSmallDialog, kRunBoxRight));
+static_assert(Contains(kDriveBoxAt, kDriveAccept) && Contains(kDriveBoxAt, kDriveCancel) &&
+              Contains(kDriveBoxAt, kDriveUp) && Contains(kDriveBoxAt, kDriveDown) &&
+              Contains(kDriveBoxAt, kDriveField));
+static_assert(Contains(kMessageBoxAt, kMessageOk) && Contains(kMessageBoxAt, kMessageTextAt));
 
 }  // namespace atlas

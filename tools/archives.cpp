@@ -5,6 +5,7 @@
 
 #include "base/config.h"
 #include "base/hit_table.h"
+#include "base/swap_file.h"
 #include "fileops/framework.h"
 #include "panels/display.h"
 #include "panels/line_edit.h"
@@ -24,6 +25,37 @@
 
 namespace archives {
 namespace {
+
+// The archivers: the extensions that list and extract with each, the FILETYPES action that lists
+// with it, its helpers (lister and packer), and the command line that lists into the swap file:
+// helper, redirect, swap file, options, archive.
+struct ArchiverRow {
+  Archiver archiver;
+  const char* extensions[2];
+  const char* listAction;
+  const char* const* lister;
+  const char* const* packer;
+  const char* redirect;
+  const char* listOptions;
+};
+
+constexpr ArchiverRow kArchivers[] = {
+    {Archiver::kZip, {"zip", nullptr}, "LIST_ZIP", &config::settings.PKUNZIP,
+     &config::settings.PKZIP, ">", " -vb "},
+    {Archiver::kArj, {"arj", nullptr}, "LIST_ARJ", &config::settings.P_ARJ,
+     &config::settings.P_ARJ, " >", " l "},
+    {Archiver::kRar, {"rar", nullptr}, "LIST_RAR", &config::settings.P_RAR,
+     &config::settings.P_RAR, " >", " l "},
+    {Archiver::kLha, {"lha", "lzh"}, "LIST_LHA", &config::settings.P_LHA,
+     &config::settings.P_LHA, " >", " l "},
+};
+
+const ArchiverRow* RowOf(Archiver archiver) {
+  for (const ArchiverRow& row : kArchivers) {
+    if (row.archiver == archiver) return &row;
+  }
+  return nullptr;
+}
 
 constexpr skin::Rect kListButton = atlas::GridButton(3, 2);
 constexpr skin::Rect kExtractButton = atlas::GridButton(3, 3);
@@ -99,11 +131,19 @@ bool PackRows(Archiver archiver, const char* archive, bool* driveError) {
 
 Archiver ListArchiver(const char* extension) {
   if (extension == nullptr) return Archiver::kNone;
-  if (std::strcmp(extension, "zip") == 0) return Archiver::kZip;
-  if (std::strcmp(extension, "arj") == 0) return Archiver::kArj;
-  if (std::strcmp(extension, "rar") == 0) return Archiver::kRar;
-  if (std::strcmp(extension, "lha") == 0 || std::strcmp(extension, "lzh") == 0) {
-    return Archiver::kLha;
+  for (const ArchiverRow& row : kArchivers) {
+    for (const char* known : row.extensions) {
+      if (known != nullptr && std::strcmp(extension, known) == 0) return row.archiver;
+    }
+  }
+  return Archiver::kNone;
+}
+
+Archiver ListActionArchiver(const char* action) {
+  if (action == nullptr) return Archiver::kNone;
+  for (const ArchiverRow& row : kArchivers) {
+    const int length = static_cast<int>(std::strlen(row.listAction));
+    if (config::MatchPrefix(action, row.listAction, length) == 0) return row.archiver;
   }
   return Archiver::kNone;
 }
@@ -117,27 +157,23 @@ Archiver PackArchiver(const char* archiveName) {
 }
 
 const char* ArchiverProgram(Archiver archiver, bool packing) {
-  switch (archiver) {
-    case Archiver::kZip: return packing ? config::settings.PKZIP : config::settings.PKUNZIP;
-    case Archiver::kArj: return config::settings.P_ARJ;
-    case Archiver::kRar: return config::settings.P_RAR;
-    case Archiver::kLha: return config::settings.P_LHA;
-    case Archiver::kNone: break;
-  }
-  return nullptr;
+  const ArchiverRow* row = RowOf(archiver);
+  if (row == nullptr) return nullptr;
+  return packing ? *row->packer : *row->lister;
 }
 
 bool ListCommandLine(Archiver archiver, const char* name, char* out, int32_t size) {
+  const ArchiverRow* row = RowOf(archiver);
   const char* program = ArchiverProgram(archiver, false);
-  if (program == nullptr || size < 1) return false;
+  if (row == nullptr || program == nullptr || size < 1) return false;
   out[0] = '\0';
-  const char* middle = archiver == Archiver::kZip ? ">c:\\fswap.tmp -vb " : " >c:\\fswap.tmp l ";
-  if (external::AppendCommand(out, size, program) && external::AppendCommand(out, size, middle) &&
-      external::AppendCommand(out, size, name)) {
-    return true;
+  for (const char* part : {program, row->redirect, swapfile::kPath, row->listOptions, name}) {
+    if (!external::AppendCommand(out, size, part)) {
+      out[0] = '\0';
+      return false;
+    }
   }
-  out[0] = '\0';
-  return false;
+  return true;
 }
 
 bool ExtractArguments(Archiver archiver, const char* name, const char* target, Arguments* out) {
@@ -228,7 +264,7 @@ void ListArchiveCommand() {
     }
     (void)programs::RunCommandLine(line);
   }
-  if (config::FileExists(external::kSwapFile)) (void)viewer::TextViewer(external::kSwapFile);
+  if (config::FileExists(swapfile::kPath)) (void)viewer::TextViewer(swapfile::kPath);
   frame::ReleaseButton(kListButton);
 }
 

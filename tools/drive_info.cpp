@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/quit.h"
+#include "base/swap_file.h"
 #include "panels/drives.h"
 #include "platform/dos.h"
 #include "screen/atlas.h"
@@ -17,7 +18,9 @@ namespace diskutils {
 namespace {
 
 constexpr skin::Rect kInfoButton = atlas::GridButton(4, 1);
-constexpr char kSwapName[] = "c:/fswap.tmp";
+constexpr char kCannotMakeText[] = "Error: Can't make swapfile C:\\FSWAP.TMP";
+constexpr char kNoSpaceText[] = "Error: No space to make swapfile C:\\FSWAP.TMP";
+static_assert(swapfile::Quotes(kCannotMakeText) && swapfile::Quotes(kNoSpaceText));
 constexpr int64_t kSwapRoom = 2000;  // free bytes drive C needs for the report
 constexpr int32_t kReportBytes = 1024;
 
@@ -37,7 +40,7 @@ void WriteReport(int handle, char letter, const char* label) {
 State MakeReport(char letter) {
   if (drives::SelectDrive(letter) != drives::kReady) return State::kNotReady;
   int handle = -1;
-  if (dos::Create(kSwapName, 0, &handle) != dos::kOk) return State::kCannotMake;
+  if (dos::Create(swapfile::kPath, 0, &handle) != dos::kOk) return State::kCannotMake;
   (void)dos::SetTextMode(handle, true);
   char label[16] = "";
   std::strncat(label, drives::DriveLabel(letter), sizeof label - 1);
@@ -50,7 +53,7 @@ State MakeReport(char letter) {
     state = State::kShown;
   }
   dos::Close(handle);
-  if (state == State::kShown && viewer::TextViewer(kSwapName) == viewer::kClosedByCloseBox) {
+  if (state == State::kShown && viewer::TextViewer(swapfile::kPath) == viewer::kClosedByCloseBox) {
     quit::Request();
   }
   return state;
@@ -87,10 +90,10 @@ void DriveInfoCommand() {
   frame::PressButton(kInfoButton);
   frame::WaitNoButtons();
   const State state = MakeReport(drives::CurrentDrive());
-  (void)dos::Delete(kSwapName);
+  (void)dos::Delete(swapfile::kPath);
   mouse::HideCursor();
-  if (state == State::kCannotMake) frame::Status("Error: Can't make swapfile C:\\FSWAP.TMP");
-  if (state == State::kNoSpace) frame::Status("Error: No space to make swapfile C:\\FSWAP.TMP");
+  if (state == State::kCannotMake) frame::Status(kCannotMakeText);
+  if (state == State::kNoSpace) frame::Status(kNoSpaceText);
   frame::ReleaseButton(kInfoButton);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/config.h"
+#include "base/swap_file.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/programs.h"
@@ -30,7 +31,7 @@ void PressAnyKey(const char* prompt) {
   if (keyboard::ReadKey() == 0) (void)keyboard::ReadKey();
 }
 
-void DeleteSwapFile() { (void)dos::Delete(kSwapFile); }
+void DeleteSwapFile() { (void)dos::Delete(swapfile::kPath); }
 
 bool AppendCommand(char* out, int32_t size, const char* text) {
   const size_t used = std::strlen(out);

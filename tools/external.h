@@ -7,9 +7,6 @@
 
 namespace external {
 
-// The fixed file for captured output, in the root of drive C.
-constexpr char kSwapFile[] = "c:\\fswap.tmp";
-
 // LeaveGraphics (the whole screen into the screen save buffer), then text mode 3.
 void EnterTextMode();
 // StartAndWait with the driver's own mouse settings around it (RestoreMouse before, SetupMouse

@@ -6,6 +6,7 @@
 
 #include "base/config.h"
 #include "base/status_line.h"
+#include "base/swap_file.h"
 #include "panels/display.h"
 #include "panels/panel.h"
 #include "platform/dos.h"
@@ -13,6 +14,7 @@
 #include "screen/colours.h"
 #include "screen/mouse.h"
 #include "screen/vesa.h"
+#include "tools/archives.h"
 #include "tools/external.h"
 #include "ui/viewer.h"
 
@@ -20,20 +22,6 @@ namespace openbytype {
 namespace {
 
 constexpr int32_t kCommandBytes = 100;  // a command line for the interpreter: 99 characters
-
-// The list actions: keyword, its helper, and the text between helper and file name.
-struct ListAction {
-  const char* keyword;
-  const char* const* helper;
-  const char* middle;
-};
-
-constexpr ListAction kListActions[] = {
-    {"LIST_ZIP", &config::settings.PKUNZIP, ">c:\\fswap.tmp -vb "},
-    {"LIST_ARJ", &config::settings.P_ARJ, " >c:\\fswap.tmp l "},
-    {"LIST_RAR", &config::settings.P_RAR, " >c:\\fswap.tmp l "},
-    {"LIST_LHA", &config::settings.P_LHA, " >c:\\fswap.tmp l "},
-};
 
 bool Begins(const char* action, const char* keyword) {
   return action != nullptr &&
@@ -89,17 +77,15 @@ void StartProgramFile(const char* name) {
 }
 
 // A list action whose archiver exists: its listing into the swap file, then the viewer.
-void ListArchive(const ListAction& list, const char* name) {
+void ListArchive(archives::Archiver archiver, const char* name) {
   char line[kCommandBytes] = "";
-  if (!external::AppendCommand(line, kCommandBytes, *list.helper) ||
-      !external::AppendCommand(line, kCommandBytes, list.middle) ||
-      !external::AppendCommand(line, kCommandBytes, name)) {
+  if (!archives::ListCommandLine(archiver, name, line, kCommandBytes)) {
     Status("Command line too long!");
     return;
   }
   external::DeleteSwapFile();
   (void)programs::RunCommandLine(line);
-  (void)viewer::TextViewer(external::kSwapFile);
+  (void)viewer::TextViewer(swapfile::kPath);
 }
 
 }  // namespace
@@ -166,11 +152,11 @@ void OpenByType(int panelNumber, int32_t row) {
   if (Begins(action, "TEXT_EDIT")) action = config::settings.TEXT_EDIT;
   if (Begins(action, "HEX_EDIT")) action = config::settings.HEX_EDIT;
   // The archive listings, when their archiver is there.
-  for (const ListAction& list : kListActions) {
-    if (Begins(action, list.keyword) && config::FileExists(*list.helper)) {
-      ListArchive(list, name);
-      return;
-    }
+  const archives::Archiver archiver = archives::ListActionArchiver(action);
+  if (archiver != archives::Archiver::kNone &&
+      config::FileExists(archives::ArchiverProgram(archiver, false))) {
+    ListArchive(archiver, name);
+    return;
   }
   // A helper program with the file.
   if (config::FileExists(action)) {

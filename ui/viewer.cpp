@@ -9,6 +9,7 @@
 
 #include "base/buttons.h"
 #include "base/config.h"
+#include "base/swap_file.h"
 #include "base/hit_table.h"
 #include "base/quit.h"
 #include "base/status_line.h"
@@ -116,7 +117,7 @@ int32_t Entry(int32_t k) {
 }
 
 bool IsSwapFile(const char* name) {
-  return std::strlen(name) >= 4 && std::strcmp(name + 3, "fswap.tmp") == 0;
+  return std::strlen(name) > swapfile::kNameAt && std::strcmp(name + swapfile::kNameAt, swapfile::kName) == 0;
 }
 
 // The first 999 characters hold nothing below a tab.

@@ -18,8 +18,8 @@ enum ViewerResult : int32_t {
 // end of the last and the end marker. A longer file is shown up to here, with a note.
 constexpr int32_t kMaxLines = 24298;
 
-// Shows the file (a DOS path, relative to the current directory). "c:\fswap.tmp" (any name
-// whose fourth character on is "fswap.tmp") skips the text test and keeps the status line.
+// Shows the file (a DOS path, relative to the current directory). The swap file (any name
+// whose fourth character on is its name) skips the text test and keeps the status line.
 // Works entirely in the screen save buffer and gives the screen back as it was.
 [[nodiscard]] int32_t TextViewer(const char* name);
 

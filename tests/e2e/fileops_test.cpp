@@ -204,7 +204,7 @@ TEST_F(FileopsE2E, EscInTheMiddleOfABigDirectoryStopsAfterTheFileInHand) {
   enum Command { kCopied, kMoved, kDeleted };
   struct Case {
     Command command;
-    const char* button;
+    std::string button;
   };
   for (const Case& c : {Case{kCopied, kCopy}, Case{kMoved, kMove}, Case{kDeleted, kDelete}}) {
     SCOPED_TRACE(c.command);

@@ -4,21 +4,23 @@
 #include <cstdlib>
 #include <string>
 
+#include "hit_clicks.h"
+
 namespace e2e {
 
-constexpr const char* kRelabel = "click 20 431\n";
-constexpr const char* kOptions = "click 20 450\n";
-constexpr const char* kShow = "click 148 412\n";
-constexpr const char* kPlay = "click 148 431\n";
-constexpr const char* kEditText = "click 148 450\n";
-constexpr const char* kEditBinary = "click 148 469\n";
-constexpr const char* kList = "click 404 431\n";
-constexpr const char* kExtract = "click 404 450\n";
-constexpr const char* kPack = "click 404 469\n";
-constexpr const char* kDriveInfo = "click 532 412\n";
-constexpr const char* kRun = "click 532 431\n";
-constexpr const char* kShell = "click 532 450\n";
-constexpr const char* kFormat = "click 532 469\n";
+inline const std::string kRelabel = ClickOn(hittable::kRelabel);
+inline const std::string kOptions = ClickOn(hittable::kOptions);
+inline const std::string kShow = ClickOn(hittable::kShow);
+inline const std::string kPlay = ClickOn(hittable::kPlay);
+inline const std::string kEditText = ClickOn(hittable::kEditText);
+inline const std::string kEditBinary = ClickOn(hittable::kEditBinary);
+inline const std::string kList = ClickOn(hittable::kListArchive);
+inline const std::string kExtract = ClickOn(hittable::kExtractArchive);
+inline const std::string kPack = ClickOn(hittable::kPackArchive);
+inline const std::string kDriveInfo = ClickOn(hittable::kDriveInfo);
+inline const std::string kRun = ClickOn(hittable::kRun);
+inline const std::string kShell = ClickOn(hittable::kShell);
+inline const std::string kFormat = ClickOn(hittable::kFormat);
 
 // The shipped archive helpers named first (the first line of a helper key counts).
 inline const std::string kArchiveHelpers =

@@ -116,8 +116,8 @@ class HostileNamesE2E : public ::testing::Test {
     fs::copy(ZEPHANOR_HELPERS_DIR, dir_.path() + "/HELPERS",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     const std::string start =
-        "frames 3\nclick 400 25\nframes 2\nclick 310 330\nkey F\nframes 5\n"
-        "click 100 25\nframes 2\nclick 310 330\nkey E\nframes 5\n";
+        "frames 3\nclick 400 25\nframes 2\n" + e2e::OpenDrive('F') + "click 100 25\nframes 2\n" +
+        e2e::OpenDrive('E');
     return e2e::RunScript(dir_, start + script + "quit\n",
                           "--drive E=" + left_ + " --drive F=" + right_, program);
   }

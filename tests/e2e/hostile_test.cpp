@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "hit_clicks.h"
 
 namespace {
 
@@ -26,11 +27,9 @@ namespace fs = std::filesystem;
 const std::string kConfig = std::string(e2e::kQuietConfig) + "ask_delete=0\nask_overwrite=0\n";
 
 // Opening E: in the left panel, F: in the right, then the left panel active again.
-const char kOpenDrives[] =
-    "frames 3\nclick 310 330\nkey E\nframes 5\n"
-    "click 450 200 right\nframes 3\nclick 310 330\nkey F\nframes 5\n"
-    "click 100 200 right\nframes 3\n";
-const char kSelectAll[] = "click 315 45\nframes 3\n";
+const std::string kOpenDrives = "frames 3\n" + e2e::OpenDrive('E') + "click 450 200 right\nframes 3\n" +
+                                e2e::OpenDrive('F') + "click 100 200 right\nframes 3\n";
+const std::string kSelectAll = e2e::ClickOn(hittable::kSelectAll) + "frames 3\n";
 // Scrolling the left panel: to the end, to the top, the bar in the middle, the end again.
 const char kScroll[] =
     "click 299 350\nframes 5\nclick 299 42\nframes 5\nclick 299 200\nframes 5\n"
@@ -174,7 +173,7 @@ TEST_F(HostileE2E, ListingAndScrollingEveryHostileDirectory) {
   // Down the deep chain as far as DOS paths reach, and back to the root.
   script += "dblclick 50 78\nframes 30\n";
   for (int level = 0; level < 64; ++level) script += "dblclick 50 78\nframes 30\n";
-  script += "text 7 21 40\nclick 60 410\nframes 5\ntext 7 21 3\nstatus\n";
+  script += "text 7 21 40\n" + e2e::ClickOn(hittable::kRoot) + "frames 5\ntext 7 21 3\nstatus\n";
   const e2e::Run run = Run(script);
   EXPECT_NE(run.out.find("\nE: \n"), std::string::npos) << run.out;  // ROOT came back
   EXPECT_EQ(Changes(before, Snapshot(fix_) + Snapshot(outside_)), "");
@@ -210,7 +209,7 @@ TEST_F(HostileE2E, ADirectoryThatCannotBeRemovedEndsTheCommandWithItsMessage) {
     std::string path;
     ~Unlock() { (void)std::system(("chattr -i '" + path + "' 2>/dev/null").c_str()); }
   } unlock{locked};
-  for (const char* command : {"click 316 412\n", "click 316 450\n"}) {  // DELETE, then MOVE
+  for (const std::string& command : {e2e::ClickOn(hittable::kDelete), e2e::ClickOn(hittable::kMove)}) {
     SCOPED_TRACE(command);
     fs::create_directories(fix_ + "/first");  // listed before "stuck": handled first
     Put(fix_ + "/first/loose.txt", "loose");
@@ -252,8 +251,8 @@ TEST_F(HostileE2E, DirSizeAndFindMeetEveryFileOfHostileNames) {
     }
   }
   ASSERT_EQ(files, 16);
-  const e2e::Run run = Run(std::string(kSelectAll) + "click 572 393\nframes 20\nstatus\ntext 220 52 9\n" +
-                           "click 444 412\nframes 3\ntype *\nkey Enter\nframes 100\nkey Esc\nframes 5\nstatus\n");
+  const e2e::Run run = Run(kSelectAll + e2e::ClickOn(hittable::kDirSize) + "frames 20\nstatus\ntext 220 52 9\n" +
+                           e2e::ClickOn(hittable::kFind) + "frames 3\ntype *\nkey Enter\nframes 100\nkey Esc\nframes 5\nstatus\n");
   std::vector<std::string> lines;
   std::istringstream in(run.out);
   for (std::string line; std::getline(in, line);) {
@@ -272,7 +271,7 @@ TEST_F(HostileE2E, DirSizeAndFindMeetEveryFileOfHostileNames) {
 // Each file command over E:\ with the hostile tree selected. Whatever each manages or refuses,
 // nothing outside E: and F: changes: not "/", not the directory the links lead to.
 class HostileCommandE2E : public HostileE2E,
-                          public ::testing::WithParamInterface<const char*> {};
+                          public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(HostileCommandE2E, NothingOutsideTheSelectedTreeChanges) {
   BuildTree();
@@ -285,7 +284,7 @@ TEST_P(HostileCommandE2E, NothingOutsideTheSelectedTreeChanges) {
   EXPECT_EQ(Changes(outside, Snapshot(outside_)), "");
   EXPECT_EQ(Changes(root, Snapshot("/", false)), "");
   EXPECT_NE(StatusLine(run), "") << run.out;
-  if (command == "click 316 393\n") {
+  if (command == e2e::ClickOn(hittable::kCopy)) {
     // COPY: whatever arrived, links came as links, never as what they lead to.
     struct stat st {};
     if (lstat((dst_ + "/tree/links/root").c_str(), &st) == 0) {
@@ -293,22 +292,22 @@ TEST_P(HostileCommandE2E, NothingOutsideTheSelectedTreeChanges) {
     }
     EXPECT_FALSE(fs::exists(dst_ + "/tree/links/root/etc"));
   }
-  if (command.find("click 572 393") == 0 || command.find("click 444 412") == 0) {
+  if (command.find(e2e::ClickOn(hittable::kDirSize)) == 0 || command.find(e2e::ClickOn(hittable::kFind)) == 0) {
     // DIR SIZE and FIND only read.
     EXPECT_EQ(Changes(linksBefore, Snapshot(fix_ + "/tree/links")), "");
   }
 }
 
 const char* const kCommandNames[] = {"DirSize", "Find", "Copy", "Move", "Delete"};
-const char* const kCommands[] = {
-    "click 572 393\n",                                                                  // DIR SIZE
-    "click 444 412\nframes 3\ntype *.TXT\nkey Enter\nframes 100\nkey Esc\nframes 5\n",  // FIND
-    "click 316 393\n",                                                                  // COPY
-    "click 316 450\n",                                                                  // MOVE
-    "click 316 412\n",                                                                  // DELETE
+const std::string kCommands[] = {
+    e2e::ClickOn(hittable::kDirSize),
+    e2e::ClickOn(hittable::kFind) + "frames 3\ntype *.TXT\nkey Enter\nframes 100\nkey Esc\nframes 5\n",
+    e2e::ClickOn(hittable::kCopy),
+    e2e::ClickOn(hittable::kMove),
+    e2e::ClickOn(hittable::kDelete),
 };
 
-std::string CommandName(const ::testing::TestParamInfo<const char*>& info) {
+std::string CommandName(const ::testing::TestParamInfo<std::string>& info) {
   return kCommandNames[info.index];
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "harness.h"
+#include "hit_clicks.h"
 #include "screen/atlas.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 constexpr char kFarewell[] = "Thank You for using Korvale Manager.\n";
 
 struct EndCase {
-  const char* script;
+  std::string script;
   bool ends;
 };
 
@@ -29,7 +30,7 @@ TEST_P(Ending, OnlyALeftClickOnCloseOrExitEndsTheProgram) {
 INSTANTIATE_TEST_SUITE_P(
     Clicks, Ending,
     ::testing::Values(EndCase{"click 8 8\n", true},                     // the close box
-                      EndCase{"click 60 468\n", true},                  // EXIT
+                      EndCase{e2e::ClickOn(hittable::kExit), true},       // EXIT
                       EndCase{"click 8 8 right\n", false},              // right button
                       EndCase{"mouse 8 8\npress both\nframes 5\nrelease\n", false},  // both
                       EndCase{"click 20 8\n", false}),                  // beside the close box

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "hit_clicks.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class PanelsE2E : public ::testing::Test {
   // Runs the script after opening E: in the left panel through the drive dialog's keyboard.
   std::vector<std::string> Run(const std::string& script) {
     const e2e::Run run = e2e::RunScript(
-        dir_, "frames 3\nclick 310 330\nkey E\nframes 5\n" + script + "quit\n",
+        dir_, "frames 3\n" + e2e::OpenDrive('E') + script + "quit\n",
         "--drive E=" + fix_ + ",free=122880000");
     EXPECT_EQ(run.status, 0) << run.err;
     std::vector<std::string> lines;
@@ -138,15 +139,15 @@ TEST_F(PanelsE2E, TheRightButtonShowsTheLongName) {
 TEST_F(PanelsE2E, PatternSwapCloneAndRoot) {
   const auto lines = Reads(
       Run(// PAT.: "*.TXT" selects the two .txt files.
-          "click 310 100\nframes 3\ntype *.txt\nkey Enter\nframes 10\ntext 207 357 3\n"
+          e2e::ClickOn(hittable::kPattern) + "frames 3\ntype *.txt\nkey Enter\nframes 10\ntext 207 357 3\n"
           // Swap: E: goes right, the start directory comes left; twice brings it back.
-          "click 320 200\nframes 5\ntext 342 21 3\ntext 542 357 3\n"
-          "click 320 200\nframes 5\ntext 7 21 3\ntext 207 357 3\n"
+          + e2e::ClickOn(hittable::kExchange) + "frames 5\ntext 342 21 3\ntext 542 357 3\n"
+          + e2e::ClickOn(hittable::kExchange) + "frames 5\ntext 7 21 3\ntext 207 357 3\n"
           // Clone the left panel into the right.
-          "click 320 150\nframes 5\ntext 342 21 3\ntext 339 52 12\n"
+          + e2e::ClickOn(hittable::kCloneRight) + "frames 5\ntext 342 21 3\ntext 339 52 12\n"
           // Into SUB on the left, then ROOT.
           "frames 30\ndblclick 50 54\nframes 5\ntext 7 21 6\n"
-          "click 60 410\nmouse 600 470\nframes 5\ntext 7 21 3\ntext 4 52 12\n"),
+          + e2e::ClickOn(hittable::kRoot) + "mouse 600 470\nframes 5\ntext 7 21 3\ntext 4 52 12\n"),
       10);
   EXPECT_EQ(lines, (std::vector<std::string>{"2/0", "E:", "2/0", "E:", "2/0", "E:", "SUB", "E:SUB",
                                              "E:", "SUB"}));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "hit_clicks.h"
 #include "tests/stored_zip.h"
 
 namespace {
@@ -36,7 +37,7 @@ class ProgramsE2E : public ::testing::Test {
     const std::string program = e2e::InstallProgram(dir_, config);
     Script(dir_.path() + "/pkunzip", "[ \"$1\" = -vb ] || exit 1\nexec unzip -v \"$2\"\n");
     Script(dir_.path() + "/edit", "printf '%s\\n' \"$@\" > '" + dir_.path() + "/edit.args'\n");
-    return e2e::RunScript(dir_, "frames 3\nclick 310 330\nkey E\nframes 5\n" + script,
+    return e2e::RunScript(dir_, "frames 3\n" + e2e::OpenDrive('E') + script,
                           "--drive E=" + fix_, program);
   }
 

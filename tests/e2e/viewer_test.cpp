@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "hit_clicks.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ class ViewerE2E : public ::testing::Test {
   e2e::Run RunOnE(const std::string& script) {
     const std::string config = std::string(e2e::kQuietConfig) + "FILETYPES:\ntxt=READ\n#\n";
     const std::string program = e2e::InstallProgram(dir_, config);
-    return e2e::RunScript(dir_, "frames 3\nclick 310 330\nkey E\nframes 5\n" + script,
+    return e2e::RunScript(dir_, "frames 3\n" + e2e::OpenDrive('E') + script,
                           "--drive E=" + fix_, program);
   }
 
@@ -67,7 +68,7 @@ TEST_F(ViewerE2E, DoubleClickShowsTheFileAndTheKeysMoveIt) {
 TEST_F(ViewerE2E, ViewCommandsCloseBoxEndsTheProgram) {
   // Select a.txt, then READ; the close box of its viewer ends the whole program.
   const e2e::Run run = RunOnE(
-      "frames 30\nclick 50 54\nframes 20\nclick 190 390\nframes 3\ntext 272 444 22\n"
+      "frames 30\nclick 50 54\nframes 20\n" + e2e::ClickOn(hittable::kRead) + "frames 3\ntext 272 444 22\n"
       "click 5 5\nframes 20\n");
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
@@ -78,7 +79,7 @@ TEST_F(ViewerE2E, ViewCommandsCloseBoxEndsTheProgram) {
 
 TEST_F(ViewerE2E, ViewCommandReportsANonTextFile) {
   const e2e::Run run = RunOnE(
-      "frames 30\nclick 50 66\nframes 20\nclick 190 390\nframes 5\nstatus\nquit\n");
+      "frames 30\nclick 50 66\nframes 20\n" + e2e::ClickOn(hittable::kRead) + "frames 5\nstatus\nquit\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("status: Error: File b.txt is not a text file.\n"), std::string::npos)
       << run.out;

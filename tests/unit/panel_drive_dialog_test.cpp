@@ -33,7 +33,7 @@ class DriveDialogTest : public PanelFixture {
     Write("c1.txt", "1234");
     // Drives A B C E F G: no D, so E follows C in the list.
     Mount({"D=", "Z=", "E=%/e", "F=%/f,notready", "G=%/g"});
-    drives::ScanDrives();
+    program::ScanAllDrives();
     ASSERT_STREQ(drives::DriveList(), "ABCEFG");
     ASSERT_EQ(drives::SelectDrive('C'), drives::kReady);
     display::LoadPanel(1, "C:\\");

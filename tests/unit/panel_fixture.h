@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "base/config.h"
 #include "panels/panel.h"
 #include "platform/display.h"
@@ -81,10 +82,7 @@ class PanelFixture : public ::testing::Test {
     ASSERT_EQ(vesa::QueryVesaMode(), 0);
     vesa::SetVesaMode(0x101);
     // The list areas and info boxes as start-up leaves them.
-    vesa::FillRect(2, 49, 292, 306, 21);
-    vesa::FillRect(337, 49, 292, 306, 21);
-    vesa::FillRect(50, 357, 112, 24, 32);
-    vesa::FillRect(204, 357, 99, 24, 32);
+    program::CoverHiddenAreas();
     // Other suites release the screen's buffers when they end: made again for every test.
     skin::ReleaseImage(skin::kMain);
     font::ReleaseLineBuffer();

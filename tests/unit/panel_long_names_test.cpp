@@ -34,7 +34,7 @@ class LongNameTest : public PanelFixture {
     Write("dir/A very long file name indeed.txt", "x");
     Write("dir/short.txt", "x");
     Mount();
-    drives::ScanDrives();
+    program::ScanAllDrives();
     ASSERT_EQ(dos::ChangeDirectory("C:\\DIR"), dos::kOk);
     display::LoadPanel(1, "C:\\DIR");
   }
