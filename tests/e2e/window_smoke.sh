@@ -16,12 +16,14 @@ inner() {
   if ! wid=$(find_window); then
     echo "no window appeared"; kill "$pid" 2>/dev/null; cat "$scratch/err.txt"; return 1
   fi
-  sleep 0.5
+  # The window can show before start-up has read the panels; on a busy machine a short click
+  # could come and go before the main loop looks at the buttons, so it is held a while.
+  sleep 1
   # The close box is the 17 x 17 square at the top left of the 640 x 480 picture (scale 2).
   xdotool mousemove --window "$wid" 12 12
   sleep 0.3
   xdotool mousedown 1
-  sleep 0.3
+  sleep 1
   xdotool mouseup 1
   for _ in $(seq 1 50); do
     kill -0 "$pid" 2>/dev/null || break
