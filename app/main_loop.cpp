@@ -8,6 +8,7 @@
 #include "app/program.h"
 #include "base/config.h"
 #include "base/hit_table.h"
+#include "base/modal.h"
 #include "base/quit.h"
 #include "base/status_line.h"
 #include "fileops/commands.h"
@@ -19,7 +20,6 @@
 #include "panels/scroll_bar.h"
 #include "panels/selection.h"
 #include "platform/dos.h"
-#include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "screen/atlas.h"
 #include "screen/keyboard.h"
@@ -80,25 +80,20 @@ void AboutBox(int32_t) {
   vesa::GetScreenRect(save, 196, 142, about.w, about.h);
   skin::Put(skin::kMain, atlas::kAboutPressed, 594, 0);
   skin::Put(skin::kDialog, about, 196, 142);
-  auto pass = [] {
-    mouse::PollMouse();
-    vesa::WaitFrame();
-    mouse::UpdateCursor();
-  };
-  while (mouse::State().buttons != 0) pass();
+  modal::WaitNoButtons();
   for (;;) {
-    pass();
+    modal::Pass();
     if (mouse::State().buttons != 0) break;
     if (keyboard::KeyWaiting()) {
       (void)keyboard::ReadKey();
       break;
     }
-    if (machine::QuitRequested()) break;
+    if (quit::HostClosing()) break;
   }
   mouse::HideCursor();
   vesa::PutImageRect(save, 196, 142, about.w, about.h, about.w);
   skin::Put(skin::kMain, atlas::kAboutButton, atlas::kAboutButton.x, atlas::kAboutButton.y);
-  while (mouse::State().buttons != 0) pass();
+  modal::WaitNoButtons();
 }
 
 // The commands of the panels; the region's id says which panel.
@@ -310,7 +305,7 @@ void Run() {
     ++gLoop.statusTimer;
     // The end: a command's quit request, a left click on the close box, or the host asking.
     if (quit::Requested() || (id == kCloseBox && input.buttons == 1)) break;
-    if (machine::QuitRequested()) break;
+    if (quit::HostClosing()) break;
   }
 }
 

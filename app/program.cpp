@@ -7,6 +7,7 @@
 #include "app/main_loop.h"
 #include "base/config.h"
 #include "base/fatal.h"
+#include "base/modal.h"
 #include "base/status_line.h"
 #include "base/text.h"
 #include "fileops/leftovers.h"
@@ -103,11 +104,7 @@ void Shutdown() {
   mouse::HideCursor();
   skin::Put(skin::kMain, atlas::kClosePressed, 0, 0);
   // The pressed close box stays until the button is let go.
-  while (mouse::State().buttons == 1) {
-    mouse::PollMouse();
-    vesa::WaitFrame();
-    mouse::UpdateCursor();
-  }
+  modal::WaitLeftUp();
   mouse::RestoreMouse();
   bios::SetTextMode3();
   doscon::Write("Thank You for using Korvale Manager.\n");

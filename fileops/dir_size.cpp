@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/buttons.h"
+#include "base/modal.h"
 #include "base/status_line.h"
 #include "fileops/commands.h"
 #include "fileops/framework.h"
@@ -90,10 +91,8 @@ void DirSizeCommand() {
     AppendText(text, sizeof text, " files.");
     statusline::PutStatusText(kX, text);
   }
-  mouse::WaitRelease();
-  mouse::PollMouse();
-  vesa::WaitFrame();
-  mouse::UpdateCursor();
+  modal::WaitLeftUp();
+  modal::Pass();
   mouse::HideCursor();
   skin::Put(skin::kMain, kDirSizeButton, kDirSizeButton.x, kDirSizeButton.y);
 }

@@ -3,10 +3,12 @@
 
 #include <cstring>
 
+#include "base/ascii.h"
+#include "base/modal.h"
+#include "base/quit.h"
 #include "base/status_line.h"
 #include "panels/long_names.h"
 #include "platform/dos.h"
-#include "platform/machine.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/vesa.h"
@@ -26,7 +28,7 @@ bool HostOf(const char* dosPath, char* out) {
 }  // namespace
 
 bool PollEscape() {
-  if (machine::QuitRequested()) return true;
+  if (quit::HostClosing()) return true;
   if (!keyboard::KeyWaiting()) return false;
   return keyboard::ReadKey() == kEsc;
 }
@@ -63,8 +65,7 @@ const char* LastComponent(const char* path, int32_t lowest) {
 }
 
 char DriveOf(const char* path) {
-  const char c = path[0];
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  return ascii::Upper(path[0]);
 }
 
 void ShowName(int32_t x, const char* name) {
@@ -104,18 +105,9 @@ void AppendNumber(char* out, int32_t size, int64_t number) {
 
 int WaitKey() {
   for (;;) {
-    mouse::PollMouse();
-    vesa::WaitFrame();
-    mouse::UpdateCursor();
-    if (machine::QuitRequested()) return kEsc;
-    if (keyboard::KeyWaiting()) {
-      const int key = keyboard::ReadKey();
-      if (key == 0) {
-        (void)keyboard::ReadKey();  // the second code of an extended key
-        return 0;
-      }
-      return key;
-    }
+    modal::Pass();
+    if (quit::HostClosing()) return kEsc;
+    if (keyboard::KeyWaiting()) return keyboard::ReadWholeKey();
   }
 }
 

@@ -1,4 +1,5 @@
 // Panel display: loading, rows, path bar, info boxes and the active panel.
+#include "base/modal.h"
 #include "panels/display.h"
 
 #include <cstring>
@@ -205,7 +206,7 @@ void RefreshPanel(int number) {
   skin::Put(skin::kMain, atlas::kRefreshPressed, at.refreshX, kPathBarY);
   vesa::FillRect(at.list.x, at.list.y, at.list.w, at.list.h, colour::kPanel);
   LoadPanel(number, panel::Get(number).path);
-  mouse::WaitRelease();
+  modal::WaitLeftUp();
   mouse::HideCursor();
   skin::Put(skin::kMain, skin::Rect{at.refreshX, kPathBarY, 41, 20}, at.refreshX, kPathBarY);
 }

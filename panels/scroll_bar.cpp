@@ -1,4 +1,5 @@
 // The scroll bars of the panels.
+#include "base/modal.h"
 #include "panels/scroll_bar.h"
 
 #include "panels/display.h"
@@ -56,11 +57,7 @@ void Page(int number, int32_t direction) {
     if (!beyondThumb()) break;
     if (presses > kRepeatAfter) pageStep();
   }
-  while (input.buttons != 0) {
-    mouse::PollMouse();
-    vesa::WaitFrame();
-    mouse::UpdateCursor();
-  }
+  modal::WaitNoButtons();
 }
 
 void Drag(int number, Thumb thumb) {
@@ -123,7 +120,7 @@ void Jump(int number, bool toEnd) {
   const Thumb t = ThumbGeometry(p.count, p.top);
   vesa::WaitFrame();
   DrawScrollBar(number, t.position, t.length, kNormal);
-  mouse::WaitRelease();
+  modal::WaitLeftUp();
   mouse::HideCursor();
   skin::Put(skin::kMain, skin::Rect{x, y, kJumpW, kJumpH}, x, y);
 }

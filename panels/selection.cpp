@@ -1,17 +1,18 @@
 // Selection by click and drag, by the four buttons, and by mask.
+#include "base/modal.h"
 #include "panels/selection.h"
 
 #include <cstring>
 
 #include "base/config.h"
 #include "base/hit_table.h"
+#include "base/quit.h"
 #include "panels/display.h"
 #include "panels/line_edit.h"
 #include "panels/mask.h"
 #include "panels/panel.h"
 #include "panels/scroll_bar.h"
 #include "platform/dos.h"
-#include "platform/machine.h"
 #include "screen/atlas.h"
 #include "screen/colours.h"
 #include "screen/keyboard.h"
@@ -89,7 +90,7 @@ void MarkAll(int number, Mark mark, skin::Rect pressed, int32_t y) {
   skin::Put(skin::kMain, pressed, kButtonX, y);
   for (int32_t i = 0; i < p.count && i < panel::Rows(); ++i) (void)MarkRow(p.entries[i], mark);
   display::ShowMarks(number);
-  mouse::WaitRelease();
+  modal::WaitLeftUp();
   mouse::HideCursor();
   skin::Put(skin::kMain, skin::Rect{kButtonX, y, kButtonW, kButtonH}, kButtonX, y);
 }
@@ -108,9 +109,7 @@ Answer MaskDialogPass(lineedit::Line& line) {
     key = lineedit::EditLine(line);
     if (key == lineedit::kEscape) return Answer::kCancel;
   }
-  mouse::PollMouse();
-  vesa::WaitFrame();
-  mouse::UpdateCursor();
+  modal::Pass();
   const mouse::Input& input = mouse::State();
   const int32_t id = hittable::HitTest(kMaskButtons, input.x, input.y);
   if (input.buttons == 1 && (id == 1 || id == 2)) {
@@ -120,7 +119,7 @@ Answer MaskDialogPass(lineedit::Line& line) {
   }
   if (input.buttons == 2) return Answer::kCancel;
   if (key == lineedit::kEnter) return Answer::kAccept;
-  if (machine::QuitRequested()) return Answer::kCancel;
+  if (quit::HostClosing()) return Answer::kCancel;
   return Answer::kOpen;
 }
 
@@ -211,11 +210,7 @@ void SelectByMask() {
   lineedit::DrawField(line);
   Answer answer = Answer::kOpen;
   while (answer == Answer::kOpen) answer = MaskDialogPass(line);
-  while (mouse::State().buttons == 1) {
-    mouse::PollMouse();
-    vesa::WaitFrame();
-    mouse::UpdateCursor();
-  }
+  modal::WaitLeftUp();
   if (answer == Answer::kAccept && line.length > 0) MarkByMask(number, line.text);
   mouse::HideCursor();
   vesa::PutImageRect(save, kDialogX, kDialogY, frame.w, frame.h, frame.w);

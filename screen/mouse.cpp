@@ -96,14 +96,6 @@ void UpdateCursor() {
   gCursor.y = gInput.y;
 }
 
-void WaitRelease() {
-  while (gInput.buttons == 1) {
-    PollMouse();
-    vesa::WaitFrame();
-    UpdateCursor();
-  }
-}
-
 void LeaveGraphics() {
   HideCursor();
   vesa::GetScreenRect(vesa::SaveBuffer(), 0, 0, vesa::kScreenWidth, vesa::kScreenHeight);

@@ -29,7 +29,6 @@ void SetupMouse(int32_t xspeed, int32_t yspeed);
 void RestoreMouse();
 void HideCursor();
 void UpdateCursor();
-void WaitRelease();
 void LeaveGraphics();
 void ReturnToGraphics();
 

@@ -1,4 +1,7 @@
 // The archive commands and their archivers' command lines.
+#include "base/buttons.h"
+#include "base/modal.h"
+#include "base/status_line.h"
 #include "tools/archives.h"
 
 #include <cstring>
@@ -18,7 +21,6 @@
 #include "screen/skin.h"
 #include "screen/vesa.h"
 #include "tools/external.h"
-#include "ui/frame.h"
 #include "ui/small_dialog.h"
 #include "ui/viewer.h"
 
@@ -208,7 +210,7 @@ bool PackArguments(Archiver archiver, const char* archive, const char* entry, bo
 }
 
 void ListArchiveCommand() {
-  frame::PressButton(kListButton);
+  buttons::PressGridButton(kListButton);
   external::DeleteSwapFile();
   const panel::Panel& active = panel::Get(panel::Active());
   char line[kListLineBytes];
@@ -217,23 +219,23 @@ void ListArchiveCommand() {
     char name[panel::kNameWidth];
     panel::RowName(active.entries[i], name);
     if (!config::FileExists(name)) {
-      frame::Status(kDriveError);
+      statusline::ShowMessage(kDriveError);
       break;
     }
     const Archiver archiver = UsableArchiver(name);
     if (archiver == Archiver::kNone) continue;
     if (!ListCommandLine(archiver, name, line, sizeof line)) {
-      frame::Status("Command line too long!");
+      statusline::ShowMessage("Command line too long!");
       break;
     }
     (void)programs::RunCommandLine(line);
   }
   if (config::FileExists(external::kSwapFile)) (void)viewer::TextViewer(external::kSwapFile);
-  frame::ReleaseButton(kListButton);
+  buttons::ReleaseGridButton(kListButton);
 }
 
 void ExtractCommand() {
-  frame::PressButton(kExtractButton);
+  buttons::PressGridButton(kExtractButton);
   const panel::Panel& active = panel::Get(panel::Active());
   const char* target = panel::Get(panel::Other(panel::Active())).path;
   bool textMode = false;
@@ -260,18 +262,18 @@ void ExtractCommand() {
     display::RereadActivePanel();
     display::RereadPassivePanel();
   }
-  if (driveError) frame::Status(kDriveError);
-  frame::ReleaseButton(kExtractButton);
+  if (driveError) statusline::ShowMessage(kDriveError);
+  buttons::ReleaseGridButton(kExtractButton);
 }
 
 void PackCommand() {
   mouse::HideCursor();
   mouse::LeaveGraphics();  // the whole screen, given back at the end whatever happens
-  frame::PressButton(kPackButton);
+  buttons::PressGridButton(kPackButton);
   char target[kPathBytes];
   const bool haveTarget = Fits(target, kPathBytes, panel::Get(panel::Other(panel::Active())).path);
   const bool accepted = PackDialog();
-  mouse::WaitRelease();
+  modal::WaitLeftUp();
   bool textMode = false;
   bool driveError = false;
   bool badName = false;
@@ -295,9 +297,9 @@ void PackCommand() {
     display::RereadPassivePanel();
     display::RereadActivePanel();
   }
-  if (driveError) frame::Status(kDriveError);
-  if (badName) frame::Status("Error: Invalid archive name!");
-  frame::ReleaseButton(kPackButton);
+  if (driveError) statusline::ShowMessage(kDriveError);
+  if (badName) statusline::ShowMessage("Error: Invalid archive name!");
+  buttons::ReleaseGridButton(kPackButton);
 }
 
 }  // namespace archives

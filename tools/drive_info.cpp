@@ -3,14 +3,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/buttons.h"
+#include "base/modal.h"
 #include "base/quit.h"
+#include "base/status_line.h"
 #include "panels/drives.h"
 #include "platform/dos.h"
 #include "screen/atlas.h"
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "tools/disk_utils.h"
-#include "ui/frame.h"
 #include "ui/viewer.h"
 
 namespace diskutils {
@@ -84,14 +86,14 @@ void DriveReport(char letter, const char* label, const ReportFigures& f, char* o
 }
 
 void DriveInfoCommand() {
-  frame::PressButton(kInfoButton);
-  frame::WaitNoButtons();
+  buttons::PressGridButton(kInfoButton);
+  modal::WaitNoButtons();
   const State state = MakeReport(drives::CurrentDrive());
   (void)dos::Delete(kSwapName);
   mouse::HideCursor();
-  if (state == State::kCannotMake) frame::Status("Error: Can't make swapfile C:\\FSWAP.TMP");
-  if (state == State::kNoSpace) frame::Status("Error: No space to make swapfile C:\\FSWAP.TMP");
-  frame::ReleaseButton(kInfoButton);
+  if (state == State::kCannotMake) statusline::ShowMessage("Error: Can't make swapfile C:\\FSWAP.TMP");
+  if (state == State::kNoSpace) statusline::ShowMessage("Error: No space to make swapfile C:\\FSWAP.TMP");
+  buttons::ReleaseGridButton(kInfoButton);
 }
 
 }  // namespace diskutils

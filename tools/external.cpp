@@ -27,7 +27,7 @@ int StartWithMouse(const char* program, std::initializer_list<const char*> args)
 
 void PressAnyKey(const char* prompt) {
   doscon::Write(prompt);
-  if (keyboard::ReadKey() == 0) (void)keyboard::ReadKey();
+  (void)keyboard::ReadWholeKey();
 }
 
 void DeleteSwapFile() { (void)dos::Delete(kSwapFile); }

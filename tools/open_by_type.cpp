@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "base/config.h"
+#include "base/modal.h"
 #include "base/status_line.h"
 #include "panels/display.h"
 #include "panels/panel.h"
@@ -40,15 +42,6 @@ bool Begins(const char* action, const char* keyword) {
          config::MatchPrefix(action, keyword, static_cast<int>(std::strlen(keyword))) == 0;
 }
 
-bool SameIgnoringCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    const char ca = (*a >= 'a' && *a <= 'z') ? static_cast<char>(*a - 32) : *a;
-    const char cb = (*b >= 'a' && *b <= 'z') ? static_cast<char>(*b - 32) : *b;
-    if (ca != cb) return false;
-    if (ca == '\0') return true;
-  }
-}
-
 void Status(const char* text) {
   statusline::ClearStatusLine();
   statusline::PutStatusText(statusline::kMessageX, text);
@@ -58,12 +51,6 @@ void Status3(const char* before, const char* middle, const char* after) {
   char message[128];
   std::snprintf(message, sizeof message, "%s%s%s", before, middle, after);
   Status(message);
-}
-
-void Pass() {
-  mouse::PollMouse();
-  vesa::WaitFrame();
-  mouse::UpdateCursor();
 }
 
 // A directory row: entered, and the panel read from it. A directory that cannot be entered
@@ -77,7 +64,7 @@ void EnterDirectory(int panelNumber, const char* name) {
   mouse::HideCursor();
   vesa::FillRect(list.x, list.y, list.w, list.h, colour::kPanel);
   display::LoadPanel(panelNumber, p.path);
-  while (mouse::State().buttons == 1) Pass();
+  modal::WaitLeftUp();
 }
 
 // A program file started by itself, with a key to read its last words.
@@ -114,7 +101,7 @@ const char* LookupFileType(const char* extension) {
     if (static_cast<uint8_t>(*p) == config::kTableEnd) break;
     const char* action = p;
     p += std::strlen(p) + 1;
-    if (SameIgnoringCase(key, extension)) return action;
+    if (ascii::SameNoCase(key, extension)) return action;
   }
   return nullptr;
 }

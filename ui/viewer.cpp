@@ -10,11 +10,11 @@
 #include "base/buttons.h"
 #include "base/config.h"
 #include "base/hit_table.h"
+#include "base/modal.h"
 #include "base/quit.h"
 #include "base/status_line.h"
 #include "panels/panel.h"
 #include "platform/keyboard.h"
-#include "platform/machine.h"
 #include "screen/atlas.h"
 #include "screen/colours.h"
 #include "screen/font.h"
@@ -220,16 +220,6 @@ void Press(int32_t id) {
   gView.pressed = true;
 }
 
-void Pass() {
-  mouse::PollMouse();
-  vesa::WaitFrame();
-  mouse::UpdateCursor();
-}
-
-void WaitNoButtons() {
-  while (mouse::State().buttons != 0) Pass();
-}
-
 // One line scrolled in memory and shown at once (after a retrace with smooth_scroll).
 void ShowScrolledLine() {
   if (config::settings.smooth_scroll == 1) vesa::WaitFrame();
@@ -276,7 +266,7 @@ int32_t RunLoop() {
       mouse::UpdateCursor();
     }
     // The host closing the window ends the viewer as Esc would.
-    if (machine::QuitRequested()) return Finish(kClosedByEsc);
+    if (quit::HostClosing()) return Finish(kClosedByEsc);
     uint16_t code = 0;
     if (kbd::BiosPeek(&code)) {
       code = kbd::BiosRead();
@@ -303,7 +293,7 @@ int32_t RunLoop() {
           LineUp();
           redraw = Redraw::kLine;
         } else {
-          WaitNoButtons();
+          modal::WaitNoButtons();
         }
         break;
       case kLineDown:
@@ -312,7 +302,7 @@ int32_t RunLoop() {
           LineDown();
           redraw = Redraw::kLine;
         } else {
-          WaitNoButtons();
+          modal::WaitNoButtons();
         }
         break;
       case kPageUp:
@@ -322,7 +312,7 @@ int32_t RunLoop() {
           Press(kPageUp);
           redraw = Redraw::kPage;
         } else {
-          WaitNoButtons();
+          modal::WaitNoButtons();
         }
         break;
       case kPageDown:
@@ -333,7 +323,7 @@ int32_t RunLoop() {
           Press(kPageDown);
           redraw = Redraw::kPage;
         } else {
-          WaitNoButtons();
+          modal::WaitNoButtons();
         }
         break;
       case kFirst:
@@ -343,7 +333,7 @@ int32_t RunLoop() {
           Press(kFirst);
           redraw = Redraw::kPage;
         } else {
-          WaitNoButtons();
+          modal::WaitNoButtons();
         }
         break;
       case kLast:
@@ -353,20 +343,20 @@ int32_t RunLoop() {
           Press(kLast);
           redraw = Redraw::kPage;
         } else {
-          WaitNoButtons();
+          modal::WaitNoButtons();
         }
         break;
       case kExit:
         if (!left) break;
         mouse::HideCursor();
         skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, kExitX, kExitY);
-        WaitNoButtons();
+        modal::WaitNoButtons();
         return Finish(kClosedByExit);
       case kClose:
         if (!left) break;
         mouse::HideCursor();
         skin::Put(skin::kMain, atlas::kClosePressed, 0, 0);
-        WaitNoButtons();
+        modal::WaitNoButtons();
         return Finish(kClosedByCloseBox);
       default:
         break;
@@ -382,7 +372,7 @@ int32_t RunLoop() {
       DrawPage();
       // A left click moves one page; the right button held repeats on every pass.
       if (id == kPageUp || id == kPageDown) {
-        while (mouse::State().buttons == 1) Pass();
+        modal::WaitLeftUp();
       }
     }
     if (redraw != Redraw::kNone) DrawPosition();
@@ -460,8 +450,7 @@ void ViewCommand() {
                     "Error: File %s is not a text file. Press <A>bort/<C>ontinue.", name);
       statusline::ClearStatusLine();
       statusline::PutStatusText(statusline::kMessageX, message);
-      int key = keyboard::ReadKey();
-      if (key == 0) (void)keyboard::ReadKey();  // the second half of an extended key
+      const int key = keyboard::ReadWholeKey();
       statusline::ClearStatusLine();
       if (key == 'a' || key == 'A' || key == 27) break;
     } else if (result == kNotText) {
@@ -480,7 +469,7 @@ void ViewCommand() {
     }
   }
   // The main loop restarts the status timer after every command.
-  WaitNoButtons();
+  modal::WaitNoButtons();
   mouse::HideCursor();
   skin::Put(skin::kMain, button, button.x, button.y);
 }
