@@ -65,8 +65,8 @@ DialogResult AttribDialog(const char* name, bool directory) {
   vesa::FillRect(kButtonX, 223, 69, 25, colour::kStatus);
   statusline::ClearStatusLine();
   char text[80] = "";
-  AppendText(text, sizeof text, directory ? "Changing attributes of directory " : "Changing attributes of file ");
-  AppendText(text, sizeof text, name);
+  AppendTextCut(text, sizeof text, directory ? "Changing attributes of directory " : "Changing attributes of file ");
+  AppendTextCut(text, sizeof text, name);
   statusline::PutStatusText(statusline::kMessageX, text);
   statusline::PutStatusText(460, "(<ESC> -> Abort)");
   for (int32_t i = 0; i < 4; ++i) {

@@ -170,9 +170,9 @@ void Report() {
   }
   char text[96] = "Status: Deleted ";
   AppendNumber(text, sizeof text, gD.dirs);
-  AppendText(text, sizeof text, " dirs and ");
+  AppendTextCut(text, sizeof text, " dirs and ");
   AppendNumber(text, sizeof text, gD.files);
-  AppendText(text, sizeof text, " files.");
+  AppendTextCut(text, sizeof text, " files.");
   statusline::PutStatusText(kX, text);
 }
 

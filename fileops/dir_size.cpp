@@ -88,7 +88,7 @@ void DirSizeCommand() {
   } else {
     char text[64] = "Status: Scanned ";
     AppendNumber(text, sizeof text, gS.files);
-    AppendText(text, sizeof text, " files.");
+    AppendTextCut(text, sizeof text, " files.");
     statusline::PutStatusText(kX, text);
   }
   modal::WaitLeftUp();

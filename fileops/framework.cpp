@@ -71,20 +71,14 @@ char DriveOf(const char* path) {
 void ShowName(int32_t x, const char* name) {
   char text[64];
   text[0] = '\0';
-  AppendText(text, sizeof text, name);
-  AppendText(text, sizeof text, kEraseTail);
+  AppendTextCut(text, sizeof text, name);
+  AppendTextCut(text, sizeof text, kEraseTail);
   statusline::PutStatusText(x, text);
 }
 
 void ShowPressEsc() {
   statusline::ClearStatusLine();
   statusline::PutStatusText(kPressEscX, kPressEscToAbort);
-}
-
-void AppendText(char* out, int32_t size, const char* text) {
-  size_t length = std::strlen(out);
-  while (*text != '\0' && length + 1 < static_cast<size_t>(size)) out[length++] = *text++;
-  out[length] = '\0';
 }
 
 void AppendNumber(char* out, int32_t size, int64_t number) {
@@ -100,7 +94,7 @@ void AppendNumber(char* out, int32_t size, int64_t number) {
   if (number < 0) text[at++] = '-';
   while (n > 0) text[at++] = digits[--n];
   text[at] = '\0';
-  AppendText(out, size, text);
+  AppendTextCut(out, size, text);
 }
 
 int WaitKey() {

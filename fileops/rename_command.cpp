@@ -51,10 +51,10 @@ void ReportRenameFailure(const char* oldName, const char* newName) {
     ShowFailure("Error: Can't rename!");
   } else {
     char text[sizeof gFailure] = "Error: Can't rename ";
-    AppendText(text, sizeof text, oldName);
-    AppendText(text, sizeof text, " to ");
-    AppendText(text, sizeof text, newName);
-    if (panel::Active() == 1) AppendText(text, sizeof text, ".");
+    AppendTextCut(text, sizeof text, oldName);
+    AppendTextCut(text, sizeof text, " to ");
+    AppendTextCut(text, sizeof text, newName);
+    if (panel::Active() == 1) AppendTextCut(text, sizeof text, ".");
     ShowFailure(text);
   }
 }

@@ -63,10 +63,10 @@ bool Examine(const char* dir, const char* name) {
   if (!mask::MaskMatch(gF.mask, name)) return true;
   ++gF.hits;
   char line[kPathBytes + 32] = "";
-  AppendText(line, sizeof line, dir);
-  AppendText(line, sizeof line, " - ");
-  AppendText(line, sizeof line, name);
-  AppendText(line, sizeof line, " \n");
+  AppendTextCut(line, sizeof line, dir);
+  AppendTextCut(line, sizeof line, " - ");
+  AppendTextCut(line, sizeof line, name);
+  AppendTextCut(line, sizeof line, " \n");
   if (WriteSwap(line)) return true;
   gF.state = kWriteFailed;
   return false;
@@ -74,8 +74,8 @@ bool Examine(const char* dir, const char* name) {
 
 int BeforeOpen(WalkState& w, void*) {
   char text[80] = "Searching directory: ";
-  AppendText(text, sizeof text, LastComponent(w.source, 3));
-  AppendText(text, sizeof text, kEraseTail);
+  AppendTextCut(text, sizeof text, LastComponent(w.source, 3));
+  AppendTextCut(text, sizeof text, kEraseTail);
   statusline::PutStatusText(kX, text);
   return 0;
 }
@@ -146,11 +146,11 @@ void Report(char drive) {
   if (gF.swap >= 0) {
     char line[128] = "\nSearched ";
     AppendNumber(line, sizeof line, gF.files);
-    AppendText(line, sizeof line, " files and ");
+    AppendTextCut(line, sizeof line, " files and ");
     AppendNumber(line, sizeof line, gF.dirs);
-    AppendText(line, sizeof line, " dirs. Hits: ");
+    AppendTextCut(line, sizeof line, " dirs. Hits: ");
     AppendNumber(line, sizeof line, gF.hits);
-    AppendText(line, sizeof line, "\n\n");
+    AppendTextCut(line, sizeof line, "\n\n");
     if (!WriteSwap(line)) gF.state = kWriteFailed;
   }
   statusline::ClearStatusLine();
@@ -175,11 +175,11 @@ void Report(char drive) {
   }
   char line[128] = "Scanned ";
   AppendNumber(line, sizeof line, gF.files);
-  AppendText(line, sizeof line, " files and ");
+  AppendTextCut(line, sizeof line, " files and ");
   AppendNumber(line, sizeof line, gF.dirs);
-  AppendText(line, sizeof line, " dirs -> Result: ");
+  AppendTextCut(line, sizeof line, " dirs -> Result: ");
   AppendNumber(line, sizeof line, gF.hits);
-  AppendText(line, sizeof line, " hits.");
+  AppendTextCut(line, sizeof line, " hits.");
   statusline::PutStatusText(kX, line);
 }
 
@@ -205,8 +205,8 @@ void SearchCommand() {
       } else {
         (void)dos::SetTextMode(gF.swap, true);
         char head[64] = "Search ";
-        AppendText(head, sizeof head, gF.mask);
-        AppendText(head, sizeof head, " results: \n\n");
+        AppendTextCut(head, sizeof head, gF.mask);
+        AppendTextCut(head, sizeof head, " results: \n\n");
         if (!WriteSwap(head)) {
           gF.state = kWriteFailed;
         } else {

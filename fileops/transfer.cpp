@@ -148,8 +148,8 @@ void ShowTopFailure() {
 
 int BeforeOpen(WalkState& w, void*) {
   char text[80] = "Creating directory: ";
-  AppendText(text, sizeof text, LastComponent(w.target, 3));
-  AppendText(text, sizeof text, kEraseTail);
+  AppendTextCut(text, sizeof text, LastComponent(w.target, 3));
+  AppendTextCut(text, sizeof text, kEraseTail);
   statusline::PutStatusText(kX, text);
   return 0;
 }
@@ -367,13 +367,13 @@ void Rows() {
 
 void Summary(const char* verb) {
   char text[128] = "Status: ";
-  AppendText(text, sizeof text, verb);
+  AppendTextCut(text, sizeof text, verb);
   AppendNumber(text, sizeof text, gT.dirsMade);
-  AppendText(text, sizeof text, " dirs and ");
+  AppendTextCut(text, sizeof text, " dirs and ");
   AppendNumber(text, sizeof text, gT.files);
-  AppendText(text, sizeof text, " files = ");
+  AppendTextCut(text, sizeof text, " files = ");
   AppendNumber(text, sizeof text, gT.bytes);
-  AppendText(text, sizeof text, " bytes.");
+  AppendTextCut(text, sizeof text, " bytes.");
   statusline::PutStatusText(kX, text);
 }
 
@@ -434,8 +434,8 @@ void Report() {
   if (gT.stayed > 0) {
     // A rename refused on one drive leaves the file where it was: say so rather than count it.
     char text[128] = "Error: Not moved: ";
-    AppendText(text, sizeof text, gT.stayedName);
-    AppendText(text, sizeof text, " (name in use in the target?)");
+    AppendTextCut(text, sizeof text, gT.stayedName);
+    AppendTextCut(text, sizeof text, " (name in use in the target?)");
     statusline::PutStatusText(kX, text);
     return;
   }

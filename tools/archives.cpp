@@ -8,6 +8,7 @@
 
 #include "base/config.h"
 #include "base/hit_table.h"
+#include "base/text.h"
 #include "fileops/framework.h"
 #include "panels/display.h"
 #include "panels/line_edit.h"
@@ -134,8 +135,8 @@ bool ListCommandLine(Archiver archiver, const char* name, char* out, int32_t siz
   if (program == nullptr || size < 1) return false;
   out[0] = '\0';
   const char* middle = archiver == Archiver::kZip ? ">c:\\fswap.tmp -vb " : " >c:\\fswap.tmp l ";
-  if (external::AppendCommand(out, size, program) && external::AppendCommand(out, size, middle) &&
-      external::AppendCommand(out, size, name)) {
+  if (text::AppendText(out, size, program) && text::AppendText(out, size, middle) &&
+      text::AppendText(out, size, name)) {
     return true;
   }
   out[0] = '\0';
@@ -157,7 +158,7 @@ bool ExtractArguments(Archiver archiver, const char* name, const char* target, A
     case Archiver::kLha:
       // The backslash goes on even after one that is there already.
       if (!Fits(out->built[0], kPathBytes, target) ||
-          !external::AppendCommand(out->built[0], kPathBytes, "\\")) {
+          !text::AppendText(out->built[0], kPathBytes, "\\")) {
         return false;
       }
       out->args[0] = "x";
@@ -184,7 +185,7 @@ bool PackArguments(Archiver archiver, const char* archive, const char* entry, bo
         return true;
       }
       if (!Fits(out->built[1], kPathBytes, entry) ||
-          !external::AppendCommand(out->built[1], kPathBytes, "\\*.*")) {
+          !text::AppendText(out->built[1], kPathBytes, "\\*.*")) {
         return false;
       }
       out->args[0] = "-P";

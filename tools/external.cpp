@@ -1,8 +1,6 @@
 // The conventions around external programs.
 #include "tools/external.h"
 
-#include <cstring>
-
 #include "base/config.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
@@ -31,13 +29,5 @@ void PressAnyKey(const char* prompt) {
 }
 
 void DeleteSwapFile() { (void)dos::Delete(kSwapFile); }
-
-bool AppendCommand(char* out, int32_t size, const char* text) {
-  const size_t used = std::strlen(out);
-  const size_t adding = std::strlen(text);
-  if (used + adding + 1 > static_cast<size_t>(size)) return false;
-  std::memcpy(out + used, text, adding + 1);
-  return true;
-}
 
 }  // namespace external

@@ -6,6 +6,7 @@
 #include "base/hit_table.h"
 #include "base/modal.h"
 #include "base/quit.h"
+#include "base/text.h"
 #include "panels/drives.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
@@ -145,16 +146,16 @@ bool FormatCommandLine(const char* program, char letter, const int32_t (&options
   if (size < 1) return false;
   out[0] = '\0';
   const char drive[4] = {' ', letter, ':', '\0'};
-  bool fits = external::AppendCommand(out, size, program == nullptr ? "" : program) &&
-              external::AppendCommand(out, size, drive);
+  bool fits = text::AppendText(out, size, program == nullptr ? "" : program) &&
+              text::AppendText(out, size, drive);
   for (int32_t i = 0; i < kFormatOptions && fits; ++i) {
-    if (options[i] == 1) fits = external::AppendCommand(out, size, kSwitches[i]);
+    if (options[i] == 1) fits = text::AppendText(out, size, kSwitches[i]);
   }
   if (fits && label[0] != '\0') {
     const bool quote = std::strchr(label, ' ') != nullptr;
-    fits = external::AppendCommand(out, size, quote ? " /v:\"" : " /v:") &&
-           external::AppendCommand(out, size, label) &&
-           external::AppendCommand(out, size, quote ? "\"" : "");
+    fits = text::AppendText(out, size, quote ? " /v:\"" : " /v:") &&
+           text::AppendText(out, size, label) &&
+           text::AppendText(out, size, quote ? "\"" : "");
   }
   if (!fits) out[0] = '\0';
   return fits;

@@ -8,6 +8,7 @@
 #include "base/config.h"
 #include "base/modal.h"
 #include "base/status_line.h"
+#include "base/text.h"
 #include "panels/display.h"
 #include "panels/panel.h"
 #include "platform/dos.h"
@@ -78,9 +79,9 @@ void StartProgramFile(const char* name) {
 // A list action whose archiver exists: its listing into the swap file, then the viewer.
 void ListArchive(const ListAction& list, const char* name) {
   char line[kCommandBytes] = "";
-  if (!external::AppendCommand(line, kCommandBytes, *list.helper) ||
-      !external::AppendCommand(line, kCommandBytes, list.middle) ||
-      !external::AppendCommand(line, kCommandBytes, name)) {
+  if (!text::AppendText(line, kCommandBytes, *list.helper) ||
+      !text::AppendText(line, kCommandBytes, list.middle) ||
+      !text::AppendText(line, kCommandBytes, name)) {
     Status("Command line too long!");
     return;
   }

@@ -4,6 +4,7 @@
 #include "tools/options.h"
 
 #include "base/config.h"
+#include "base/text.h"
 #include "fileops/framework.h"
 #include "panels/long_names.h"
 #include "platform/dos.h"
@@ -49,7 +50,7 @@ void OptionsCommand() {
   modal::WaitLeftUp();
   char path[dos::kMaxPath];
   const bool fits = fileops::CopyText(path, sizeof path, config::ProgramDir()) &&
-                    external::AppendCommand(path, sizeof path, "zephanor.cfg");
+                    text::AppendText(path, sizeof path, "zephanor.cfg");
   if (!fits || !config::FileExists(path)) {
     statusline::ShowMessage("Configuration file ZEPHANOR.CFG not found! ");
   } else if (!config::FileExists(config::settings.TEXT_EDIT)) {
