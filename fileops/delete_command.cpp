@@ -29,10 +29,7 @@ constexpr int32_t kNameX = 143;
 constexpr char kLabel[] = "Deleting file: ";
 constexpr uint8_t kKeptAttributes = 0x27;
 
-enum State : int32_t {
-  kReady = 0, kNoListing = 1, kNotReady = 3, kTooDeepState = 6, kTooLongState = 7,
-  kAbortedState = 999,
-};
+using State = CommandState;
 
 struct Deletion {
   char path[kPathBytes];
@@ -119,11 +116,7 @@ bool Confirmed() {
 }
 
 bool DirectoryRow(int32_t, const char* name) {
-  if (const int32_t end = EndState(DirectoryWalk(gD.walk, name, kSteps)); end != 0) {
-    if (end > 0) gD.state = static_cast<State>(end);
-    return false;
-  }
-  return true;
+  return WalkDirectory(gD.walk, name, kSteps, &gD.state);
 }
 
 bool FileRow(int32_t, const char* name) {
@@ -139,7 +132,7 @@ bool FileRow(int32_t, const char* name) {
 }
 
 void Rows() {
-  if (SelectionWalk(gD.path, RowSteps{DirectoryRow, FileRow}) == kSelectionAborted) gD.state = kAbortedState;
+  if (SelectionWalk(gD.path, RowSteps{DirectoryRow, FileRow}) == kSelectionAborted) gD.state = State::kAbortedByUser;
 }
 
 void Report() {
@@ -155,18 +148,18 @@ void Report() {
     return;
   }
   switch (gD.state) {
-    case kAbortedState:
+    case State::kAbortedByUser:
       display::RereadPassivePanel();  // first: the reading uses the status line
       statusline::ClearStatusLine();
       statusline::PutStatusText(kX, kAborted);
       return;
-    case kNoListing: statusline::PutStatusText(kX, kEndOfDirFat); return;
-    case kNotReady:
+    case State::kNoListing: statusline::PutStatusText(kX, kEndOfDirFat); return;
+    case State::kNotReady:
       statusline::PutStatusText(kX, drive == 'A' || drive == 'B' ? kFloppyNotReady : kDriveNotReady);
       return;
-    case kTooDeepState: statusline::PutStatusText(kX, kTooDeep); return;
-    case kTooLongState: statusline::PutStatusText(kX, kTooLong); return;
-    case kReady: break;
+    case State::kTreeTooDeep: statusline::PutStatusText(kX, kTooDeep); return;
+    case State::kPathTooLong: statusline::PutStatusText(kX, kTooLong); return;
+    default: break;
   }
   char text[96] = "Status: Deleted ";
   AppendNumber(text, sizeof text, gD.dirs);
@@ -184,9 +177,9 @@ void DeleteCommand() {
   std::memset(&gD, 0, sizeof gD);
   const panel::Panel& p = panel::Get(panel::Active());
   if (!CopyText(gD.path, sizeof gD.path, p.path) || !StartWalk(gD.walk, gD.path, "", false)) {
-    gD.state = kTooLongState;
+    gD.state = State::kPathTooLong;
   } else if (drives::SelectDrive(DriveOf(gD.path)) != drives::kReady) {
-    gD.state = kNotReady;
+    gD.state = State::kNotReady;
   } else {
     (void)dos::ChangeDirectory(gD.path);
     if (!Confirmed()) {

@@ -34,10 +34,7 @@ constexpr char kSwapOpenName[] = "c:/fswap.tmp";
 constexpr char kSwapShownName[] = "c:\\fswap.tmp";
 constexpr char kSwapDeleteName[] = "C:/fswap.tmp";
 
-enum State : int32_t {
-  kReady = 0, kNoListing = 1, kNotReady = 3, kWriteFailed = 4, kOpenFailed = 5,
-  kTooDeepState = 6, kTooLongState = 7, kAbortedState = 999,
-};
+using State = CommandState;
 
 struct Search {
   char mask[lineedit::kTextBytes];
@@ -68,7 +65,7 @@ bool Examine(const char* dir, const char* name) {
   AppendTextCut(line, sizeof line, name);
   AppendTextCut(line, sizeof line, " \n");
   if (WriteSwap(line)) return true;
-  gF.state = kWriteFailed;
+  gF.state = State::kWriteFailed;
   return false;
 }
 
@@ -122,7 +119,7 @@ bool AskMask() {
 void Rows(const panel::Panel& p) {
   for (int32_t row = 0; row < p.count && row < panel::Rows(); ++row) {
     if (PollEscape()) {
-      gF.state = kAbortedState;
+      gF.state = State::kAbortedByUser;
       return;
     }
     const char kind = p.entries[row].text[0];
@@ -130,10 +127,7 @@ void Rows(const panel::Panel& p) {
     panel::RowName(p.entries[row], name);
     if ((kind == panel::kDirectory || kind == panel::kSelectedDirectory) && !IsLinkEntry(p.path, name)) {
       statusline::ClearStatusLine();
-      if (const int32_t end = EndState(DirectoryWalk(gF.walk, name, kSteps)); end != 0) {
-        if (end > 0) gF.state = static_cast<State>(end);
-        return;
-      }
+      if (!WalkDirectory(gF.walk, name, kSteps, &gF.state)) return;
     } else if (kind == panel::kFile || kind == panel::kSelectedFile) {
       if (!Examine(p.path, name)) return;
       statusline::PutStatusText(kX, "Searching...");
@@ -151,23 +145,23 @@ void Report(char drive) {
     AppendTextCut(line, sizeof line, " dirs. Hits: ");
     AppendNumber(line, sizeof line, gF.hits);
     AppendTextCut(line, sizeof line, "\n\n");
-    if (!WriteSwap(line)) gF.state = kWriteFailed;
+    if (!WriteSwap(line)) gF.state = State::kWriteFailed;
   }
   statusline::ClearStatusLine();
   const char* text = nullptr;
   switch (gF.state) {
-    case kAbortedState:
+    case State::kAbortedByUser:
       display::RereadPassivePanel();  // first: the reading uses the status line
       statusline::ClearStatusLine();
       statusline::PutStatusText(kX, kAborted);
       return;
-    case kNoListing: text = kEndOfDir; break;
-    case kNotReady: text = drive == 'A' || drive == 'B' ? kFloppyNotReady : kDriveNotReady; break;
-    case kWriteFailed: text = "Error: Write error C:\\fswap.tmp! Out of free space?"; break;
-    case kOpenFailed: text = "Error: Can't open swapfile C:\\fswap.tmp!"; break;
-    case kTooDeepState: text = kTooDeep; break;
-    case kTooLongState: text = kTooLong; break;
-    case kReady: break;
+    case State::kNoListing: text = kEndOfDir; break;
+    case State::kNotReady: text = drive == 'A' || drive == 'B' ? kFloppyNotReady : kDriveNotReady; break;
+    case State::kWriteFailed: text = "Error: Write error C:\\fswap.tmp! Out of free space?"; break;
+    case State::kOpenFailed: text = "Error: Can't open swapfile C:\\fswap.tmp!"; break;
+    case State::kTreeTooDeep: text = kTooDeep; break;
+    case State::kPathTooLong: text = kTooLong; break;
+    default: break;
   }
   if (text != nullptr) {
     statusline::PutStatusText(kX, text);
@@ -194,21 +188,21 @@ void SearchCommand() {
     const panel::Panel& p = panel::Get(panel::Active());
     const char drive = DriveOf(p.path);
     if (!StartWalk(gF.walk, p.path, "", false)) {
-      gF.state = kTooLongState;
+      gF.state = State::kPathTooLong;
     } else if (drives::SelectDrive(drive) != drives::kReady) {
-      gF.state = kNotReady;
+      gF.state = State::kNotReady;
     } else {
       (void)dos::ChangeDirectory(p.path);
       if (dos::Create(kSwapOpenName, dos::kAttrArchive, &gF.swap) != dos::kOk) {
         gF.swap = -1;
-        gF.state = kOpenFailed;
+        gF.state = State::kOpenFailed;
       } else {
         (void)dos::SetTextMode(gF.swap, true);
         char head[64] = "Search ";
         AppendTextCut(head, sizeof head, gF.mask);
         AppendTextCut(head, sizeof head, " results: \n\n");
         if (!WriteSwap(head)) {
-          gF.state = kWriteFailed;
+          gF.state = State::kWriteFailed;
         } else {
           ShowPressEsc();
           Rows(p);

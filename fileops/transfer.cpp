@@ -27,21 +27,15 @@ namespace {
 constexpr uint8_t kDirAttributes = 0x27;  // never the directory or the volume bit
 constexpr int32_t kX = statusline::kMessageX;
 
-// Command states of copy and move (999: stopped by the user).
-enum State : int32_t {
-  kReady = 0,
-  kNoListing = 1,
-  kTargetNotReadyState = 2,
-  kSourceNotReadyState = 3,
-  kIllegalMove = 4,    // move: both panels on one directory
-  kIntoItself = 5,     // copy's 4, move's 5
-  kTooDeepState = 6,
-  kTooLongState = 7,
-  kAbortedState = 999,
+using State = CommandState;
+// How the last file handled stands: copied (or moved), failed with the command going on, or
+// the command ended on it, its report made (kEndedAfterMessage) or still to make.
+enum class FileState : int32_t {
+  kDone = 0,
+  kFailed = 1,
+  kShownAndEnded = 14,
+  kEndedAfterMessage = 15,
 };
-// File states besides a CopyResult.
-constexpr int32_t kShownAndEnded = 14;
-constexpr int32_t kEndedAfterMessage = 15;
 
 struct Transfer {
   bool move;
@@ -49,7 +43,7 @@ struct Transfer {
   char sourceDir[kPathBytes];
   char targetDir[kPathBytes];
   State state;
-  int32_t fileState;
+  FileState fileState;
   int32_t makeDirResult;
   int32_t deleteResult;
   int64_t dirsMade;
@@ -110,7 +104,7 @@ bool AskAfterFailure(const FailureText& f, const char* name) {
   statusline::PutStatusText(f.nameX + 8 * static_cast<int32_t>(std::strlen(name)), f.continuation);
   if (WaitKey() == 27) {
     display::RereadPassivePanel();
-    gT.fileState = kEndedAfterMessage;
+    gT.fileState = FileState::kEndedAfterMessage;
     return true;
   }
   // Going on: the progress texts come back.
@@ -126,7 +120,7 @@ bool AskAfterFailure(const FailureText& f, const char* name) {
 void EndOnTopFailure(int32_t result, const char* name) {
   gT.topResult = result;
   (void)CopyText(gT.topName, sizeof gT.topName, name);
-  gT.fileState = kShownAndEnded;
+  gT.fileState = FileState::kShownAndEnded;
   if (!gT.move && result != kCopyNoSpace) display::RereadPassivePanel();
 }
 
@@ -181,7 +175,7 @@ int MakeTarget(WalkState& w) {
     const int error = dos::MakeDirectoryLike(w.source, parent, true, &made, alias);
     if (made) ++gT.dirsMade;
     if (error == dos::kErrFileNotFound || error == dos::kErrPathNotFound) {
-      gT.state = kNoListing;
+      gT.state = State::kNoListing;
       return 1;
     }
     if (error != dos::kOk || alias[0] == '\0') {
@@ -190,7 +184,7 @@ int MakeTarget(WalkState& w) {
       char* last = const_cast<char*>(LastComponent(w.target, 2));
       const size_t room = sizeof w.target - static_cast<size_t>(last - w.target);
       if (std::strlen(alias) + 1 > room) {
-        gT.state = kTooLongState;
+        gT.state = State::kPathTooLong;
         return 1;
       }
       std::strcpy(last, alias);
@@ -204,7 +198,7 @@ int AfterOpen(WalkState& w, void*) {
   // Into itself: by the text of the paths, and (where two drives show one place) by the host's.
   const size_t n = std::strlen(w.source);
   if (std::strncmp(w.target, w.source, n) == 0 || (w.depth == 1 && HostInside(w.target, w.source))) {
-    gT.state = kIntoItself;
+    gT.state = State::kIntoItself;
     return 1;
   }
   return MakeTarget(w);
@@ -299,16 +293,16 @@ int WalkFile(WalkState& w, const dos::FindData& entry, bool* gone, void*) {
   w.dirTotal += size;
   const int64_t stayedBefore = gT.stayed;
   const int32_t result = TransferOne(entry.name, entry.link, size, w.source, w.target, gone);
-  gT.fileState = result;
+  gT.fileState = result == kCopyOk ? FileState::kDone : FileState::kFailed;
   if (result == kCopyNoSpace) {
     statusline::ClearStatusLine();
     statusline::PutStatusText(kX, "Out of free space! (Note file system)     Press any key to abort.");
     (void)WaitKey();
-    gT.fileState = kEndedAfterMessage;
+    gT.fileState = FileState::kEndedAfterMessage;
     return 1;
   }
   if (result == kCopyAborted) {
-    gT.fileState = kEndedAfterMessage;
+    gT.fileState = FileState::kEndedAfterMessage;
     return 1;
   }
   if (const FailureText* f = FailureOf(result); f != nullptr) {
@@ -325,10 +319,7 @@ const WalkSteps kSteps{nullptr, BeforeOpen, AfterOpen, AfterSkip, nullptr, nullp
 
 // A selected directory of the panel; false when the command ends.
 bool DirectoryRow(panel::Panel& p, int32_t row, const char* name) {
-  if (const int32_t end = EndState(DirectoryWalk(gT.walk, name, kSteps)); end != 0) {
-    if (end > 0) gT.state = static_cast<State>(end);
-    return false;
-  }
+  if (!WalkDirectory(gT.walk, name, kSteps, &gT.state)) return false;
   panel::SetRowSize(p, row, gT.walk.dirTotal);
   display::RedrawActivePanel();
   return true;
@@ -341,9 +332,9 @@ bool FileRow(const char* name, int64_t size) {
   const int64_t stayedBefore = gT.stayed;
   bool gone = false;
   const int32_t result = TransferOne(name, IsLinkEntry(gT.sourceDir, name), size, gT.sourceDir, gT.targetDir, &gone);
-  gT.fileState = result;
+  gT.fileState = result == kCopyOk ? FileState::kDone : FileState::kFailed;
   if (result == kCopyAborted) {
-    gT.fileState = kEndedAfterMessage;
+    gT.fileState = FileState::kEndedAfterMessage;
     return false;
   }
   if (result == kCopyNoSpace || FailureOf(result) != nullptr) {
@@ -360,7 +351,7 @@ void Rows() {
   const RowSteps steps{
       [](int32_t row, const char* name) { return DirectoryRow(panel::Get(panel::Active()), row, name); },
       [](int32_t row, const char* name) { return FileRow(name, panel::Get(panel::Active()).sizes[row]); }};
-  if (SelectionWalk(gT.sourceDir, steps) == kSelectionAborted) gT.state = kAbortedState;
+  if (SelectionWalk(gT.sourceDir, steps) == kSelectionAborted) gT.state = State::kAbortedByUser;
 }
 
 // --- Final report -------------------------------------------------------------------------------
@@ -379,7 +370,7 @@ void Summary(const char* verb) {
 
 // The states both commands report alike, in their order; true when one was reported.
 bool CommonStates() {
-  if (gT.fileState == kEndedAfterMessage || gT.state == kAbortedState) {
+  if (gT.fileState == FileState::kEndedAfterMessage || gT.state == State::kAbortedByUser) {
     // The re-reading shows its own progress on the status line, so it comes first.
     display::RereadPassivePanel();
     statusline::ClearStatusLine();
@@ -388,16 +379,16 @@ bool CommonStates() {
   }
   const char* text = nullptr;
   switch (gT.state) {
-    case kNoListing: text = gT.move ? kEndOfDirFat : kEndOfDir; break;
-    case kTargetNotReadyState: text = kTargetNotReady; break;
-    case kSourceNotReadyState: text = kSourceNotReady; break;
-    case kIntoItself:
+    case State::kNoListing: text = gT.move ? kEndOfDirFat : kEndOfDir; break;
+    case State::kTargetDriveNotReady: text = kTargetNotReady; break;
+    case State::kNotReady: text = kSourceNotReady; break;
+    case State::kIntoItself:
       text = gT.move ? "Error: Can't move whole directory in to itself!"
                      : "Error: Can't copy whole directory in to itself!";
       break;
-    case kIllegalMove: text = "Error: Illegal move."; break;
-    case kTooDeepState: text = kTooDeep; break;
-    case kTooLongState: text = kTooLong; break;
+    case State::kIllegalMove: text = "Error: Illegal move."; break;
+    case State::kTreeTooDeep: text = kTooDeep; break;
+    case State::kPathTooLong: text = kTooLong; break;
     default: break;
   }
   if (text == nullptr) return false;
@@ -408,7 +399,7 @@ bool CommonStates() {
 void Report() {
   const PassedFailure passed = gPassed;
   gPassed = PassedFailure{};
-  if (gT.fileState == kShownAndEnded) {
+  if (gT.fileState == FileState::kShownAndEnded) {
     ShowTopFailure();
     return;
   }
@@ -430,7 +421,7 @@ void Report() {
     ShowFailure(*f, passed.name);
     return;
   }
-  if (gT.state != kReady || gT.fileState != 0) return;
+  if (gT.state != State::kReady || gT.fileState != FileState::kDone) return;
   if (gT.stayed > 0) {
     // A rename refused on one drive leaves the file where it was: say so rather than count it.
     char text[128] = "Error: Not moved: ";
@@ -447,12 +438,12 @@ void Report() {
 // Both drives ready and their directories current; false with the state set otherwise.
 bool DrivesReady() {
   if (drives::SelectDrive(DriveOf(gT.targetDir)) != drives::kReady) {
-    gT.state = kTargetNotReadyState;
+    gT.state = State::kTargetDriveNotReady;
     return false;
   }
   (void)dos::ChangeDirectory(gT.targetDir);
   if (drives::SelectDrive(DriveOf(gT.sourceDir)) != drives::kReady) {
-    gT.state = kSourceNotReadyState;
+    gT.state = State::kNotReady;
     return false;
   }
   (void)dos::ChangeDirectory(gT.sourceDir);
@@ -483,12 +474,12 @@ void CopyCommand() {
   buttons::ShowPressedButton(kCopyButton);
   RetryLeftovers();
   if (!Start(false)) {
-    gT.state = kTooLongState;
+    gT.state = State::kPathTooLong;
   } else if (DrivesReady()) {
     ShowPressEsc();
     Rows();
     RetryLeftovers();  // before the panels are read again
-    if (gT.state == kReady && gT.fileState != kShownAndEnded && gT.fileState != kEndedAfterMessage) {
+    if (gT.state == State::kReady && gT.fileState != FileState::kShownAndEnded && gT.fileState != FileState::kEndedAfterMessage) {
       display::RereadPassivePanel();
     }
   }
@@ -501,10 +492,10 @@ void MoveCommand() {
   buttons::ShowPressedButton(kMoveButton);
   RetryLeftovers();
   if (!Start(true)) {
-    gT.state = kTooLongState;
+    gT.state = State::kPathTooLong;
   } else if (std::strcmp(gT.targetDir, gT.sourceDir) == 0 ||
              SameHostDirectory(gT.targetDir, gT.sourceDir)) {
-    gT.state = kIllegalMove;
+    gT.state = State::kIllegalMove;
   } else if (DrivesReady()) {
     ShowPressEsc();
     Rows();
