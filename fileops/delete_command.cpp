@@ -150,8 +150,7 @@ void Report() {
   switch (gD.state) {
     case State::kAbortedByUser:
       display::RereadPassivePanel();  // first: the reading uses the status line
-      statusline::ClearStatusLine();
-      statusline::PutStatusText(kX, kAborted);
+      statusline::ShowMessage(kAborted);
       return;
     case State::kNoListing: statusline::PutStatusText(kX, kEndOfDirFat); return;
     case State::kNotReady:

@@ -28,15 +28,13 @@ char gFailure[96];
 
 void ShowFailure(const char* text) {
   (void)CopyText(gFailure, sizeof gFailure, text);
-  statusline::ClearStatusLine();
-  statusline::PutStatusText(kX, gFailure);
+  statusline::ShowMessage(gFailure);
 }
 
 // After the re-read: the failure back on the status line, if there was one.
 void ShowFailureAgain() {
   if (gFailure[0] == '\0') return;
-  statusline::ClearStatusLine();
-  statusline::PutStatusText(kX, gFailure);
+  statusline::ShowMessage(gFailure);
 }
 
 bool OnFloppy() {

@@ -152,8 +152,7 @@ void Report(char drive) {
   switch (gF.state) {
     case State::kAbortedByUser:
       display::RereadPassivePanel();  // first: the reading uses the status line
-      statusline::ClearStatusLine();
-      statusline::PutStatusText(kX, kAborted);
+      statusline::ShowMessage(kAborted);
       return;
     case State::kNoListing: text = kEndOfDir; break;
     case State::kNotReady: text = drive == 'A' || drive == 'B' ? kFloppyNotReady : kDriveNotReady; break;

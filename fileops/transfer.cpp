@@ -295,8 +295,7 @@ int WalkFile(WalkState& w, const dos::FindData& entry, bool* gone, void*) {
   const int32_t result = TransferOne(entry.name, entry.link, size, w.source, w.target, gone);
   gT.fileState = result == kCopyOk ? FileState::kDone : FileState::kFailed;
   if (result == kCopyNoSpace) {
-    statusline::ClearStatusLine();
-    statusline::PutStatusText(kX, "Out of free space! (Note file system)     Press any key to abort.");
+    statusline::ShowMessage("Out of free space! (Note file system)     Press any key to abort.");
     (void)WaitKey();
     gT.fileState = FileState::kEndedAfterMessage;
     return 1;
@@ -373,8 +372,7 @@ bool CommonStates() {
   if (gT.fileState == FileState::kEndedAfterMessage || gT.state == State::kAbortedByUser) {
     // The re-reading shows its own progress on the status line, so it comes first.
     display::RereadPassivePanel();
-    statusline::ClearStatusLine();
-    statusline::PutStatusText(kX, kAborted);
+    statusline::ShowMessage(kAborted);
     return true;
   }
   const char* text = nullptr;

@@ -81,8 +81,7 @@ char BuildRow(const dos::FindData& found, panel::DirEntry& row) {
 int32_t ReadDirectory(const char* path, panel::DirEntry* entries, int64_t* sizes,
                       int64_t& totalBytes, int32_t& dirCount, int32_t& fileCount) {
   panel::BlankRows(entries, sizes, panel::Rows());
-  statusline::ClearStatusLine();
-  statusline::PutStatusText(statusline::kMessageX, kReading);
+  statusline::ShowMessage(kReading);
 
   char pattern[dos::kMaxPath];
   dos::FindData found;

@@ -86,8 +86,7 @@ void ShowLongName(int32_t statusTimer) {
   char line[sizeof kPrefix + kLongestShown + 4];
   LongNameLine(longName, line);
   vesa::WaitFrame();
-  statusline::ClearStatusLine();
-  statusline::PutStatusText(statusline::kMessageX, line);
+  statusline::ShowMessage(line);
 }
 
 }  // namespace longnames

@@ -43,15 +43,11 @@ bool Begins(const char* action, const char* keyword) {
          config::MatchPrefix(action, keyword, static_cast<int>(std::strlen(keyword))) == 0;
 }
 
-void Status(const char* text) {
-  statusline::ClearStatusLine();
-  statusline::PutStatusText(statusline::kMessageX, text);
-}
 
 void Status3(const char* before, const char* middle, const char* after) {
   char message[128];
   std::snprintf(message, sizeof message, "%s%s%s", before, middle, after);
-  Status(message);
+  statusline::ShowMessage(message);
 }
 
 // A directory row: entered, and the panel read from it. A directory that cannot be entered
@@ -82,7 +78,7 @@ void ListArchive(const ListAction& list, const char* name) {
   if (!text::AppendText(line, kCommandBytes, *list.helper) ||
       !text::AppendText(line, kCommandBytes, list.middle) ||
       !text::AppendText(line, kCommandBytes, name)) {
-    Status("Command line too long!");
+    statusline::ShowMessage("Command line too long!");
     return;
   }
   external::DeleteSwapFile();
@@ -167,7 +163,7 @@ void OpenByType(int panelNumber, int32_t row) {
       (void)external::StartWithMouse(action, {name});
       mouse::ReturnToGraphics();
     } else {
-      Status("Undefined error!? Drive not ready?");
+      statusline::ShowMessage("Undefined error!? Drive not ready?");
     }
     return;
   }
