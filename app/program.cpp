@@ -132,7 +132,7 @@ int ProgramMain(int argc, char** argv) {
   }
 
   // Long names only where the system offers them.
-  if (longnames::LongNameSupport() != 0) config::settings.win_long_names = 0;
+  longnames::DisableLongNamesWithoutSupport();
   doscon::Write(config::settings.win_long_names == 1 ? "Long filenames supported.\n"
                                                       : "No support for long filenames.\n");
 

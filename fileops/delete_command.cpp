@@ -40,7 +40,7 @@ struct Deletion {
   WalkState walk;
 };
 
-Deletion gD;
+Deletion gDeletion;
 
 // One file or link, attributes cleared first (and given back when it stays); 0 or a DOS error.
 int DeleteOne(const char* dir, const char* name) {
@@ -74,16 +74,16 @@ int File(WalkState& w, const dos::FindData& entry, bool* gone, void*) {
   ShowName(kNameX, entry.name);
   const int result = DeleteOne(w.source, entry.name);
   if (result != dos::kOk) {
-    gD.deleteResult = result;
+    gDeletion.deleteResult = result;
     return 1;
   }
-  ++gD.files;
+  ++gDeletion.files;
   *gone = true;
   return 0;
 }
 
 int Leave(WalkState& w, bool* gone, void*) {
-  ++gD.dirs;  // counted whether or not the removal works
+  ++gDeletion.dirs;  // counted whether or not the removal works
   *gone = dos::RemoveDirectory(w.source) == dos::kOk;
   return 0;
 }
@@ -116,38 +116,38 @@ bool Confirmed() {
 }
 
 bool DirectoryRow(int32_t, const char* name) {
-  return WalkDirectory(gD.walk, name, kSteps, &gD.state);
+  return WalkDirectory(gDeletion.walk, name, kSteps, &gDeletion.state);
 }
 
 bool FileRow(int32_t, const char* name) {
   statusline::PutStatusText(kX, kLabel);
   ShowName(kNameX, name);
-  if (const int result = DeleteOne(gD.path, name); result != dos::kOk) {
-    gD.deleteResult = result;
+  if (const int result = DeleteOne(gDeletion.path, name); result != dos::kOk) {
+    gDeletion.deleteResult = result;
     return false;
   }
-  ++gD.files;
+  ++gDeletion.files;
   ShowPressEsc();
   return true;
 }
 
 void Rows() {
-  if (SelectionWalk(gD.path, RowSteps{DirectoryRow, FileRow}) == kSelectionAborted) gD.state = State::kAbortedByUser;
+  if (SelectionWalk(gDeletion.path, RowSteps{DirectoryRow, FileRow}) == kSelectionAborted) gDeletion.state = State::kAbortedByUser;
 }
 
 void Report() {
-  const char drive = DriveOf(gD.path);
+  const char drive = DriveOf(gDeletion.path);
   (void)drives::SelectDrive(drive);
   display::RereadActivePanel();
   const panel::Panel& other = panel::Get(panel::Other(panel::Active()));
-  if (std::strncmp(other.path, gD.path, std::strlen(gD.path)) == 0) display::RereadPassivePanel();
+  if (std::strncmp(other.path, gDeletion.path, std::strlen(gDeletion.path)) == 0) display::RereadPassivePanel();
   statusline::ClearStatusLine();
-  if (gD.deleteResult != 0) {
+  if (gDeletion.deleteResult != 0) {
     statusline::PutStatusText(kX, WriteProtectMessage(drive,
         "Error: Can't delete file. File is locked/in use? Read-only drive?"));
     return;
   }
-  switch (gD.state) {
+  switch (gDeletion.state) {
     case State::kAbortedByUser:
       display::RereadPassivePanel();  // first: the reading uses the status line
       statusline::ShowMessage(kAborted);
@@ -161,9 +161,9 @@ void Report() {
     default: break;
   }
   char text[96] = "Status: Deleted ";
-  AppendNumber(text, sizeof text, gD.dirs);
+  AppendNumber(text, sizeof text, gDeletion.dirs);
   AppendTextCut(text, sizeof text, " dirs and ");
-  AppendNumber(text, sizeof text, gD.files);
+  AppendNumber(text, sizeof text, gDeletion.files);
   AppendTextCut(text, sizeof text, " files.");
   statusline::PutStatusText(kX, text);
 }
@@ -173,14 +173,14 @@ void Report() {
 void DeleteCommand() {
   buttons::ShowPressedButton(kDeleteButton);
   RetryLeftovers();
-  std::memset(&gD, 0, sizeof gD);
+  std::memset(&gDeletion, 0, sizeof gDeletion);
   const panel::Panel& p = panel::Get(panel::Active());
-  if (!CopyText(gD.path, sizeof gD.path, p.path) || !StartWalk(gD.walk, gD.path, "", false)) {
-    gD.state = State::kPathTooLong;
-  } else if (drives::SelectDrive(DriveOf(gD.path)) != drives::kReady) {
-    gD.state = State::kNotReady;
+  if (!CopyText(gDeletion.path, sizeof gDeletion.path, p.path) || !StartWalk(gDeletion.walk, gDeletion.path, "", false)) {
+    gDeletion.state = State::kPathTooLong;
+  } else if (drives::SelectDrive(DriveOf(gDeletion.path)) != drives::kReady) {
+    gDeletion.state = State::kNotReady;
   } else {
-    (void)dos::ChangeDirectory(gD.path);
+    (void)dos::ChangeDirectory(gDeletion.path);
     if (!Confirmed()) {
       buttons::RestoreButtonFace(kDeleteButton);
       return;

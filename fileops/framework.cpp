@@ -20,6 +20,14 @@ constexpr int kEsc = 27;
 constexpr int32_t kHostPathBytes = 4096;
 constexpr uint16_t kEveryAttribute = 0x00FF;
 
+// The two host paths a comparison of directories builds (SameHostDirectory, HostInside): 8 KB
+// kept off the stack, which the walk already holds deep. Neither comparison calls the other.
+struct HostPathPair {
+  char first[kHostPathBytes];
+  char second[kHostPathBytes];
+};
+HostPathPair gHostPaths;
+
 // Host path of a DOS path into out; false when the layer cannot name it.
 bool HostOf(const char* dosPath, char* out) {
   return dos::HostPath(dosPath, out, kHostPathBytes) == dos::kOk && out[0] != '\0';
@@ -112,8 +120,8 @@ const char* WriteProtectMessage(char drive, const char* other) {
 }
 
 bool SameHostDirectory(const char* a, const char* b) {
-  static char hostA[kHostPathBytes];
-  static char hostB[kHostPathBytes];
+  char* hostA = gHostPaths.first;
+  char* hostB = gHostPaths.second;
   return HostOf(a, hostA) && HostOf(b, hostB) && std::strcmp(hostA, hostB) == 0;
 }
 
@@ -143,8 +151,8 @@ int LongNameOf(const char* path, char* longName) {
 }
 
 bool HostInside(const char* inner, const char* outer) {
-  static char hostInner[kHostPathBytes];
-  static char hostOuter[kHostPathBytes];
+  char* hostInner = gHostPaths.first;
+  char* hostOuter = gHostPaths.second;
   if (!HostOf(inner, hostInner) || !HostOf(outer, hostOuter)) return false;
   const size_t n = std::strlen(hostOuter);
   if (std::strncmp(hostInner, hostOuter, n) != 0) return false;

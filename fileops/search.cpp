@@ -46,26 +46,26 @@ struct Search {
   WalkState walk;
 };
 
-Search gF;
+Search gSearch;
 
 bool WriteSwap(const char* text) {
   int done = 0;
   const auto n = static_cast<int>(std::strlen(text));
-  return dos::Write(gF.swap, text, n, &done) == dos::kOk && done == n;
+  return dos::Write(gSearch.swap, text, n, &done) == dos::kOk && done == n;
 }
 
 // A name tested; a hit becomes a line "directory - name". False when the line cannot be written.
 bool Examine(const char* dir, const char* name) {
-  ++gF.files;
-  if (!mask::MaskMatch(gF.mask, name)) return true;
-  ++gF.hits;
+  ++gSearch.files;
+  if (!mask::MaskMatch(gSearch.mask, name)) return true;
+  ++gSearch.hits;
   char line[kPathBytes + 32] = "";
   AppendTextCut(line, sizeof line, dir);
   AppendTextCut(line, sizeof line, " - ");
   AppendTextCut(line, sizeof line, name);
   AppendTextCut(line, sizeof line, " \n");
   if (WriteSwap(line)) return true;
-  gF.state = State::kWriteFailed;
+  gSearch.state = State::kWriteFailed;
   return false;
 }
 
@@ -84,7 +84,7 @@ int File(WalkState& w, const dos::FindData& entry, bool*, void*) {
 
 int Leave(WalkState&, bool*, void*) {
   statusline::ClearStatusLine();
-  ++gF.dirs;
+  ++gSearch.dirs;
   return 0;
 }
 
@@ -112,14 +112,14 @@ bool AskMask() {
   vesa::FillRect(300, 168, 115, 13, colour::kBlack);
   font::DrawText(303, 169, line.text, colour::kText, colour::kBlack);
   if (answer != smalldialog::kAccept || line.length == 0) return false;
-  std::memcpy(gF.mask, line.text, sizeof gF.mask);
+  std::memcpy(gSearch.mask, line.text, sizeof gSearch.mask);
   return true;
 }
 
 void Rows(const panel::Panel& p) {
   for (int32_t row = 0; row < p.count && row < panel::Rows(); ++row) {
     if (PollEscape()) {
-      gF.state = State::kAbortedByUser;
+      gSearch.state = State::kAbortedByUser;
       return;
     }
     const char kind = p.entries[row].text[0];
@@ -127,7 +127,7 @@ void Rows(const panel::Panel& p) {
     panel::RowName(p.entries[row], name);
     if ((kind == panel::kDirectory || kind == panel::kSelectedDirectory) && !IsLinkEntry(p.path, name)) {
       statusline::ClearStatusLine();
-      if (!WalkDirectory(gF.walk, name, kSteps, &gF.state)) return;
+      if (!WalkDirectory(gSearch.walk, name, kSteps, &gSearch.state)) return;
     } else if (kind == panel::kFile || kind == panel::kSelectedFile) {
       if (!Examine(p.path, name)) return;
       statusline::PutStatusText(kX, "Searching...");
@@ -137,19 +137,19 @@ void Rows(const panel::Panel& p) {
 }
 
 void Report(char drive) {
-  if (gF.swap >= 0) {
+  if (gSearch.swap >= 0) {
     char line[128] = "\nSearched ";
-    AppendNumber(line, sizeof line, gF.files);
+    AppendNumber(line, sizeof line, gSearch.files);
     AppendTextCut(line, sizeof line, " files and ");
-    AppendNumber(line, sizeof line, gF.dirs);
+    AppendNumber(line, sizeof line, gSearch.dirs);
     AppendTextCut(line, sizeof line, " dirs. Hits: ");
-    AppendNumber(line, sizeof line, gF.hits);
+    AppendNumber(line, sizeof line, gSearch.hits);
     AppendTextCut(line, sizeof line, "\n\n");
-    if (!WriteSwap(line)) gF.state = State::kWriteFailed;
+    if (!WriteSwap(line)) gSearch.state = State::kWriteFailed;
   }
   statusline::ClearStatusLine();
   const char* text = nullptr;
-  switch (gF.state) {
+  switch (gSearch.state) {
     case State::kAbortedByUser:
       display::RereadPassivePanel();  // first: the reading uses the status line
       statusline::ShowMessage(kAborted);
@@ -167,11 +167,11 @@ void Report(char drive) {
     return;
   }
   char line[128] = "Scanned ";
-  AppendNumber(line, sizeof line, gF.files);
+  AppendNumber(line, sizeof line, gSearch.files);
   AppendTextCut(line, sizeof line, " files and ");
-  AppendNumber(line, sizeof line, gF.dirs);
+  AppendNumber(line, sizeof line, gSearch.dirs);
   AppendTextCut(line, sizeof line, " dirs -> Result: ");
-  AppendNumber(line, sizeof line, gF.hits);
+  AppendNumber(line, sizeof line, gSearch.hits);
   AppendTextCut(line, sizeof line, " hits.");
   statusline::PutStatusText(kX, line);
 }
@@ -179,29 +179,29 @@ void Report(char drive) {
 }  // namespace
 
 void SearchCommand() {
-  std::memset(&gF, 0, sizeof gF);
-  gF.swap = -1;
+  std::memset(&gSearch, 0, sizeof gSearch);
+  gSearch.swap = -1;
   buttons::ShowPressedButton(kSearchButton);
   RetryLeftovers();
   if (AskMask()) {
     const panel::Panel& p = panel::Get(panel::Active());
     const char drive = DriveOf(p.path);
-    if (!StartWalk(gF.walk, p.path, "", false)) {
-      gF.state = State::kPathTooLong;
+    if (!StartWalk(gSearch.walk, p.path, "", false)) {
+      gSearch.state = State::kPathTooLong;
     } else if (drives::SelectDrive(drive) != drives::kReady) {
-      gF.state = State::kNotReady;
+      gSearch.state = State::kNotReady;
     } else {
       (void)dos::ChangeDirectory(p.path);
-      if (dos::Create(kSwapOpenName, dos::kAttrArchive, &gF.swap) != dos::kOk) {
-        gF.swap = -1;
-        gF.state = State::kOpenFailed;
+      if (dos::Create(kSwapOpenName, dos::kAttrArchive, &gSearch.swap) != dos::kOk) {
+        gSearch.swap = -1;
+        gSearch.state = State::kOpenFailed;
       } else {
-        (void)dos::SetTextMode(gF.swap, true);
+        (void)dos::SetTextMode(gSearch.swap, true);
         char head[64] = "Search ";
-        AppendTextCut(head, sizeof head, gF.mask);
+        AppendTextCut(head, sizeof head, gSearch.mask);
         AppendTextCut(head, sizeof head, " results: \n\n");
         if (!WriteSwap(head)) {
-          gF.state = State::kWriteFailed;
+          gSearch.state = State::kWriteFailed;
         } else {
           ShowPressEsc();
           Rows(p);
@@ -212,8 +212,8 @@ void SearchCommand() {
   }
   smalldialog::Close();
   skin::Put(skin::kMain, kSearchButton, kSearchButton.x, kSearchButton.y);
-  if (gF.swap >= 0) dos::Close(gF.swap);
-  if (gF.hits > 0 && viewer::TextViewer(kSwapShownName) == viewer::kClosedByCloseBox) {
+  if (gSearch.swap >= 0) dos::Close(gSearch.swap);
+  if (gSearch.hits > 0 && viewer::TextViewer(kSwapShownName) == viewer::kClosedByCloseBox) {
     quit::Request();
   }
   (void)dos::Delete(kSwapDeleteName);

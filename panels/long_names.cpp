@@ -32,6 +32,10 @@ int LongNameSupport() {
   return plausible ? 0 : -1;
 }
 
+void DisableLongNamesWithoutSupport() {
+  if (LongNameSupport() != 0) config::settings.win_long_names = 0;
+}
+
 int LfnMakeDir(const char* path) {
   return dos::LfnMakeDirectory(path) == dos::kOk ? 0 : kFailed;
 }

@@ -34,6 +34,13 @@ constexpr skin::Rect kPackButton = atlas::GridButton(3, 4);
 constexpr int32_t kCaptionX = 310, kCaptionY = 131;
 constexpr char kDriveError[] = "Undefined error!? Drive not ready?";
 constexpr int32_t kHostPathBytes = 4096;
+// The archive's host path, only asked for to learn whether the drives can name it: 4 KB kept
+// off the stack.
+char gArchiveHostPath[kHostPathBytes];
+
+// The archiver's arguments of the row being packed or extracted (one at a time): their built
+// paths must outlive the call that builds them, until the archiver has been started.
+Arguments gArguments;
 
 // The name typed in the last pack dialog, with its dot state: kept for the whole run.
 lineedit::Line gArchiveName;
@@ -76,7 +83,7 @@ bool PackDialog() {
 bool PackRows(Archiver archiver, const char* archive, bool* driveError) {
   const panel::Panel& active = panel::Get(panel::Active());
   bool textMode = false;
-  static Arguments a;
+  Arguments& a = gArguments;
   for (int32_t i = 0; i < active.count; ++i) {
     const char kind = active.entries[i].text[0];
     if (kind != panel::kSelectedFile && kind != panel::kSelectedDirectory) continue;
@@ -241,7 +248,7 @@ void ExtractCommand() {
   const char* target = panel::Get(panel::Other(panel::Active())).path;
   bool textMode = false;
   bool driveError = false;
-  static Arguments a;
+  Arguments& a = gArguments;
   for (int32_t i = 0; i < active.count; ++i) {
     if (active.entries[i].text[0] != panel::kSelectedFile) continue;
     char name[panel::kNameWidth];
@@ -280,11 +287,10 @@ void PackCommand() {
   bool badName = false;
   if (accepted && gArchiveName.length > 0 && haveTarget && target[0] != ' ') {
     char archive[kPathBytes];
-    static char host[kHostPathBytes];
     badName = !PlainName(gArchiveName.text) || !Fits(archive, kPathBytes, target) ||
               !fileops::JoinPath(archive, kPathBytes, gArchiveName.text);
     // An archive path the drives cannot name would reach the archiver as a bare text.
-    if (!badName && dos::HostPath(archive, host, sizeof host) != dos::kOk) {
+    if (!badName && dos::HostPath(archive, gArchiveHostPath, sizeof gArchiveHostPath) != dos::kOk) {
       driveError = true;
     } else if (!badName) {
       textMode = PackRows(PackArchiver(gArchiveName.text), archive, &driveError);

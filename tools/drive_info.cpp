@@ -22,6 +22,8 @@ constexpr skin::Rect kInfoButton = atlas::GridButton(4, 1);
 constexpr char kSwapName[] = "c:/fswap.tmp";
 constexpr int64_t kSwapRoom = 2000;  // free bytes drive C needs for the report
 constexpr int32_t kReportBytes = 1024;
+// The report's text, built whole before it is written: kept off the stack of the command.
+char gReportText[kReportBytes];
 
 enum class State { kShown, kNotReady, kCannotMake, kNoSpace };
 
@@ -30,10 +32,9 @@ void WriteReport(int handle, char letter, const char* label) {
   const drives::DiskFreeRecord& r = drives::DiskFree();
   const ReportFigures figures{r.freeBytes,        r.totalBytes,        r.bytesPerSector,
                              r.sectorsPerCluster, r.availableClusters, r.totalClusters};
-  static char report[kReportBytes];
-  DriveReport(letter, label, figures, report, kReportBytes);
+  DriveReport(letter, label, figures, gReportText, kReportBytes);
   int done = 0;
-  (void)dos::Write(handle, report, static_cast<int>(std::strlen(report)), &done);
+  (void)dos::Write(handle, gReportText, static_cast<int>(std::strlen(gReportText)), &done);
 }
 
 State MakeReport(char letter) {

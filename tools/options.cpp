@@ -1,4 +1,5 @@
 // The options command.
+#include "base/buttons.h"
 #include "base/modal.h"
 #include "base/status_line.h"
 #include "tools/options.h"
@@ -59,10 +60,8 @@ void OptionsCommand() {
     EditAndRead(config::settings.TEXT_EDIT, path);
   }
   // The long-name services may have been switched on by the new reading.
-  if (longnames::LongNameSupport() != 0) config::settings.win_long_names = 0;
-  modal::WaitLeftUp();
-  mouse::HideCursor();
-  skin::Put(skin::kMain, kOptionsButton, kOptionsButton.x, kOptionsButton.y);
+  longnames::DisableLongNamesWithoutSupport();
+  buttons::RestoreButtonFace(kOptionsButton);
 }
 
 }  // namespace options

@@ -30,6 +30,10 @@ constexpr skin::Rect kShellButton = atlas::GridButton(4, 3);
 
 constexpr int kEsc = 27, kEnter = 13, kBackspace = 8;
 
+// The words of the typed command line, split for the program start: ten slots of 20 bytes and
+// the argument vector point into them, so they outlive the split; off the stack.
+Words gWords;
+
 // The dialog: the area under it lies in the save buffer after the room of a whole screen, which
 // the text mode of the started program takes.
 constexpr int32_t kX = 120, kY = 220, kW = 400, kH = 69;
@@ -171,7 +175,7 @@ void RunCommand() {
   char text[kMaxText + 1] = "";
   const bool accepted = RunDialog(text);
   modal::WaitNoButtons();
-  static Words words;
+  Words& words = gWords;
   const char* message = nullptr;
   if (accepted && !SplitWords(text, &words)) {
     message = "Error: Command line does not fit (10 words, 19 characters each)!";
