@@ -212,8 +212,7 @@ void FullRedraw() {
   vesa::LoadPalette(skin::Palette());
   vesa::BlitFullScreen(skin::Image(skin::kMain));
   program::CoverHiddenAreas();
-  mouse::State().x = 0;
-  mouse::State().y = 0;
+  mouse::MovePointerTo(0, 0);
   mousedrv::SetPosition(0, 0);  // the driver follows, so the host pointer and ours stay in step
   mouse::ResetCursor();
   display::LoadPanel(1, panel::Get(1).path);
@@ -238,7 +237,7 @@ void ButtonPass(int32_t id, int32_t buttons) {
   PassFlags flags;
   if (gLoop.statusTimer > 3) statusline::ClearStatusLine();
   const int activeNumber = panel::Active();
-  panel::Panel& active = panel::Get(activeNumber);
+  const panel::Panel& active = panel::Get(activeNumber);
   flags.noEntries = active.count < 1;
   if (buttons == 2) {
     // The panel under the pointer becomes active and shows the long name of the row.
@@ -249,7 +248,7 @@ void ButtonPass(int32_t id, int32_t buttons) {
     FollowActivePanel(false);
   } else {
     flags.nothingSelected = !panel::HasSelection(active);
-    panel::Panel& other = panel::Get(panel::Other(activeNumber));
+    const panel::Panel& other = panel::Get(panel::Other(activeNumber));
     // A panel activation since the last test asks for another.
     if (panel::Activations() != gLoop.activationsSeen) {
       gLoop.activationsSeen = panel::Activations();
@@ -260,7 +259,7 @@ void ButtonPass(int32_t id, int32_t buttons) {
       std::memcpy(kept, active.path, sizeof kept);
       if (other.path[0] == '\0' || dos::ChangeDirectory(other.path) != dos::kOk) {
         flags.targetUnreachable = true;
-        std::strcpy(other.path, " ");
+        panel::MarkUnusable(panel::Other(activeNumber));
       }
       (void)dos::ChangeDirectory(kept);
       gLoop.otherDirectoryTested = 1;
@@ -278,7 +277,7 @@ void Run() {
   gLoop = LoopState{};
   quit::Clear();
   for (;;) {
-    mouse::Input& input = mouse::State();
+    const mouse::Input& input = mouse::State();
     // The mouse.
     mouse::PollMouse();
     // A waiting key: only "r" and "R" mean something here.

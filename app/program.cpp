@@ -118,8 +118,10 @@ int ProgramMain(int argc, char** argv) {
   selection::SetOpenAction(openbytype::OpenByType);
 
   // Both panels start in the current directory.
-  CurrentPath(panel::Get(1).path, panel::kPathBytes);
-  CurrentPath(panel::Get(2).path, panel::kPathBytes);
+  char startPath[panel::kPathBytes];
+  CurrentPath(startPath, sizeof startPath);
+  (void)panel::SetPath(1, startPath);  // it fits: both hold kPathBytes
+  (void)panel::SetPath(2, startPath);
   gStart.startDrive = panel::Get(1).path[0];
   drives::SetCurrentDrive(gStart.startDrive);
 

@@ -57,7 +57,7 @@ void DirSizeCommand() {
   buttons::ShowPressedButton(kDirSizeButton);
   RetryLeftovers();
   std::memset(&gScan, 0, sizeof gScan);
-  panel::Panel& p = panel::Get(panel::Active());
+  const panel::Panel& p = panel::Get(panel::Active());
   ShowPressEsc();
   (void)drives::SelectDrive(DriveOf(p.path));
   (void)dos::ChangeDirectory(p.path);
@@ -77,7 +77,7 @@ void DirSizeCommand() {
     if (end == kWalkTooDeep) failure = kTooDeep;
     if (end == kWalkTooLong) failure = kTooLong;
     if (end != kWalkDone) break;
-    panel::SetRowSize(p, row, gScan.walk.dirTotal);
+    panel::SetRowSize(panel::Active(), row, gScan.walk.dirTotal);
     display::RedrawActivePanel();
   }
   statusline::ClearStatusLine();

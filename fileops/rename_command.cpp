@@ -57,22 +57,13 @@ void ReportRenameFailure(const char* oldName, const char* newName) {
   }
 }
 
-// The row after an 8.3 rename: unselected, the new name over its name field.
-void UpdateRow(panel::DirEntry& row, const char* newName) {
-  char& kind = row.text[0];
-  kind = kind == panel::kSelectedDirectory ? panel::kDirectory : panel::kFile;
-  std::memset(row.text + panel::kNameAt, ' ', panel::kNameWidth - 1);
-  const size_t n = strnlen(newName, panel::kNameWidth - 1);
-  std::memcpy(row.text + panel::kNameAt, newName, n);
-}
-
 }  // namespace
 
 void RenameCommand() {
   buttons::ShowPressedButton(kRenameButton);
   RetryLeftovers();
   gFailure[0] = '\0';
-  panel::Panel& p = panel::Get(panel::Active());
+  const panel::Panel& p = panel::Get(panel::Active());
   const bool longMode = config::settings.win_long_names == 1;
   for (int32_t row = 0; row < p.count && row < panel::Rows(); ++row) {
     const char kind = p.entries[row].text[0];
@@ -101,7 +92,7 @@ void RenameCommand() {
     }
     smalldialog::Close();
     if (renamed && !longMode) {
-      UpdateRow(p.entries[row], newName);
+      panel::RenameRow(panel::Active(), row, newName);
       display::RedrawActivePanel();
     }
   }

@@ -316,10 +316,10 @@ const WalkSteps kSteps{nullptr, BeforeOpen, AfterOpen, AfterSkip, nullptr, nullp
 
 // --- Rows ---------------------------------------------------------------------------------------
 
-// A selected directory of the panel; false when the command ends.
-bool DirectoryRow(panel::Panel& p, int32_t row, const char* name) {
+// A selected directory of the active panel; false when the command ends.
+bool DirectoryRow(int32_t row, const char* name) {
   if (!WalkDirectory(gTransfer.walk, name, kSteps, &gTransfer.state)) return false;
-  panel::SetRowSize(p, row, gTransfer.walk.dirTotal);
+  panel::SetRowSize(panel::Active(), row, gTransfer.walk.dirTotal);
   display::RedrawActivePanel();
   return true;
 }
@@ -348,7 +348,7 @@ bool FileRow(const char* name, int64_t size) {
 
 void Rows() {
   const RowSteps steps{
-      [](int32_t row, const char* name) { return DirectoryRow(panel::Get(panel::Active()), row, name); },
+      DirectoryRow,
       [](int32_t row, const char* name) { return FileRow(name, panel::Get(panel::Active()).sizes[row]); }};
   if (SelectionWalk(gTransfer.sourceDir, steps) == kSelectionAborted) gTransfer.state = State::kAbortedByUser;
 }

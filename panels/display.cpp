@@ -113,7 +113,7 @@ void SelectPanelDrive(const panel::Panel& p) {
 
 // Reads a panel again and puts its top back where the new listing allows.
 void Reread(int number) {
-  panel::Panel& p = panel::Get(number);
+  panel::Panel& p = panel::Edit(number);
   const int32_t keptTop = p.top;
   mouse::HideCursor();
   const skin::Rect list = LayoutOf(number).list;
@@ -130,7 +130,7 @@ void Reread(int number) {
 const Layout& LayoutOf(int number) { return kLayouts[number == 2 ? 1 : 0]; }
 
 void LoadPanel(int number, const char* path) {
-  panel::Panel& p = panel::Get(number);
+  panel::Panel& p = panel::Edit(number);
   if (path != p.path) {
     const size_t length = std::strlen(path);
     if (length + 1 > sizeof p.path) return;  // no such path can be a panel's

@@ -91,7 +91,7 @@ void FailureBox(int result, char startLetter) {
 bool Choose(char letter, char startLetter) {
   const int result = drives::SelectDrive(letter);
   if (result == drives::kReady) {
-    panel::Panel& p = panel::Get(panel::Active());
+    panel::Panel& p = panel::Edit(panel::Active());
     char path[panel::kPathBytes];
     if (display::CurrentPath(path, sizeof path)) std::memcpy(p.path, path, std::strlen(path) + 1);
     return true;
@@ -181,7 +181,7 @@ void DriveDialog(int origin) {
 }
 
 void GoToRoot() {
-  panel::Panel& p = panel::Get(panel::Active());
+  panel::Panel& p = panel::Edit(panel::Active());
   mouse::HideCursor();
   skin::PutMasked(skin::kMain, atlas::kPressed, kRootButton.x, kRootButton.y);
   if (std::strlen(p.path) > 3) p.path[3] = '\0';
@@ -208,7 +208,7 @@ void SwapPanels() {
   mouse::HideCursor();
   skin::Put(skin::kMain, atlas::kSwapPressed, kSwapButton.x, kSwapButton.y);
   // The records hold the row arrays by pointer, so exchanging them exchanges the listings.
-  std::swap(panel::Get(1), panel::Get(2));
+  std::swap(panel::Edit(1), panel::Edit(2));
   ShowPanel(1);
   ShowPanel(2);
   if (ActiveDrive() >= 'A' && ActiveDrive() <= 'Z') (void)drives::SelectDrive(ActiveDrive());
@@ -223,7 +223,7 @@ void ClonePanel(int from) {
   skin::Put(skin::kMain, from == 1 ? atlas::kCloneRightPressed : atlas::kCloneLeftPressed,
             button.x, button.y);
   const panel::Panel& source = panel::Get(from);
-  panel::Panel& target = panel::Get(to);
+  panel::Panel& target = panel::Edit(to);
   const size_t rows = static_cast<size_t>(panel::Rows());
   std::memcpy(target.entries, source.entries, rows * sizeof(panel::DirEntry));
   std::memcpy(target.sizes, source.sizes, rows * sizeof(int64_t));

@@ -33,8 +33,8 @@ bool PointerOverList(int number, int32_t x) {
 // A page press: one page at once, then one a frame once the press has lasted long enough, until
 // the thumb reaches the pointer or the button is let go.
 void Page(int number, int32_t direction) {
-  panel::Panel& p = panel::Get(number);
-  mouse::Input& input = mouse::State();
+  panel::Panel& p = panel::Edit(number);
+  const mouse::Input& input = mouse::State();
   auto pageStep = [&] {
     p.top = LimitTop(p.top + direction * panel::kVisibleRows, p.count);
     mouse::HideCursor();
@@ -61,8 +61,8 @@ void Page(int number, int32_t direction) {
 }
 
 void Drag(int number, Thumb thumb) {
-  panel::Panel& p = panel::Get(number);
-  mouse::Input& input = mouse::State();
+  panel::Panel& p = panel::Edit(number);
+  const mouse::Input& input = mouse::State();
   const int32_t start = thumb.position;
   DrawScrollBar(number, start, thumb.length, kPressed);
   const int32_t lowest = kTrackY;
@@ -110,7 +110,7 @@ void Drag(int number, Thumb thumb) {
 }
 
 void Jump(int number, bool toEnd) {
-  panel::Panel& p = panel::Get(number);
+  panel::Panel& p = panel::Edit(number);
   const int32_t x = display::LayoutOf(number).jumpX;
   const int32_t y = toEnd ? kJumpEndY : kJumpTopY;
   mouse::HideCursor();

@@ -74,7 +74,7 @@ bool MarkRow(panel::DirEntry& row, Mark mark) {
 
 // The list, and the scroll bar when the top moved since the loop last drew it.
 void DrawListAndBar(int number) {
-  panel::Panel& p = panel::Get(number);
+  panel::Panel& p = panel::Edit(number);
   mouse::HideCursor();
   display::DrawPanel(number, p.top);
   int32_t& drawnAt = gClick.barTop[number == 2 ? 1 : 0];
@@ -85,7 +85,7 @@ void DrawListAndBar(int number) {
 }
 
 void MarkAll(int number, Mark mark, skin::Rect pressed, int32_t y) {
-  panel::Panel& p = panel::Get(number);
+  panel::Panel& p = panel::Edit(number);
   mouse::HideCursor();
   skin::Put(skin::kMain, pressed, kButtonX, y);
   for (int32_t i = 0; i < p.count && i < panel::Rows(); ++i) (void)MarkRow(p.entries[i], mark);
@@ -136,8 +136,8 @@ void TickDoubleClick() {
 int32_t DoubleClickCountdown() { return gClick.countdown; }
 
 void PanelClick(int number) {
-  panel::Panel& p = panel::Get(number);
-  mouse::Input& input = mouse::State();
+  panel::Panel& p = panel::Edit(number);
+  const mouse::Input& input = mouse::State();
   const int32_t r = RowAt(input.y);
   if (gClick.countdown > 0 && gClick.lastRow == r) {
     OpenRow(number, r);
@@ -187,7 +187,7 @@ void InvertSelection(int number) {
 }
 
 void MarkByMask(int number, const char* maskText) {
-  panel::Panel& p = panel::Get(number);
+  panel::Panel& p = panel::Edit(number);
   for (int32_t i = 0; i < p.count && i < panel::Rows(); ++i) {
     if (p.entries[i].text[panel::kNameAt] == '.') continue;
     char name[panel::kNameWidth];

@@ -26,7 +26,14 @@ Cursor gCursor;
 
 }  // namespace
 
-Input& State() { return gInput; }
+const Input& State() { return gInput; }
+
+void MovePointerTo(int32_t x, int32_t y) {
+  gInput.x = x;
+  gInput.y = y;
+}
+
+void ResetInput() { gInput = Input{0, 0, 0}; }
 
 bool AllocateCursorSave() {
   gCursor.save = new (std::nothrow) uint8_t[kCursorSaveBytes];

@@ -53,10 +53,10 @@ void Status3(const char* before, const char* middle, const char* after) {
 // A directory row: entered, and the panel read from it. A directory that cannot be entered
 // leaves the panel as it was.
 void EnterDirectory(int panelNumber, const char* name) {
-  panel::Panel& p = panel::Get(panelNumber);
+  const panel::Panel& p = panel::Get(panelNumber);
   char path[panel::kPathBytes];
   if (dos::ChangeDirectory(name) != dos::kOk || !display::CurrentPath(path, sizeof path)) return;
-  std::memcpy(p.path, path, std::strlen(path) + 1);
+  (void)panel::SetPath(panelNumber, path);  // it fits: both hold kPathBytes
   const skin::Rect list = display::LayoutOf(panelNumber).list;
   mouse::HideCursor();
   vesa::FillRect(list.x, list.y, list.w, list.h, colour::kPanel);
