@@ -110,14 +110,8 @@ Answer MaskDialogPass(lineedit::Line& line) {
     if (key == lineedit::kEscape) return Answer::kCancel;
   }
   modal::Pass();
-  const mouse::Input& input = mouse::State();
-  const int32_t id = hittable::HitTest(kMaskButtons, input.x, input.y);
-  if (input.buttons == 1 && (id == 1 || id == 2)) {
-    mouse::HideCursor();
-    skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, kDialogButtonX, id == 1 ? kOkY : kCancelY);
-    return id == 1 ? Answer::kAccept : Answer::kCancel;
-  }
-  if (input.buttons == 2) return Answer::kCancel;
+  const modal::Click click = modal::DialogButtons(kMaskButtons, kDialogButtonX, kOkY, kCancelY);
+  if (click != modal::Click::kNone) return click == modal::Click::kAccept ? Answer::kAccept : Answer::kCancel;
   if (key == lineedit::kEnter) return Answer::kAccept;
   if (quit::HostClosing()) return Answer::kCancel;
   return Answer::kOpen;

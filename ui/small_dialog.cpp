@@ -31,14 +31,8 @@ void DrawFrame() {
 
 Answer Pass() {
   modal::Pass();
-  const mouse::Input& input = mouse::State();
-  const int32_t id = hittable::HitTest(kButtons, input.x, input.y);
-  if (input.buttons == 1 && (id == 1 || id == 2)) {
-    mouse::HideCursor();
-    skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, kButtonX, id == 1 ? kAcceptY : kCancelY);
-    return id == 1 ? kAccept : kCancel;
-  }
-  if (input.buttons == 2) return kCancel;
+  const modal::Click click = modal::DialogButtons(kButtons, kButtonX, kAcceptY, kCancelY);
+  if (click != modal::Click::kNone) return click == modal::Click::kAccept ? kAccept : kCancel;
   if (quit::HostClosing()) return kCancel;
   return kWaiting;
 }
