@@ -1,6 +1,7 @@
 // Delete: the selected files of the active panel and, bottom-up, the selected directory trees,
 // after a question when directories are among them. Attributes are cleared first so that
 // nothing resists; links are removed themselves, never what they lead to.
+#include <cstdio>
 #include <cstring>
 
 #include "base/buttons.h"
@@ -160,11 +161,9 @@ void Report() {
     case State::kPathTooLong: statusline::PutStatusText(kX, kTooLong); return;
     default: break;
   }
-  char text[96] = "Status: Deleted ";
-  AppendNumber(text, sizeof text, gDeletion.dirs);
-  AppendTextCut(text, sizeof text, " dirs and ");
-  AppendNumber(text, sizeof text, gDeletion.files);
-  AppendTextCut(text, sizeof text, " files.");
+  char text[96];
+  std::snprintf(text, sizeof text, "Status: Deleted %lld dirs and %lld files.",
+                static_cast<long long>(gDeletion.dirs), static_cast<long long>(gDeletion.files));
   statusline::PutStatusText(kX, text);
 }
 

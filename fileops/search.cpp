@@ -1,6 +1,7 @@
 // Search: every file of the active panel and of every directory tree in it whose name fits a
 // mask goes as a line into the swap file, which the viewer then shows. Read-only on the disk,
 // apart from the swap file.
+#include <cstdio>
 #include <cstring>
 
 #include "base/buttons.h"
@@ -138,13 +139,10 @@ void Rows(const panel::Panel& p) {
 
 void Report(char drive) {
   if (gSearch.swap >= 0) {
-    char line[128] = "\nSearched ";
-    AppendNumber(line, sizeof line, gSearch.files);
-    AppendTextCut(line, sizeof line, " files and ");
-    AppendNumber(line, sizeof line, gSearch.dirs);
-    AppendTextCut(line, sizeof line, " dirs. Hits: ");
-    AppendNumber(line, sizeof line, gSearch.hits);
-    AppendTextCut(line, sizeof line, "\n\n");
+    char line[128];
+    std::snprintf(line, sizeof line, "\nSearched %lld files and %lld dirs. Hits: %lld\n\n",
+                  static_cast<long long>(gSearch.files), static_cast<long long>(gSearch.dirs),
+                  static_cast<long long>(gSearch.hits));
     if (!WriteSwap(line)) gSearch.state = State::kWriteFailed;
   }
   statusline::ClearStatusLine();
@@ -166,13 +164,10 @@ void Report(char drive) {
     statusline::PutStatusText(kX, text);
     return;
   }
-  char line[128] = "Scanned ";
-  AppendNumber(line, sizeof line, gSearch.files);
-  AppendTextCut(line, sizeof line, " files and ");
-  AppendNumber(line, sizeof line, gSearch.dirs);
-  AppendTextCut(line, sizeof line, " dirs -> Result: ");
-  AppendNumber(line, sizeof line, gSearch.hits);
-  AppendTextCut(line, sizeof line, " hits.");
+  char line[128];
+  std::snprintf(line, sizeof line, "Scanned %lld files and %lld dirs -> Result: %lld hits.",
+                static_cast<long long>(gSearch.files), static_cast<long long>(gSearch.dirs),
+                static_cast<long long>(gSearch.hits));
   statusline::PutStatusText(kX, line);
 }
 

@@ -5,6 +5,7 @@
 //
 // Sections: the command's record; messages; the directory steps; the file steps; the rows; the
 // final report; the two commands.
+#include <cstdio>
 #include <cstring>
 
 #include "base/buttons.h"
@@ -356,14 +357,10 @@ void Rows() {
 // --- Final report -------------------------------------------------------------------------------
 
 void Summary(const char* verb) {
-  char text[128] = "Status: ";
-  AppendTextCut(text, sizeof text, verb);
-  AppendNumber(text, sizeof text, gTransfer.dirsMade);
-  AppendTextCut(text, sizeof text, " dirs and ");
-  AppendNumber(text, sizeof text, gTransfer.files);
-  AppendTextCut(text, sizeof text, " files = ");
-  AppendNumber(text, sizeof text, gTransfer.bytes);
-  AppendTextCut(text, sizeof text, " bytes.");
+  char text[128];
+  std::snprintf(text, sizeof text, "Status: %s%lld dirs and %lld files = %lld bytes.", verb,
+                static_cast<long long>(gTransfer.dirsMade), static_cast<long long>(gTransfer.files),
+                static_cast<long long>(gTransfer.bytes));
   statusline::PutStatusText(kX, text);
 }
 
