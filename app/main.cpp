@@ -24,9 +24,11 @@ constexpr int kExitHostFailure = 1;
 constexpr int kExitUsage = 2;
 
 // The program sees itself as Z:\ZEPHANOR: its directory is the drive the executable lies on.
+// Writable storage for the argument vector, whose entries are char*.
+char gOwnPath[] = "Z:\\ZEPHANOR";
+
 int RunProgram() {
-  static char ownPath[] = "Z:\\ZEPHANOR";
-  char* argv[] = {ownPath, nullptr};
+  char* argv[] = {gOwnPath, nullptr};
   return program::ProgramMain(1, argv);
 }
 

@@ -8,6 +8,7 @@
 #include "app/program.h"
 #include "base/config.h"
 #include "base/hit_table.h"
+#include "base/modal.h"
 #include "base/quit.h"
 #include "base/status_line.h"
 #include "fileops/commands.h"
@@ -19,7 +20,6 @@
 #include "panels/scroll_bar.h"
 #include "panels/selection.h"
 #include "platform/dos.h"
-#include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "screen/atlas.h"
 #include "screen/keyboard.h"
@@ -80,25 +80,20 @@ void AboutBox(int32_t) {
   vesa::GetScreenRect(save, 196, 142, about.w, about.h);
   skin::Put(skin::kMain, atlas::kAboutPressed, 594, 0);
   skin::Put(skin::kDialog, about, 196, 142);
-  auto pass = [] {
-    mouse::PollMouse();
-    vesa::WaitFrame();
-    mouse::UpdateCursor();
-  };
-  while (mouse::State().buttons != 0) pass();
+  modal::WaitNoButtons();
   for (;;) {
-    pass();
+    modal::Pass();
     if (mouse::State().buttons != 0) break;
     if (keyboard::KeyWaiting()) {
       (void)keyboard::ReadKey();
       break;
     }
-    if (machine::QuitRequested()) break;
+    if (quit::HostClosing()) break;
   }
   mouse::HideCursor();
   vesa::PutImageRect(save, 196, 142, about.w, about.h, about.w);
   skin::Put(skin::kMain, atlas::kAboutButton, atlas::kAboutButton.x, atlas::kAboutButton.y);
-  while (mouse::State().buttons != 0) pass();
+  modal::WaitNoButtons();
 }
 
 // The commands of the panels; the region's id says which panel.
@@ -217,8 +212,7 @@ void FullRedraw() {
   vesa::LoadPalette(skin::Palette());
   vesa::BlitFullScreen(skin::Image(skin::kMain));
   program::CoverHiddenAreas();
-  mouse::State().x = 0;
-  mouse::State().y = 0;
+  mouse::MovePointerTo(0, 0);
   mousedrv::SetPosition(0, 0);  // the driver follows, so the host pointer and ours stay in step
   mouse::ResetCursor();
   display::LoadPanel(1, panel::Get(1).path);
@@ -243,7 +237,7 @@ void ButtonPass(int32_t id, int32_t buttons) {
   PassFlags flags;
   if (gLoop.statusTimer > 3) statusline::ClearStatusLine();
   const int activeNumber = panel::Active();
-  panel::Panel& active = panel::Get(activeNumber);
+  const panel::Panel& active = panel::Get(activeNumber);
   flags.noEntries = active.count < 1;
   if (buttons == 2) {
     // The panel under the pointer becomes active and shows the long name of the row.
@@ -254,7 +248,7 @@ void ButtonPass(int32_t id, int32_t buttons) {
     FollowActivePanel(false);
   } else {
     flags.nothingSelected = !panel::HasSelection(active);
-    panel::Panel& other = panel::Get(panel::Other(activeNumber));
+    const panel::Panel& other = panel::Get(panel::Other(activeNumber));
     // A panel activation since the last test asks for another.
     if (panel::Activations() != gLoop.activationsSeen) {
       gLoop.activationsSeen = panel::Activations();
@@ -265,7 +259,7 @@ void ButtonPass(int32_t id, int32_t buttons) {
       std::memcpy(kept, active.path, sizeof kept);
       if (other.path[0] == '\0' || dos::ChangeDirectory(other.path) != dos::kOk) {
         flags.targetUnreachable = true;
-        std::strcpy(other.path, " ");
+        panel::MarkUnusable(panel::Other(activeNumber));
       }
       (void)dos::ChangeDirectory(kept);
       gLoop.otherDirectoryTested = 1;
@@ -283,7 +277,7 @@ void Run() {
   gLoop = LoopState{};
   quit::Clear();
   for (;;) {
-    mouse::Input& input = mouse::State();
+    const mouse::Input& input = mouse::State();
     // The mouse.
     mouse::PollMouse();
     // A waiting key: only "r" and "R" mean something here.
@@ -310,7 +304,7 @@ void Run() {
     ++gLoop.statusTimer;
     // The end: a command's quit request, a left click on the close box, or the host asking.
     if (quit::Requested() || (id == kCloseBox && input.buttons == 1)) break;
-    if (machine::QuitRequested()) break;
+    if (quit::HostClosing()) break;
   }
 }
 

@@ -7,6 +7,7 @@
 #include "app/main_loop.h"
 #include "base/config.h"
 #include "base/fatal.h"
+#include "base/modal.h"
 #include "base/status_line.h"
 #include "base/text.h"
 #include "fileops/leftovers.h"
@@ -103,11 +104,7 @@ void Shutdown() {
   mouse::HideCursor();
   skin::Put(skin::kMain, atlas::kClosePressed, 0, 0);
   // The pressed close box stays until the button is let go.
-  while (mouse::State().buttons == 1) {
-    mouse::PollMouse();
-    vesa::WaitFrame();
-    mouse::UpdateCursor();
-  }
+  modal::WaitLeftUp();
   mouse::RestoreMouse();
   bios::SetTextMode3();
   doscon::Write("Thank You for using Korvale Manager.\n");
@@ -120,8 +117,10 @@ void StartPanels(const char* ownPath) {
   // A double click on a row opens it by its kind and type.
   selection::SetOpenAction(openbytype::OpenByType);
   // Both panels start in the current directory.
-  CurrentPath(panel::Get(1).path, panel::kPathBytes);
-  CurrentPath(panel::Get(2).path, panel::kPathBytes);
+  char startPath[panel::kPathBytes];
+  CurrentPath(startPath, sizeof startPath);
+  (void)panel::SetPath(1, startPath);  // it fits: both hold kPathBytes
+  (void)panel::SetPath(2, startPath);
   gStart.startDrive = panel::Get(1).path[0];
   drives::SetCurrentDrive(gStart.startDrive);
   // The program's directory from its own path.
@@ -134,7 +133,7 @@ bool LoadConfiguration() {
     return false;
   }
   // Long names only where the system offers them.
-  if (longnames::LongNameSupport() != 0) config::settings.win_long_names = 0;
+  longnames::DisableLongNamesWithoutSupport();
   doscon::Write(config::settings.win_long_names == 1 ? "Long filenames supported.\n"
                                                       : "No support for long filenames.\n");
   return true;

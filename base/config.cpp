@@ -10,9 +10,11 @@
 #include <cstring>
 #include <new>
 
+#include "base/ascii.h"
 #include "base/text.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
+#include "screen/keyboard.h"
 
 namespace config {
 
@@ -143,9 +145,7 @@ void Print(const char* text) { doscon::Write(text); }
 
 // One key without echo; an extended key is taken whole (its 0 and its scan code).
 int WaitKey() {
-  const int key = doscon::ReadKey();
-  if (key == 0) (void)doscon::ReadKey();
-  return key;
+  return keyboard::ReadWholeKey();
 }
 
 // Replaces the configuration's storage by a new block (or none).
@@ -597,15 +597,7 @@ void ResetSettings() {
 // ---- Shared tests ----
 
 int MatchPrefix(const char* text, const char* key, int n) {
-  for (int i = 0; i < n; ++i) {
-    char a = text[i];
-    char b = key[i];
-    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
-    if (a != b) return 1;
-    if (a == 0) return 0;  // both end here: nothing further to compare
-  }
-  return 0;
+  return ascii::SamePrefixNoCase(text, key, n) ? 0 : 1;
 }
 
 int32_t IntValue(const char* line) {

@@ -1,5 +1,8 @@
-// The base-level quit request: one flag for the whole run, set by commands, read by the main loop.
+// The base-level quit request: one flag for the whole run, set by commands, read by the main
+// loop; and the host's own flag, read through HostClosing.
 #include "base/quit.h"
+
+#include "platform/machine.h"
 
 namespace quit {
 namespace {
@@ -17,5 +20,7 @@ void Request() { gQuit.requested = true; }
 bool Requested() { return gQuit.requested; }
 
 void Clear() { gQuit.requested = false; }
+
+bool HostClosing() { return machine::QuitRequested(); }
 
 }  // namespace quit

@@ -20,4 +20,9 @@ void PutStatusText(int32_t x, const char* text) {
   font::DrawText(x, kTextY, text, colour::kText, colour::kStatus);
 }
 
+void ShowMessage(const char* text) {
+  ClearStatusLine();
+  PutStatusText(kMessageX, text);
+}
+
 }  // namespace statusline

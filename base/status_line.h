@@ -10,5 +10,7 @@ constexpr int32_t kTextY = 3;
 // Both take the pointer off the screen first.
 void ClearStatusLine();
 void PutStatusText(int32_t x, const char* text);
+// A message: the line cleared, then the text at kMessageX.
+void ShowMessage(const char* text);
 
 }  // namespace statusline

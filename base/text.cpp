@@ -24,4 +24,11 @@ bool AppendText(char* out, int32_t size, const char* text) {
   return true;
 }
 
+void AppendTextCut(char* out, int32_t size, const char* text) {
+  if (size <= 0) return;
+  size_t length = std::strlen(out);
+  while (*text != '\0' && length + 1 < static_cast<size_t>(size)) out[length++] = *text++;
+  out[length] = '\0';
+}
+
 }  // namespace text

@@ -1,6 +1,6 @@
 #pragma once
-// Bounded text copies into the program's fixed-size buffers: a text that does not fit is refused,
-// never cut silently and never written past the buffer.
+// Bounded text copies into the program's fixed-size buffers: a text that does not fit is refused
+// and never written past the buffer; only AppendTextCut, for messages, cuts (and says so).
 #include <cstdint>
 
 namespace text {
@@ -10,5 +10,8 @@ namespace text {
 // Appends text to the text already in out (size bytes); false, with out unchanged, when the
 // result would not fit.
 [[nodiscard]] bool AppendText(char* out, int32_t size, const char* text);
+// Appends as much of text as fits and cuts the rest silently: only for what is shown (status
+// line messages), never for a name or a path that is acted on.
+void AppendTextCut(char* out, int32_t size, const char* text);
 
 }  // namespace text

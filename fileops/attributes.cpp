@@ -5,6 +5,8 @@
 #include "base/buttons.h"
 #include "base/config.h"
 #include "base/hit_table.h"
+#include "base/modal.h"
+#include "base/quit.h"
 #include "base/status_line.h"
 #include "fileops/commands.h"
 #include "fileops/framework.h"
@@ -13,7 +15,6 @@
 #include "panels/drives.h"
 #include "panels/panel.h"
 #include "platform/dos.h"
-#include "platform/machine.h"
 #include "screen/atlas.h"
 #include "screen/colours.h"
 #include "screen/keyboard.h"
@@ -49,12 +50,6 @@ void DrawBox(int32_t box, bool set) {
   }
 }
 
-void OnePass() {
-  mouse::PollMouse();
-  vesa::WaitFrame();
-  mouse::UpdateCursor();
-}
-
 DialogResult AttribDialog(const char* name, bool directory) {
   if (gAbort) return kSkipped;
   uint8_t attribute = 0;
@@ -70,8 +65,8 @@ DialogResult AttribDialog(const char* name, bool directory) {
   vesa::FillRect(kButtonX, 223, 69, 25, colour::kStatus);
   statusline::ClearStatusLine();
   char text[80] = "";
-  AppendText(text, sizeof text, directory ? "Changing attributes of directory " : "Changing attributes of file ");
-  AppendText(text, sizeof text, name);
+  AppendTextCut(text, sizeof text, directory ? "Changing attributes of directory " : "Changing attributes of file ");
+  AppendTextCut(text, sizeof text, name);
   statusline::PutStatusText(statusline::kMessageX, text);
   statusline::PutStatusText(460, "(<ESC> -> Abort)");
   for (int32_t i = 0; i < 4; ++i) {
@@ -80,7 +75,7 @@ DialogResult AttribDialog(const char* name, bool directory) {
 
   bool accepted = false;
   for (;;) {
-    OnePass();
+    modal::Pass();
     const mouse::Input& input = mouse::State();
     const int32_t id = hittable::HitTest(kTable, input.x, input.y);
     if (keyboard::KeyWaiting()) {
@@ -90,7 +85,7 @@ DialogResult AttribDialog(const char* name, bool directory) {
       }
       continue;
     }
-    if (machine::QuitRequested()) {
+    if (quit::HostClosing()) {
       gAbort = true;
       break;
     }
@@ -98,20 +93,20 @@ DialogResult AttribDialog(const char* name, bool directory) {
       const int32_t box = id - 3;
       state[box] = !state[box];
       DrawBox(box, state[box]);
-      mouse::WaitRelease();  // one click toggles once
+      modal::WaitLeftUp();  // one click toggles once
     } else if (input.buttons == 1 && (id == 1 || id == 2)) {
       mouse::HideCursor();
       skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, kButtonX, id == 1 ? kAcceptY : kCancelY);
-      mouse::WaitRelease();
+      modal::WaitLeftUp();
       accepted = id == 1;
       break;
     } else if (input.buttons == 2) {
       mouse::HideCursor();
       skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, kButtonX, kCancelY);
-      while (mouse::State().buttons == 2 && !machine::QuitRequested()) OnePass();
+      while (mouse::State().buttons == 2 && !quit::HostClosing()) modal::Pass();
       break;
     } else if (input.buttons != 0) {
-      mouse::WaitRelease();
+      modal::WaitLeftUp();
     }
   }
   mouse::HideCursor();
@@ -130,7 +125,7 @@ void AttribCommand() {
   gAbort = false;
   buttons::ShowPressedButton(kAttributesButton);
   RetryLeftovers();
-  mouse::WaitRelease();
+  modal::WaitLeftUp();
   mouse::HideCursor();
   const panel::Panel& p = panel::Get(panel::Active());
   (void)drives::SelectDrive(DriveOf(p.path));

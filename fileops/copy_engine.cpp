@@ -45,7 +45,7 @@ void Select(char drive) { (void)drives::SelectDrive(drive); }
 void ShowPercent(int32_t x, int64_t done, int64_t size) {
   char text[16] = "";
   AppendNumber(text, sizeof text, done * 100 / size);
-  AppendText(text, sizeof text, "%  ");
+  AppendTextCut(text, sizeof text, "%  ");
   vesa::FillRect(x, 1, kPercentWidth, 15, colour::kStatus);
   statusline::PutStatusText(x, text);
 }

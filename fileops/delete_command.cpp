@@ -1,6 +1,7 @@
 // Delete: the selected files of the active panel and, bottom-up, the selected directory trees,
 // after a question when directories are among them. Attributes are cleared first so that
 // nothing resists; links are removed themselves, never what they lead to.
+#include <cstdio>
 #include <cstring>
 
 #include "base/buttons.h"
@@ -29,10 +30,7 @@ constexpr int32_t kNameX = 143;
 constexpr char kLabel[] = "Deleting file: ";
 constexpr uint8_t kKeptAttributes = 0x27;
 
-enum State : int32_t {
-  kReady = 0, kNoListing = 1, kNotReady = 3, kTooDeepState = 6, kTooLongState = 7,
-  kAbortedState = 999,
-};
+using State = CommandState;
 
 struct Deletion {
   char path[kPathBytes];
@@ -43,7 +41,7 @@ struct Deletion {
   WalkState walk;
 };
 
-Deletion gD;
+Deletion gDeletion;
 
 // One file or link, attributes cleared first (and given back when it stays); 0 or a DOS error.
 int DeleteOne(const char* dir, const char* name) {
@@ -77,16 +75,16 @@ int File(WalkState& w, const dos::FindData& entry, bool* gone, void*) {
   ShowName(kNameX, entry.name);
   const int result = DeleteOne(w.source, entry.name);
   if (result != dos::kOk) {
-    gD.deleteResult = result;
+    gDeletion.deleteResult = result;
     return 1;
   }
-  ++gD.files;
+  ++gDeletion.files;
   *gone = true;
   return 0;
 }
 
 int Leave(WalkState& w, bool* gone, void*) {
-  ++gD.dirs;  // counted whether or not the removal works
+  ++gDeletion.dirs;  // counted whether or not the removal works
   *gone = dos::RemoveDirectory(w.source) == dos::kOk;
   return 0;
 }
@@ -119,60 +117,53 @@ bool Confirmed() {
 }
 
 bool DirectoryRow(int32_t, const char* name) {
-  if (const int32_t end = EndState(DirectoryWalk(gD.walk, name, kSteps)); end != 0) {
-    if (end > 0) gD.state = static_cast<State>(end);
-    return false;
-  }
-  return true;
+  return WalkDirectory(gDeletion.walk, name, kSteps, &gDeletion.state);
 }
 
 bool FileRow(int32_t, const char* name) {
   statusline::PutStatusText(kX, kLabel);
   ShowName(kNameX, name);
-  if (const int result = DeleteOne(gD.path, name); result != dos::kOk) {
-    gD.deleteResult = result;
+  if (const int result = DeleteOne(gDeletion.path, name); result != dos::kOk) {
+    gDeletion.deleteResult = result;
     return false;
   }
-  ++gD.files;
+  ++gDeletion.files;
   ShowPressEsc();
   return true;
 }
 
 void Rows() {
-  if (SelectionWalk(gD.path, RowSteps{DirectoryRow, FileRow}) == kSelectionAborted) gD.state = kAbortedState;
+  if (SelectionWalk(gDeletion.path, RowSteps{DirectoryRow, FileRow}) == kSelectionAborted) gDeletion.state = State::kAbortedByUser;
 }
 
 void Report() {
-  const char drive = DriveOf(gD.path);
+  const char drive = DriveOf(gDeletion.path);
   (void)drives::SelectDrive(drive);
   display::RereadActivePanel();
   const panel::Panel& other = panel::Get(panel::Other(panel::Active()));
-  if (std::strncmp(other.path, gD.path, std::strlen(gD.path)) == 0) display::RereadPassivePanel();
+  if (std::strncmp(other.path, gDeletion.path, std::strlen(gDeletion.path)) == 0) display::RereadPassivePanel();
   statusline::ClearStatusLine();
-  if (gD.deleteResult != 0) {
+  if (gDeletion.deleteResult != 0) {
     statusline::PutStatusText(kX, WriteProtectMessage(drive,
         "Error: Can't delete file. File is locked/in use? Read-only drive?"));
     return;
   }
-  switch (gD.state) {
-    case kAbortedState:
+  switch (gDeletion.state) {
+    case State::kAbortedByUser:
       display::RereadPassivePanel();  // first: the reading uses the status line
-      statusline::ClearStatusLine();
-      statusline::PutStatusText(kX, kAborted);
+      statusline::ShowMessage(kAborted);
       return;
-    case kNoListing: statusline::PutStatusText(kX, kEndOfDirFat); return;
-    case kNotReady:
+    case State::kNoListing: statusline::PutStatusText(kX, kEndOfDirFat); return;
+    case State::kNotReady:
       statusline::PutStatusText(kX, drive == 'A' || drive == 'B' ? kFloppyNotReady : kDriveNotReady);
       return;
-    case kTooDeepState: statusline::PutStatusText(kX, kTooDeep); return;
-    case kTooLongState: statusline::PutStatusText(kX, kTooLong); return;
-    case kReady: break;
+    case State::kTreeTooDeep: statusline::PutStatusText(kX, kTooDeep); return;
+    case State::kPathTooLong: statusline::PutStatusText(kX, kTooLong); return;
+    default: break;
   }
-  char text[96] = "Status: Deleted ";
-  AppendNumber(text, sizeof text, gD.dirs);
-  AppendText(text, sizeof text, " dirs and ");
-  AppendNumber(text, sizeof text, gD.files);
-  AppendText(text, sizeof text, " files.");
+  char text[96];
+  std::snprintf(text, sizeof text, "Status: Deleted %lld dirs and %lld files.",
+                static_cast<long long>(gDeletion.dirs), static_cast<long long>(gDeletion.files));
   statusline::PutStatusText(kX, text);
 }
 
@@ -181,14 +172,14 @@ void Report() {
 void DeleteCommand() {
   buttons::ShowPressedButton(kDeleteButton);
   RetryLeftovers();
-  std::memset(&gD, 0, sizeof gD);
+  std::memset(&gDeletion, 0, sizeof gDeletion);
   const panel::Panel& p = panel::Get(panel::Active());
-  if (!CopyText(gD.path, sizeof gD.path, p.path) || !StartWalk(gD.walk, gD.path, "", false)) {
-    gD.state = kTooLongState;
-  } else if (drives::SelectDrive(DriveOf(gD.path)) != drives::kReady) {
-    gD.state = kNotReady;
+  if (!CopyText(gDeletion.path, sizeof gDeletion.path, p.path) || !StartWalk(gDeletion.walk, gDeletion.path, "", false)) {
+    gDeletion.state = State::kPathTooLong;
+  } else if (drives::SelectDrive(DriveOf(gDeletion.path)) != drives::kReady) {
+    gDeletion.state = State::kNotReady;
   } else {
-    (void)dos::ChangeDirectory(gD.path);
+    (void)dos::ChangeDirectory(gDeletion.path);
     if (!Confirmed()) {
       buttons::RestoreButtonFace(kDeleteButton);
       return;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/buttons.h"
+#include "base/modal.h"
 #include "base/status_line.h"
 #include "fileops/commands.h"
 #include "fileops/framework.h"
@@ -28,7 +29,7 @@ struct Scan {
   WalkState walk;
 };
 
-Scan gS;
+Scan gScan;
 
 // The right button ends the scan (the walk itself looks at Esc).
 int BeforeEntry(WalkState&, void*) {
@@ -44,7 +45,7 @@ int Descend(WalkState&, const dos::FindData& entry, void*) {
 int File(WalkState& w, const dos::FindData& entry, bool*, void*) {
   if (entry.link) return 0;  // what a link leads to lies outside the tree
   w.dirTotal += static_cast<int64_t>(entry.size);
-  ++gS.files;
+  ++gScan.files;
   return 0;
 }
 
@@ -55,45 +56,43 @@ const WalkSteps kSteps{nullptr, nullptr, nullptr, nullptr, BeforeEntry, Descend,
 void DirSizeCommand() {
   buttons::ShowPressedButton(kDirSizeButton);
   RetryLeftovers();
-  std::memset(&gS, 0, sizeof gS);
-  panel::Panel& p = panel::Get(panel::Active());
+  std::memset(&gScan, 0, sizeof gScan);
+  const panel::Panel& p = panel::Get(panel::Active());
   ShowPressEsc();
   (void)drives::SelectDrive(DriveOf(p.path));
   (void)dos::ChangeDirectory(p.path);
   const char* failure = nullptr;
-  if (!StartWalk(gS.walk, p.path, "", false)) failure = kTooLong;
+  if (!StartWalk(gScan.walk, p.path, "", false)) failure = kTooLong;
   for (int32_t row = 0; failure == nullptr && row < p.count && row < panel::Rows(); ++row) {
     if (p.entries[row].text[0] != panel::kSelectedDirectory) continue;
-    gS.found = true;
+    gScan.found = true;
     char name[panel::kNameWidth];
     panel::RowName(p.entries[row], name);
     statusline::PutStatusText(kX, "Scanning directory: ");
     WalkEnd end = kWalkDone;
-    gS.walk.dirTotal = 0;
-    if (!IsLinkEntry(p.path, name)) end = DirectoryWalk(gS.walk, name, kSteps);
+    gScan.walk.dirTotal = 0;
+    if (!IsLinkEntry(p.path, name)) end = DirectoryWalk(gScan.walk, name, kSteps);
     if (end == kWalkStopped || end == kWalkAborted) break;  // reported like a finished scan
     if (end == kWalkNoListing) failure = kEndOfDirSize;
     if (end == kWalkTooDeep) failure = kTooDeep;
     if (end == kWalkTooLong) failure = kTooLong;
     if (end != kWalkDone) break;
-    panel::SetRowSize(p, row, gS.walk.dirTotal);
+    panel::SetRowSize(panel::Active(), row, gScan.walk.dirTotal);
     display::RedrawActivePanel();
   }
   statusline::ClearStatusLine();
-  if (!gS.found && failure == nullptr) {
+  if (!gScan.found && failure == nullptr) {
     statusline::PutStatusText(kX, "Dir Size usage: Select at least one directory.");
   } else if (failure != nullptr) {
     statusline::PutStatusText(kX, failure);
   } else {
     char text[64] = "Status: Scanned ";
-    AppendNumber(text, sizeof text, gS.files);
-    AppendText(text, sizeof text, " files.");
+    AppendNumber(text, sizeof text, gScan.files);
+    AppendTextCut(text, sizeof text, " files.");
     statusline::PutStatusText(kX, text);
   }
-  mouse::WaitRelease();
-  mouse::PollMouse();
-  vesa::WaitFrame();
-  mouse::UpdateCursor();
+  modal::WaitLeftUp();
+  modal::Pass();
   mouse::HideCursor();
   skin::Put(skin::kMain, kDirSizeButton, kDirSizeButton.x, kDirSizeButton.y);
 }

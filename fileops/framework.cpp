@@ -3,10 +3,12 @@
 
 #include <cstring>
 
+#include "base/ascii.h"
+#include "base/modal.h"
+#include "base/quit.h"
 #include "base/status_line.h"
 #include "panels/long_names.h"
 #include "platform/dos.h"
-#include "platform/machine.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/vesa.h"
@@ -18,6 +20,14 @@ constexpr int kEsc = 27;
 constexpr int32_t kHostPathBytes = 4096;
 constexpr uint16_t kEveryAttribute = 0x00FF;
 
+// The two host paths a comparison of directories builds (SameHostDirectory, HostInside): 8 KB
+// kept off the stack, which the walk already holds deep. Neither comparison calls the other.
+struct HostPathPair {
+  char first[kHostPathBytes];
+  char second[kHostPathBytes];
+};
+HostPathPair gHostPaths;
+
 // Host path of a DOS path into out; false when the layer cannot name it.
 bool HostOf(const char* dosPath, char* out) {
   return dos::HostPath(dosPath, out, kHostPathBytes) == dos::kOk && out[0] != '\0';
@@ -26,7 +36,7 @@ bool HostOf(const char* dosPath, char* out) {
 }  // namespace
 
 bool PollEscape() {
-  if (machine::QuitRequested()) return true;
+  if (quit::HostClosing()) return true;
   if (!keyboard::KeyWaiting()) return false;
   return keyboard::ReadKey() == kEsc;
 }
@@ -63,27 +73,20 @@ const char* LastComponent(const char* path, int32_t lowest) {
 }
 
 char DriveOf(const char* path) {
-  const char c = path[0];
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  return ascii::Upper(path[0]);
 }
 
 void ShowName(int32_t x, const char* name) {
   char text[64];
   text[0] = '\0';
-  AppendText(text, sizeof text, name);
-  AppendText(text, sizeof text, kEraseTail);
+  AppendTextCut(text, sizeof text, name);
+  AppendTextCut(text, sizeof text, kEraseTail);
   statusline::PutStatusText(x, text);
 }
 
 void ShowPressEsc() {
   statusline::ClearStatusLine();
   statusline::PutStatusText(kPressEscX, kPressEscToAbort);
-}
-
-void AppendText(char* out, int32_t size, const char* text) {
-  size_t length = std::strlen(out);
-  while (*text != '\0' && length + 1 < static_cast<size_t>(size)) out[length++] = *text++;
-  out[length] = '\0';
 }
 
 void AppendNumber(char* out, int32_t size, int64_t number) {
@@ -99,23 +102,14 @@ void AppendNumber(char* out, int32_t size, int64_t number) {
   if (number < 0) text[at++] = '-';
   while (n > 0) text[at++] = digits[--n];
   text[at] = '\0';
-  AppendText(out, size, text);
+  AppendTextCut(out, size, text);
 }
 
 int WaitKey() {
   for (;;) {
-    mouse::PollMouse();
-    vesa::WaitFrame();
-    mouse::UpdateCursor();
-    if (machine::QuitRequested()) return kEsc;
-    if (keyboard::KeyWaiting()) {
-      const int key = keyboard::ReadKey();
-      if (key == 0) {
-        (void)keyboard::ReadKey();  // the second code of an extended key
-        return 0;
-      }
-      return key;
-    }
+    modal::Pass();
+    if (quit::HostClosing()) return kEsc;
+    if (keyboard::KeyWaiting()) return keyboard::ReadWholeKey();
   }
 }
 
@@ -126,8 +120,8 @@ const char* WriteProtectMessage(char drive, const char* other) {
 }
 
 bool SameHostDirectory(const char* a, const char* b) {
-  static char hostA[kHostPathBytes];
-  static char hostB[kHostPathBytes];
+  char* hostA = gHostPaths.first;
+  char* hostB = gHostPaths.second;
   return HostOf(a, hostA) && HostOf(b, hostB) && std::strcmp(hostA, hostB) == 0;
 }
 
@@ -157,8 +151,8 @@ int LongNameOf(const char* path, char* longName) {
 }
 
 bool HostInside(const char* inner, const char* outer) {
-  static char hostInner[kHostPathBytes];
-  static char hostOuter[kHostPathBytes];
+  char* hostInner = gHostPaths.first;
+  char* hostOuter = gHostPaths.second;
   if (!HostOf(inner, hostInner) || !HostOf(outer, hostOuter)) return false;
   const size_t n = std::strlen(hostOuter);
   if (std::strncmp(hostInner, hostOuter, n) != 0) return false;

@@ -56,6 +56,7 @@ void ParentPath(char* path);
 // The text after the last "\" found scanning from the end down to index `lowest`.
 [[nodiscard]] const char* LastComponent(const char* path, int32_t lowest);
 // Bounded copies into the commands' fixed buffers.
+using text::AppendTextCut;
 using text::CopyText;
 // The drive letter of a path, in upper case.
 [[nodiscard]] char DriveOf(const char* path);
@@ -64,8 +65,7 @@ using text::CopyText;
 void ShowName(int32_t x, const char* name);
 // "Press <ECS> to abort" on an otherwise clear status line.
 void ShowPressEsc();
-// Text, then a number in decimal, appended to out (size bytes), never past its end.
-void AppendText(char* out, int32_t size, const char* text);
+// A number in decimal appended to out (size bytes), cut at its end (AppendTextCut).
 void AppendNumber(char* out, int32_t size, int64_t number);
 // Waits for one key with the pointer alive; returns its code (27 for Esc, and also when the
 // window is being closed).

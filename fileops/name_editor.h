@@ -4,6 +4,7 @@
 // 13 characters that scrolls over a text of up to 254.
 #include <cstdint>
 
+#include "panels/edit_result.h"
 #include "screen/skin.h"
 
 namespace nameeditor {
@@ -18,7 +19,8 @@ struct LongLine {
   int32_t windowStart;
 };
 
-enum Result : int { kContinue = 0, kEnter = 1, kEscape = 2 };
+using Result = edit::Result;
+using enum edit::Result;
 
 // BIOS key codes of the separate cursor block.
 constexpr uint16_t kHome = 0x47E0, kEnd = 0x4FE0, kLeft = 0x4BE0, kRight = 0x4DE0, kDelete = 0x53E0;

@@ -28,15 +28,13 @@ char gFailure[96];
 
 void ShowFailure(const char* text) {
   (void)CopyText(gFailure, sizeof gFailure, text);
-  statusline::ClearStatusLine();
-  statusline::PutStatusText(kX, gFailure);
+  statusline::ShowMessage(gFailure);
 }
 
 // After the re-read: the failure back on the status line, if there was one.
 void ShowFailureAgain() {
   if (gFailure[0] == '\0') return;
-  statusline::ClearStatusLine();
-  statusline::PutStatusText(kX, gFailure);
+  statusline::ShowMessage(gFailure);
 }
 
 bool OnFloppy() {
@@ -51,21 +49,12 @@ void ReportRenameFailure(const char* oldName, const char* newName) {
     ShowFailure("Error: Can't rename!");
   } else {
     char text[sizeof gFailure] = "Error: Can't rename ";
-    AppendText(text, sizeof text, oldName);
-    AppendText(text, sizeof text, " to ");
-    AppendText(text, sizeof text, newName);
-    if (panel::Active() == 1) AppendText(text, sizeof text, ".");
+    AppendTextCut(text, sizeof text, oldName);
+    AppendTextCut(text, sizeof text, " to ");
+    AppendTextCut(text, sizeof text, newName);
+    if (panel::Active() == 1) AppendTextCut(text, sizeof text, ".");
     ShowFailure(text);
   }
-}
-
-// The row after an 8.3 rename: unselected, the new name over its name field.
-void UpdateRow(panel::DirEntry& row, const char* newName) {
-  char& kind = row.text[0];
-  kind = kind == panel::kSelectedDirectory ? panel::kDirectory : panel::kFile;
-  std::memset(row.text + panel::kNameAt, ' ', panel::kNameWidth - 1);
-  const size_t n = strnlen(newName, panel::kNameWidth - 1);
-  std::memcpy(row.text + panel::kNameAt, newName, n);
 }
 
 }  // namespace
@@ -74,7 +63,7 @@ void RenameCommand() {
   buttons::ShowPressedButton(kRenameButton);
   RetryLeftovers();
   gFailure[0] = '\0';
-  panel::Panel& p = panel::Get(panel::Active());
+  const panel::Panel& p = panel::Get(panel::Active());
   const bool longMode = config::settings.win_long_names == 1;
   for (int32_t row = 0; row < p.count && row < panel::Rows(); ++row) {
     const char kind = p.entries[row].text[0];
@@ -103,7 +92,7 @@ void RenameCommand() {
     }
     smalldialog::Close();
     if (renamed && !longMode) {
-      UpdateRow(p.entries[row], newName);
+      panel::RenameRow(panel::Active(), row, newName);
       display::RedrawActivePanel();
     }
   }

@@ -1,6 +1,7 @@
 // Search: every file of the active panel and of every directory tree in it whose name fits a
 // mask goes as a line into the swap file, which the viewer then shows. Read-only on the disk,
 // apart from the swap file.
+#include <cstdio>
 #include <cstring>
 
 #include "base/buttons.h"
@@ -35,10 +36,7 @@ constexpr char kWriteError[] = "Error: Write error C:\\fswap.tmp! Out of free sp
 constexpr char kOpenError[] = "Error: Can't open swapfile C:\\fswap.tmp!";
 static_assert(swapfile::Quotes(kWriteError) && swapfile::Quotes(kOpenError));
 
-enum State : int32_t {
-  kReady = 0, kNoListing = 1, kNotReady = 3, kWriteFailed = 4, kOpenFailed = 5,
-  kTooDeepState = 6, kTooLongState = 7, kAbortedState = 999,
-};
+using State = CommandState;
 
 struct Search {
   char mask[lineedit::kTextBytes];
@@ -50,33 +48,33 @@ struct Search {
   WalkState walk;
 };
 
-Search gF;
+Search gSearch;
 
 bool WriteSwap(const char* text) {
   int done = 0;
   const auto n = static_cast<int>(std::strlen(text));
-  return dos::Write(gF.swap, text, n, &done) == dos::kOk && done == n;
+  return dos::Write(gSearch.swap, text, n, &done) == dos::kOk && done == n;
 }
 
 // A name tested; a hit becomes a line "directory - name". False when the line cannot be written.
 bool Examine(const char* dir, const char* name) {
-  ++gF.files;
-  if (!mask::MaskMatch(gF.mask, name)) return true;
-  ++gF.hits;
+  ++gSearch.files;
+  if (!mask::MaskMatch(gSearch.mask, name)) return true;
+  ++gSearch.hits;
   char line[kPathBytes + 32] = "";
-  AppendText(line, sizeof line, dir);
-  AppendText(line, sizeof line, " - ");
-  AppendText(line, sizeof line, name);
-  AppendText(line, sizeof line, " \n");
+  AppendTextCut(line, sizeof line, dir);
+  AppendTextCut(line, sizeof line, " - ");
+  AppendTextCut(line, sizeof line, name);
+  AppendTextCut(line, sizeof line, " \n");
   if (WriteSwap(line)) return true;
-  gF.state = kWriteFailed;
+  gSearch.state = State::kWriteFailed;
   return false;
 }
 
 int BeforeOpen(WalkState& w, void*) {
   char text[80] = "Searching directory: ";
-  AppendText(text, sizeof text, LastComponent(w.source, 3));
-  AppendText(text, sizeof text, kEraseTail);
+  AppendTextCut(text, sizeof text, LastComponent(w.source, 3));
+  AppendTextCut(text, sizeof text, kEraseTail);
   statusline::PutStatusText(kX, text);
   return 0;
 }
@@ -88,7 +86,7 @@ int File(WalkState& w, const dos::FindData& entry, bool*, void*) {
 
 int Leave(WalkState&, bool*, void*) {
   statusline::ClearStatusLine();
-  ++gF.dirs;
+  ++gSearch.dirs;
   return 0;
 }
 
@@ -116,14 +114,14 @@ bool AskMask() {
   vesa::FillRect(300, 168, 115, 13, colour::kBlack);
   font::DrawText(303, 169, line.text, colour::kText, colour::kBlack);
   if (answer != smalldialog::kAccept || line.length == 0) return false;
-  std::memcpy(gF.mask, line.text, sizeof gF.mask);
+  std::memcpy(gSearch.mask, line.text, sizeof gSearch.mask);
   return true;
 }
 
 void Rows(const panel::Panel& p) {
   for (int32_t row = 0; row < p.count && row < panel::Rows(); ++row) {
     if (PollEscape()) {
-      gF.state = kAbortedState;
+      gSearch.state = State::kAbortedByUser;
       return;
     }
     const char kind = p.entries[row].text[0];
@@ -131,10 +129,7 @@ void Rows(const panel::Panel& p) {
     panel::RowName(p.entries[row], name);
     if ((kind == panel::kDirectory || kind == panel::kSelectedDirectory) && !IsLinkEntry(p.path, name)) {
       statusline::ClearStatusLine();
-      if (const int32_t end = EndState(DirectoryWalk(gF.walk, name, kSteps)); end != 0) {
-        if (end > 0) gF.state = static_cast<State>(end);
-        return;
-      }
+      if (!WalkDirectory(gSearch.walk, name, kSteps, &gSearch.state)) return;
     } else if (kind == panel::kFile || kind == panel::kSelectedFile) {
       if (!Examine(p.path, name)) return;
       statusline::PutStatusText(kX, "Searching...");
@@ -144,72 +139,65 @@ void Rows(const panel::Panel& p) {
 }
 
 void Report(char drive) {
-  if (gF.swap >= 0) {
-    char line[128] = "\nSearched ";
-    AppendNumber(line, sizeof line, gF.files);
-    AppendText(line, sizeof line, " files and ");
-    AppendNumber(line, sizeof line, gF.dirs);
-    AppendText(line, sizeof line, " dirs. Hits: ");
-    AppendNumber(line, sizeof line, gF.hits);
-    AppendText(line, sizeof line, "\n\n");
-    if (!WriteSwap(line)) gF.state = kWriteFailed;
+  if (gSearch.swap >= 0) {
+    char line[128];
+    std::snprintf(line, sizeof line, "\nSearched %lld files and %lld dirs. Hits: %lld\n\n",
+                  static_cast<long long>(gSearch.files), static_cast<long long>(gSearch.dirs),
+                  static_cast<long long>(gSearch.hits));
+    if (!WriteSwap(line)) gSearch.state = State::kWriteFailed;
   }
   statusline::ClearStatusLine();
   const char* text = nullptr;
-  switch (gF.state) {
-    case kAbortedState:
+  switch (gSearch.state) {
+    case State::kAbortedByUser:
       display::RereadPassivePanel();  // first: the reading uses the status line
-      statusline::ClearStatusLine();
-      statusline::PutStatusText(kX, kAborted);
+      statusline::ShowMessage(kAborted);
       return;
-    case kNoListing: text = kEndOfDir; break;
-    case kNotReady: text = drive == 'A' || drive == 'B' ? kFloppyNotReady : kDriveNotReady; break;
-    case kWriteFailed: text = kWriteError; break;
-    case kOpenFailed: text = kOpenError; break;
-    case kTooDeepState: text = kTooDeep; break;
-    case kTooLongState: text = kTooLong; break;
-    case kReady: break;
+    case State::kNoListing: text = kEndOfDir; break;
+    case State::kNotReady: text = drive == 'A' || drive == 'B' ? kFloppyNotReady : kDriveNotReady; break;
+    case State::kWriteFailed: text = kWriteError; break;
+    case State::kOpenFailed: text = kOpenError; break;
+    case State::kTreeTooDeep: text = kTooDeep; break;
+    case State::kPathTooLong: text = kTooLong; break;
+    default: break;
   }
   if (text != nullptr) {
     statusline::PutStatusText(kX, text);
     return;
   }
-  char line[128] = "Scanned ";
-  AppendNumber(line, sizeof line, gF.files);
-  AppendText(line, sizeof line, " files and ");
-  AppendNumber(line, sizeof line, gF.dirs);
-  AppendText(line, sizeof line, " dirs -> Result: ");
-  AppendNumber(line, sizeof line, gF.hits);
-  AppendText(line, sizeof line, " hits.");
+  char line[128];
+  std::snprintf(line, sizeof line, "Scanned %lld files and %lld dirs -> Result: %lld hits.",
+                static_cast<long long>(gSearch.files), static_cast<long long>(gSearch.dirs),
+                static_cast<long long>(gSearch.hits));
   statusline::PutStatusText(kX, line);
 }
 
 }  // namespace
 
 void SearchCommand() {
-  std::memset(&gF, 0, sizeof gF);
-  gF.swap = -1;
+  std::memset(&gSearch, 0, sizeof gSearch);
+  gSearch.swap = -1;
   buttons::ShowPressedButton(kSearchButton);
   RetryLeftovers();
   if (AskMask()) {
     const panel::Panel& p = panel::Get(panel::Active());
     const char drive = DriveOf(p.path);
-    if (!StartWalk(gF.walk, p.path, "", false)) {
-      gF.state = kTooLongState;
+    if (!StartWalk(gSearch.walk, p.path, "", false)) {
+      gSearch.state = State::kPathTooLong;
     } else if (drives::SelectDrive(drive) != drives::kReady) {
-      gF.state = kNotReady;
+      gSearch.state = State::kNotReady;
     } else {
       (void)dos::ChangeDirectory(p.path);
-      if (dos::Create(swapfile::kPath, dos::kAttrArchive, &gF.swap) != dos::kOk) {
-        gF.swap = -1;
-        gF.state = kOpenFailed;
+      if (dos::Create(swapfile::kPath, dos::kAttrArchive, &gSearch.swap) != dos::kOk) {
+        gSearch.swap = -1;
+        gSearch.state = State::kOpenFailed;
       } else {
-        (void)dos::SetTextMode(gF.swap, true);
+        (void)dos::SetTextMode(gSearch.swap, true);
         char head[64] = "Search ";
-        AppendText(head, sizeof head, gF.mask);
-        AppendText(head, sizeof head, " results: \n\n");
+        AppendTextCut(head, sizeof head, gSearch.mask);
+        AppendTextCut(head, sizeof head, " results: \n\n");
         if (!WriteSwap(head)) {
-          gF.state = kWriteFailed;
+          gSearch.state = State::kWriteFailed;
         } else {
           ShowPressEsc();
           Rows(p);
@@ -220,8 +208,8 @@ void SearchCommand() {
   }
   smalldialog::Close();
   skin::Put(skin::kMain, kSearchButton, kSearchButton.x, kSearchButton.y);
-  if (gF.swap >= 0) dos::Close(gF.swap);
-  if (gF.hits > 0 && viewer::TextViewer(swapfile::kPath) == viewer::kClosedByCloseBox) {
+  if (gSearch.swap >= 0) dos::Close(gSearch.swap);
+  if (gSearch.hits > 0 && viewer::TextViewer(swapfile::kPath) == viewer::kClosedByCloseBox) {
     quit::Request();
   }
   (void)dos::Delete(swapfile::kPath);

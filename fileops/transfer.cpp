@@ -5,6 +5,7 @@
 //
 // Sections: the command's record; messages; the directory steps; the file steps; the rows; the
 // final report; the two commands.
+#include <cstdio>
 #include <cstring>
 
 #include "base/buttons.h"
@@ -27,21 +28,15 @@ namespace {
 constexpr uint8_t kDirAttributes = 0x27;  // never the directory or the volume bit
 constexpr int32_t kX = statusline::kMessageX;
 
-// Command states of copy and move (999: stopped by the user).
-enum State : int32_t {
-  kReady = 0,
-  kNoListing = 1,
-  kTargetNotReadyState = 2,
-  kSourceNotReadyState = 3,
-  kIllegalMove = 4,    // move: both panels on one directory
-  kIntoItself = 5,     // copy's 4, move's 5
-  kTooDeepState = 6,
-  kTooLongState = 7,
-  kAbortedState = 999,
+using State = CommandState;
+// How the last file handled stands: copied (or moved), failed with the command going on, or
+// the command ended on it, its report made (kEndedAfterMessage) or still to make.
+enum class FileState : int32_t {
+  kDone = 0,
+  kFailed = 1,
+  kShownAndEnded = 14,
+  kEndedAfterMessage = 15,
 };
-// File states besides a CopyResult.
-constexpr int32_t kShownAndEnded = 14;
-constexpr int32_t kEndedAfterMessage = 15;
 
 struct Transfer {
   bool move;
@@ -49,7 +44,7 @@ struct Transfer {
   char sourceDir[kPathBytes];
   char targetDir[kPathBytes];
   State state;
-  int32_t fileState;
+  FileState fileState;
   int32_t makeDirResult;
   int32_t deleteResult;
   int64_t dirsMade;
@@ -62,10 +57,10 @@ struct Transfer {
   WalkState walk;
 };
 
-Transfer gT;
+Transfer gTransfer;
 
-const char* Label() { return gT.move ? "Moving file: " : "Copying file: "; }
-int32_t NameX() { return gT.move ? 127 : 135; }
+const char* Label() { return gTransfer.move ? "Moving file: " : "Copying file: "; }
+int32_t NameX() { return gTransfer.move ? 127 : 135; }
 
 // --- Messages ---------------------------------------------------------------------------------
 
@@ -110,7 +105,7 @@ bool AskAfterFailure(const FailureText& f, const char* name) {
   statusline::PutStatusText(f.nameX + 8 * static_cast<int32_t>(std::strlen(name)), f.continuation);
   if (WaitKey() == 27) {
     display::RereadPassivePanel();
-    gT.fileState = kEndedAfterMessage;
+    gTransfer.fileState = FileState::kEndedAfterMessage;
     return true;
   }
   // Going on: the progress texts come back.
@@ -124,23 +119,23 @@ bool AskAfterFailure(const FailureText& f, const char* name) {
 // A failure of a selected file of the panel ends the command; its message is the report,
 // drawn after the panels are read again (the reading uses the status line).
 void EndOnTopFailure(int32_t result, const char* name) {
-  gT.topResult = result;
-  (void)CopyText(gT.topName, sizeof gT.topName, name);
-  gT.fileState = kShownAndEnded;
-  if (!gT.move && result != kCopyNoSpace) display::RereadPassivePanel();
+  gTransfer.topResult = result;
+  (void)CopyText(gTransfer.topName, sizeof gTransfer.topName, name);
+  gTransfer.fileState = FileState::kShownAndEnded;
+  if (!gTransfer.move && result != kCopyNoSpace) display::RereadPassivePanel();
 }
 
 void ShowTopFailure() {
   statusline::ClearStatusLine();
-  const int32_t result = gT.topResult;
+  const int32_t result = gTransfer.topResult;
   if (result == kCopyNoSpace) {
-    statusline::PutStatusText(kX, gT.move ? "Out of free space! (Note file system)  "
+    statusline::PutStatusText(kX, gTransfer.move ? "Out of free space! (Note file system)  "
                                           : "Out of free space! (Note file system)");
   } else if (result == kCopyTargetCreate &&
-             (DriveOf(gT.targetDir) == 'A' || DriveOf(gT.targetDir) == 'B')) {
+             (DriveOf(gTransfer.targetDir) == 'A' || DriveOf(gTransfer.targetDir) == 'B')) {
     statusline::PutStatusText(kX, "Write error! Write protected disk?");
   } else if (const FailureText* f = FailureOf(result); f != nullptr) {
-    ShowFailure(*f, gT.topName);
+    ShowFailure(*f, gTransfer.topName);
   }
 }
 
@@ -148,8 +143,8 @@ void ShowTopFailure() {
 
 int BeforeOpen(WalkState& w, void*) {
   char text[80] = "Creating directory: ";
-  AppendText(text, sizeof text, LastComponent(w.target, 3));
-  AppendText(text, sizeof text, kEraseTail);
+  AppendTextCut(text, sizeof text, LastComponent(w.target, 3));
+  AppendTextCut(text, sizeof text, kEraseTail);
   statusline::PutStatusText(kX, text);
   return 0;
 }
@@ -167,9 +162,9 @@ int MakeTarget(WalkState& w) {
   int result = 0;
   if (config::settings.win_long_names != 1) {
     if (!IsDirectory(w.target)) {
-      ++gT.dirsMade;
+      ++gTransfer.dirsMade;
       result = dos::MakeDirectory(w.target);
-      if (result != dos::kOk) gT.makeDirResult = result;
+      if (result != dos::kOk) gTransfer.makeDirResult = result;
     }
   } else {
     // The directory takes the source's own name; its 8.3 name is where the files go.
@@ -179,18 +174,18 @@ int MakeTarget(WalkState& w) {
     bool made = false;
     char alias[13] = "";
     const int error = dos::MakeDirectoryLike(w.source, parent, true, &made, alias);
-    if (made) ++gT.dirsMade;
+    if (made) ++gTransfer.dirsMade;
     if (error == dos::kErrFileNotFound || error == dos::kErrPathNotFound) {
-      gT.state = kNoListing;
+      gTransfer.state = State::kNoListing;
       return 1;
     }
     if (error != dos::kOk || alias[0] == '\0') {
-      result = gT.makeDirResult = dos::kErrAccessDenied;
+      result = gTransfer.makeDirResult = dos::kErrAccessDenied;
     } else {
       char* last = const_cast<char*>(LastComponent(w.target, 2));
       const size_t room = sizeof w.target - static_cast<size_t>(last - w.target);
       if (std::strlen(alias) + 1 > room) {
-        gT.state = kTooLongState;
+        gTransfer.state = State::kPathTooLong;
         return 1;
       }
       std::strcpy(last, alias);
@@ -204,7 +199,7 @@ int AfterOpen(WalkState& w, void*) {
   // Into itself: by the text of the paths, and (where two drives show one place) by the host's.
   const size_t n = std::strlen(w.source);
   if (std::strncmp(w.target, w.source, n) == 0 || (w.depth == 1 && HostInside(w.target, w.source))) {
-    gT.state = kIntoItself;
+    gTransfer.state = State::kIntoItself;
     return 1;
   }
   return MakeTarget(w);
@@ -221,12 +216,12 @@ int Leave(WalkState& w, bool* gone, void*) {
   uint8_t attribute = 0;
   (void)drives::SelectDrive(DriveOf(w.source));
   const bool known = dos::GetAttributes(w.source, &attribute) == dos::kOk;
-  if (known && gT.makeDirResult == 0) {
+  if (known && gTransfer.makeDirResult == 0) {
     (void)drives::SelectDrive(DriveOf(w.target));
     (void)dos::SetAttributes(w.target, attribute & kDirAttributes);
     (void)drives::SelectDrive(DriveOf(w.source));
   }
-  if (gT.move) {
+  if (gTransfer.move) {
     if (known && (attribute & dos::kAttrReadOnly)) {
       (void)dos::SetAttributes(w.source, attribute & kDirAttributes & ~dos::kAttrReadOnly);
     }
@@ -258,18 +253,18 @@ int32_t TransferOne(const char* name, bool link, int64_t size, const char* sourc
                     const char* targetDir, bool* gone) {
   *gone = false;
   if (std::strcmp(sourceDir, targetDir) == 0) return kCopyOk;
-  if (gT.move && gT.sameDrive) {
+  if (gTransfer.move && gTransfer.sameDrive) {
     if (RenameAcross(name, sourceDir, targetDir) == 0) {
       *gone = true;
     } else {
-      ++gT.stayed;
-      (void)CopyText(gT.stayedName, sizeof gT.stayedName, name);
+      ++gTransfer.stayed;
+      (void)CopyText(gTransfer.stayedName, sizeof gTransfer.stayedName, name);
     }
     return kCopyOk;
   }
   const CopyResult result = link ? CopyLinkEntry(name, sourceDir, targetDir)
                                  : CopyFile(name, sourceDir, targetDir, size);
-  if (!gT.move || result != kCopyOk) return result;
+  if (!gTransfer.move || result != kCopyOk) return result;
   char path[kPathBytes];
   if (!CopyText(path, sizeof path, sourceDir) || !JoinPath(path, sizeof path, name)) return result;
   (void)drives::SelectDrive(DriveOf(sourceDir));
@@ -278,7 +273,7 @@ int32_t TransferOne(const char* name, bool link, int64_t size, const char* sourc
   (void)dos::SetAttributes(path, 0);
   const int deleted = dos::Delete(path);
   if (deleted != dos::kOk) {
-    gT.deleteResult = deleted;
+    gTransfer.deleteResult = deleted;
     if (known) (void)dos::SetAttributes(path, attribute & kDirAttributes);
   } else {
     *gone = true;
@@ -289,33 +284,32 @@ int32_t TransferOne(const char* name, bool link, int64_t size, const char* sourc
 // A renamed file that stayed is not moved; one that went counts.
 void Count(bool counted, int64_t size) {
   if (!counted) return;
-  ++gT.files;
-  gT.bytes += size;
+  ++gTransfer.files;
+  gTransfer.bytes += size;
 }
 
 int WalkFile(WalkState& w, const dos::FindData& entry, bool* gone, void*) {
   ShowName(NameX(), entry.name);
   const int64_t size = entry.link ? 0 : static_cast<int64_t>(entry.size);  // a link holds no data
   w.dirTotal += size;
-  const int64_t stayedBefore = gT.stayed;
+  const int64_t stayedBefore = gTransfer.stayed;
   const int32_t result = TransferOne(entry.name, entry.link, size, w.source, w.target, gone);
-  gT.fileState = result;
+  gTransfer.fileState = result == kCopyOk ? FileState::kDone : FileState::kFailed;
   if (result == kCopyNoSpace) {
-    statusline::ClearStatusLine();
-    statusline::PutStatusText(kX, "Out of free space! (Note file system)     Press any key to abort.");
+    statusline::ShowMessage("Out of free space! (Note file system)     Press any key to abort.");
     (void)WaitKey();
-    gT.fileState = kEndedAfterMessage;
+    gTransfer.fileState = FileState::kEndedAfterMessage;
     return 1;
   }
   if (result == kCopyAborted) {
-    gT.fileState = kEndedAfterMessage;
+    gTransfer.fileState = FileState::kEndedAfterMessage;
     return 1;
   }
   if (const FailureText* f = FailureOf(result); f != nullptr) {
     return AskAfterFailure(*f, entry.name) ? 1 : 0;
   }
-  if (gT.deleteResult != 0) return 1;
-  Count(gT.stayed == stayedBefore, size);
+  if (gTransfer.deleteResult != 0) return 1;
+  Count(gTransfer.stayed == stayedBefore, size);
   return 0;
 }
 
@@ -323,13 +317,10 @@ const WalkSteps kSteps{nullptr, BeforeOpen, AfterOpen, AfterSkip, nullptr, nullp
 
 // --- Rows ---------------------------------------------------------------------------------------
 
-// A selected directory of the panel; false when the command ends.
-bool DirectoryRow(panel::Panel& p, int32_t row, const char* name) {
-  if (const int32_t end = EndState(DirectoryWalk(gT.walk, name, kSteps)); end != 0) {
-    if (end > 0) gT.state = static_cast<State>(end);
-    return false;
-  }
-  panel::SetRowSize(p, row, gT.walk.dirTotal);
+// A selected directory of the active panel; false when the command ends.
+bool DirectoryRow(int32_t row, const char* name) {
+  if (!WalkDirectory(gTransfer.walk, name, kSteps, &gTransfer.state)) return false;
+  panel::SetRowSize(panel::Active(), row, gTransfer.walk.dirTotal);
   display::RedrawActivePanel();
   return true;
 }
@@ -338,66 +329,61 @@ bool DirectoryRow(panel::Panel& p, int32_t row, const char* name) {
 bool FileRow(const char* name, int64_t size) {
   statusline::PutStatusText(kX, Label());
   ShowName(NameX(), name);
-  const int64_t stayedBefore = gT.stayed;
+  const int64_t stayedBefore = gTransfer.stayed;
   bool gone = false;
-  const int32_t result = TransferOne(name, IsLinkEntry(gT.sourceDir, name), size, gT.sourceDir, gT.targetDir, &gone);
-  gT.fileState = result;
+  const int32_t result = TransferOne(name, IsLinkEntry(gTransfer.sourceDir, name), size, gTransfer.sourceDir, gTransfer.targetDir, &gone);
+  gTransfer.fileState = result == kCopyOk ? FileState::kDone : FileState::kFailed;
   if (result == kCopyAborted) {
-    gT.fileState = kEndedAfterMessage;
+    gTransfer.fileState = FileState::kEndedAfterMessage;
     return false;
   }
   if (result == kCopyNoSpace || FailureOf(result) != nullptr) {
     EndOnTopFailure(result, name);
     return false;
   }
-  if (gT.deleteResult != 0) return false;
-  Count(gT.stayed == stayedBefore, size);
+  if (gTransfer.deleteResult != 0) return false;
+  Count(gTransfer.stayed == stayedBefore, size);
   ShowPressEsc();
   return true;
 }
 
 void Rows() {
   const RowSteps steps{
-      [](int32_t row, const char* name) { return DirectoryRow(panel::Get(panel::Active()), row, name); },
+      DirectoryRow,
       [](int32_t row, const char* name) { return FileRow(name, panel::Get(panel::Active()).sizes[row]); }};
-  if (SelectionWalk(gT.sourceDir, steps) == kSelectionAborted) gT.state = kAbortedState;
+  if (SelectionWalk(gTransfer.sourceDir, steps) == kSelectionAborted) gTransfer.state = State::kAbortedByUser;
 }
 
 // --- Final report -------------------------------------------------------------------------------
 
 void Summary(const char* verb) {
-  char text[128] = "Status: ";
-  AppendText(text, sizeof text, verb);
-  AppendNumber(text, sizeof text, gT.dirsMade);
-  AppendText(text, sizeof text, " dirs and ");
-  AppendNumber(text, sizeof text, gT.files);
-  AppendText(text, sizeof text, " files = ");
-  AppendNumber(text, sizeof text, gT.bytes);
-  AppendText(text, sizeof text, " bytes.");
+  char text[128];
+  std::snprintf(text, sizeof text, "Status: %s%lld dirs and %lld files = %lld bytes.", verb,
+                static_cast<long long>(gTransfer.dirsMade), static_cast<long long>(gTransfer.files),
+                static_cast<long long>(gTransfer.bytes));
   statusline::PutStatusText(kX, text);
 }
 
 // The states both commands report alike, in their order; true when one was reported.
 bool CommonStates() {
-  if (gT.fileState == kEndedAfterMessage || gT.state == kAbortedState) {
+  if (gTransfer.fileState == FileState::kEndedAfterMessage || gTransfer.state == State::kAbortedByUser) {
     // The re-reading shows its own progress on the status line, so it comes first.
     display::RereadPassivePanel();
-    statusline::ClearStatusLine();
-    statusline::PutStatusText(kX, kAborted);
+    statusline::ShowMessage(kAborted);
     return true;
   }
   const char* text = nullptr;
-  switch (gT.state) {
-    case kNoListing: text = gT.move ? kEndOfDirFat : kEndOfDir; break;
-    case kTargetNotReadyState: text = kTargetNotReady; break;
-    case kSourceNotReadyState: text = kSourceNotReady; break;
-    case kIntoItself:
-      text = gT.move ? "Error: Can't move whole directory in to itself!"
+  switch (gTransfer.state) {
+    case State::kNoListing: text = gTransfer.move ? kEndOfDirFat : kEndOfDir; break;
+    case State::kTargetDriveNotReady: text = kTargetNotReady; break;
+    case State::kNotReady: text = kSourceNotReady; break;
+    case State::kIntoItself:
+      text = gTransfer.move ? "Error: Can't move whole directory in to itself!"
                      : "Error: Can't copy whole directory in to itself!";
       break;
-    case kIllegalMove: text = "Error: Illegal move."; break;
-    case kTooDeepState: text = kTooDeep; break;
-    case kTooLongState: text = kTooLong; break;
+    case State::kIllegalMove: text = "Error: Illegal move."; break;
+    case State::kTreeTooDeep: text = kTooDeep; break;
+    case State::kPathTooLong: text = kTooLong; break;
     default: break;
   }
   if (text == nullptr) return false;
@@ -408,18 +394,18 @@ bool CommonStates() {
 void Report() {
   const PassedFailure passed = gPassed;
   gPassed = PassedFailure{};
-  if (gT.fileState == kShownAndEnded) {
+  if (gTransfer.fileState == FileState::kShownAndEnded) {
     ShowTopFailure();
     return;
   }
   statusline::ClearStatusLine();
-  if (gT.move && gT.deleteResult != 0) {
-    statusline::PutStatusText(kX, WriteProtectMessage(DriveOf(gT.sourceDir),
+  if (gTransfer.move && gTransfer.deleteResult != 0) {
+    statusline::PutStatusText(kX, WriteProtectMessage(DriveOf(gTransfer.sourceDir),
         "Error: Can't delete file. File is locked/in use? Read-only drive?"));
     return;
   }
-  if (gT.makeDirResult != 0) {
-    statusline::PutStatusText(kX, WriteProtectMessage(DriveOf(gT.targetDir), gT.move
+  if (gTransfer.makeDirResult != 0) {
+    statusline::PutStatusText(kX, WriteProtectMessage(DriveOf(gTransfer.targetDir), gTransfer.move
         ? "Error: Can't make directory. 'read-only' drive?"
         : "Error: Can't make directory. Drive is 'read-only'?"));
     return;
@@ -430,51 +416,51 @@ void Report() {
     ShowFailure(*f, passed.name);
     return;
   }
-  if (gT.state != kReady || gT.fileState != 0) return;
-  if (gT.stayed > 0) {
+  if (gTransfer.state != State::kReady || gTransfer.fileState != FileState::kDone) return;
+  if (gTransfer.stayed > 0) {
     // A rename refused on one drive leaves the file where it was: say so rather than count it.
     char text[128] = "Error: Not moved: ";
-    AppendText(text, sizeof text, gT.stayedName);
-    AppendText(text, sizeof text, " (name in use in the target?)");
+    AppendTextCut(text, sizeof text, gTransfer.stayedName);
+    AppendTextCut(text, sizeof text, " (name in use in the target?)");
     statusline::PutStatusText(kX, text);
     return;
   }
-  Summary(gT.move ? "Moved " : "Copied ");
+  Summary(gTransfer.move ? "Moved " : "Copied ");
 }
 
 // --- The commands -------------------------------------------------------------------------------
 
 // Both drives ready and their directories current; false with the state set otherwise.
 bool DrivesReady() {
-  if (drives::SelectDrive(DriveOf(gT.targetDir)) != drives::kReady) {
-    gT.state = kTargetNotReadyState;
+  if (drives::SelectDrive(DriveOf(gTransfer.targetDir)) != drives::kReady) {
+    gTransfer.state = State::kTargetDriveNotReady;
     return false;
   }
-  (void)dos::ChangeDirectory(gT.targetDir);
-  if (drives::SelectDrive(DriveOf(gT.sourceDir)) != drives::kReady) {
-    gT.state = kSourceNotReadyState;
+  (void)dos::ChangeDirectory(gTransfer.targetDir);
+  if (drives::SelectDrive(DriveOf(gTransfer.sourceDir)) != drives::kReady) {
+    gTransfer.state = State::kNotReady;
     return false;
   }
-  (void)dos::ChangeDirectory(gT.sourceDir);
+  (void)dos::ChangeDirectory(gTransfer.sourceDir);
   return true;
 }
 
 // The source directory current again.
 void BackToSource() {
-  (void)drives::SelectDrive(DriveOf(gT.sourceDir));
-  (void)dos::ChangeDirectory(gT.sourceDir);
+  (void)drives::SelectDrive(DriveOf(gTransfer.sourceDir));
+  (void)dos::ChangeDirectory(gTransfer.sourceDir);
 }
 
 bool Start(bool move) {
-  std::memset(&gT, 0, sizeof gT);
-  gT.move = move;
+  std::memset(&gTransfer, 0, sizeof gTransfer);
+  gTransfer.move = move;
   dos::CopyForgetPlaced();
   const panel::Panel& source = panel::Get(panel::Active());
   const panel::Panel& target = panel::Get(panel::Other(panel::Active()));
-  gT.sameDrive = DriveOf(panel::Get(1).path) == DriveOf(panel::Get(2).path);
-  return CopyText(gT.sourceDir, sizeof gT.sourceDir, source.path) &&
-         CopyText(gT.targetDir, sizeof gT.targetDir, target.path) &&
-         StartWalk(gT.walk, gT.sourceDir, gT.targetDir, true);
+  gTransfer.sameDrive = DriveOf(panel::Get(1).path) == DriveOf(panel::Get(2).path);
+  return CopyText(gTransfer.sourceDir, sizeof gTransfer.sourceDir, source.path) &&
+         CopyText(gTransfer.targetDir, sizeof gTransfer.targetDir, target.path) &&
+         StartWalk(gTransfer.walk, gTransfer.sourceDir, gTransfer.targetDir, true);
 }
 
 }  // namespace
@@ -483,12 +469,12 @@ void CopyCommand() {
   buttons::ShowPressedButton(kCopyButton);
   RetryLeftovers();
   if (!Start(false)) {
-    gT.state = kTooLongState;
+    gTransfer.state = State::kPathTooLong;
   } else if (DrivesReady()) {
     ShowPressEsc();
     Rows();
     RetryLeftovers();  // before the panels are read again
-    if (gT.state == kReady && gT.fileState != kShownAndEnded && gT.fileState != kEndedAfterMessage) {
+    if (gTransfer.state == State::kReady && gTransfer.fileState != FileState::kShownAndEnded && gTransfer.fileState != FileState::kEndedAfterMessage) {
       display::RereadPassivePanel();
     }
   }
@@ -501,10 +487,10 @@ void MoveCommand() {
   buttons::ShowPressedButton(kMoveButton);
   RetryLeftovers();
   if (!Start(true)) {
-    gT.state = kTooLongState;
-  } else if (std::strcmp(gT.targetDir, gT.sourceDir) == 0 ||
-             SameHostDirectory(gT.targetDir, gT.sourceDir)) {
-    gT.state = kIllegalMove;
+    gTransfer.state = State::kPathTooLong;
+  } else if (std::strcmp(gTransfer.targetDir, gTransfer.sourceDir) == 0 ||
+             SameHostDirectory(gTransfer.targetDir, gTransfer.sourceDir)) {
+    gTransfer.state = State::kIllegalMove;
   } else if (DrivesReady()) {
     ShowPressEsc();
     Rows();

@@ -83,16 +83,16 @@ WalkEnd Unwind(WalkState& w, WalkEnd end) {
 
 }  // namespace
 
-int32_t EndState(WalkEnd end) {
-  switch (end) {
-    case kWalkDone: return 0;
-    case kWalkNoListing: return kStateNoListing;
-    case kWalkTooDeep: return kStateTooDeep;
-    case kWalkTooLong: return kStateTooLong;
-    case kWalkAborted: return kStateAborted;
+bool WalkDirectory(WalkState& w, const char* name, const WalkSteps& steps, CommandState* state) {
+  switch (DirectoryWalk(w, name, steps)) {
+    case kWalkDone: return true;
+    case kWalkNoListing: *state = CommandState::kNoListing; break;
+    case kWalkTooDeep: *state = CommandState::kTreeTooDeep; break;
+    case kWalkTooLong: *state = CommandState::kPathTooLong; break;
+    case kWalkAborted: *state = CommandState::kAbortedByUser; break;
     case kWalkStopped: break;
   }
-  return kStateStopped;
+  return false;
 }
 
 bool StartWalk(WalkState& w, const char* source, const char* target, bool mirror) {

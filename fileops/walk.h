@@ -59,14 +59,22 @@ struct WalkSteps {
   int (*leave)(WalkState& w, bool* gone, void* context);
 };
 
-// Command states the walk's ends give, shared by every command that walks.
-constexpr int32_t kStateNoListing = 1;
-constexpr int32_t kStateTooDeep = 6;
-constexpr int32_t kStateTooLong = 7;
-constexpr int32_t kStateAborted = 999;
-constexpr int32_t kStateStopped = -1;  // a step stopped the walk and set its command's state
-// 0 for a finished walk, otherwise one of the states above.
-[[nodiscard]] int32_t EndState(WalkEnd end);
+// How a walking command (copy, move, delete, search) stands. The states a walk's end gives
+// have one number in every command; the others belong to one command or two and keep their
+// designed numbers, so two of them may share one (a command never meets the other's).
+enum class CommandState : int32_t {
+  kReady = 0,
+  kNoListing = 1,            // a listing could not be opened
+  kTargetDriveNotReady = 2,  // copy, move
+  kNotReady = 3,             // the drive (the source drive of copy and move)
+  kIllegalMove = 4,          // move: both panels on one directory
+  kWriteFailed = 4,          // search: the list file could not be written
+  kIntoItself = 5,           // copy, move: a directory into itself
+  kOpenFailed = 5,           // search: the list file could not be opened
+  kTreeTooDeep = 6,          // a walk's end: a subdirectory below the last skip count
+  kPathTooLong = 7,          // a walk's end: a path that does not fit
+  kAbortedByUser = 999,      // Esc or the window's close
+};
 
 // Prepares the state: source (and target when mirror) from the panel paths, skip counts 0.
 // False when a path does not fit.
@@ -75,6 +83,10 @@ constexpr int32_t kStateStopped = -1;  // a step stopped the walk and set its co
 // Walks the directory `name` below the state's current paths, which it returns to at the end
 // (also after a stop). Steps that are null are passed over.
 [[nodiscard]] WalkEnd DirectoryWalk(WalkState& w, const char* name, const WalkSteps& steps);
+// DirectoryWalk for a command: true when the walk finished. Otherwise false with *state set from
+// the walk's end, or left as the step that stopped the walk set it.
+[[nodiscard]] bool WalkDirectory(WalkState& w, const char* name, const WalkSteps& steps,
+                                 CommandState* state);
 
 // The selection walk of copy, move and delete over the active panel's rows, in order: Esc is
 // tested before each row; a selected directory goes to `directory` unless it is a link or a

@@ -159,7 +159,7 @@ void EnsureScreen() {
   config::ResetSettings();
   if (config::SetDefaults() != 0) std::abort();
   (void)mousedrv::Reset();
-  mouse::State() = mouse::Input{0, 0, 0};
+  mouse::ResetInput();
   mousedrv::HostPointerAt(0, 0);
   mousedrv::HostButtons(0);
   mouse::PollMouse();

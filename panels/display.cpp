@@ -1,4 +1,5 @@
 // Panel display: loading, rows, path bar, info boxes and the active panel.
+#include "base/modal.h"
 #include "panels/display.h"
 
 #include <cstring>
@@ -121,7 +122,7 @@ void SelectPanelDrive(const panel::Panel& p) {
 
 // Reads a panel again and puts its top back where the new listing allows.
 void Reread(int number) {
-  panel::Panel& p = panel::Get(number);
+  panel::Panel& p = panel::Edit(number);
   const int32_t keptTop = p.top;
   mouse::HideCursor();
   const skin::Rect list = LayoutOf(number).list;
@@ -138,7 +139,7 @@ void Reread(int number) {
 const Layout& LayoutOf(int number) { return kLayouts[number == 2 ? 1 : 0]; }
 
 void LoadPanel(int number, const char* path) {
-  panel::Panel& p = panel::Get(number);
+  panel::Panel& p = panel::Edit(number);
   if (path != p.path) {
     const size_t length = std::strlen(path);
     if (length + 1 > sizeof p.path) return;  // no such path can be a panel's
@@ -214,7 +215,7 @@ void RefreshPanel(int number) {
   skin::Put(skin::kMain, atlas::kRefreshPressed, at.refreshX, kPathBarY);
   vesa::FillRect(at.list.x, at.list.y, at.list.w, at.list.h, colour::kPanel);
   LoadPanel(number, panel::Get(number).path);
-  mouse::WaitRelease();
+  modal::WaitLeftUp();
   mouse::HideCursor();
   const skin::Rect face{at.refreshX, kPathBarY, atlas::kRefreshLeft.w, atlas::kRefreshLeft.h};
   skin::Put(skin::kMain, face, at.refreshX, kPathBarY);

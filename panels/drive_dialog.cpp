@@ -1,16 +1,18 @@
 // The drive dialog, ROOT, swap and clone.
+#include "base/modal.h"
 #include "panels/drive_dialog.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "base/hit_table.h"
+#include "base/quit.h"
 #include "panels/display.h"
 #include "panels/drives.h"
 #include "panels/panel.h"
 #include "panels/scroll_bar.h"
 #include "platform/dos.h"
-#include "platform/machine.h"
 #include "screen/atlas.h"
 #include "screen/colours.h"
 #include "screen/font.h"
@@ -45,16 +47,6 @@ constexpr skin::Rect kRootButton = atlas::GridButtonOf(hittable::kRoot);
 constexpr skin::Rect kCloneRight = atlas::kCloneRightButton;
 constexpr skin::Rect kCloneLeft = atlas::kCloneLeftButton;
 
-void Pass() {
-  mouse::PollMouse();
-  vesa::WaitFrame();
-  mouse::UpdateCursor();
-}
-
-void WhileLeftHeld() {
-  while (mouse::State().buttons == 1) Pass();
-}
-
 void ShowDrive(int32_t position) {
   const char letter = drives::DriveList()[position - 1];
   char text[20] = {letter, ':', '\0'};
@@ -81,14 +73,14 @@ void FailureBox(int result, char startLetter) {
   skin::Put(skin::kMain, result == drives::kNoDisk ? atlas::kNoDiskText : atlas::kNotReadyText,
             kMessageX, kMessageY);
   for (;;) {
-    Pass();
+    modal::Pass();
     const mouse::Input& input = mouse::State();
     if (input.buttons != 0 && hittable::HitTest(kBoxTable, input.x, input.y) == 1) break;
-    if (machine::QuitRequested()) break;
+    if (quit::HostClosing()) break;
   }
   mouse::HideCursor();
   skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, kBoxOkX, kBoxOkY);
-  mouse::WaitRelease();
+  modal::WaitLeftUp();
   mouse::HideCursor();
   vesa::PutImageRect(save, kBoxX, kBoxY, box.w, box.h, box.w);
   (void)drives::SelectDrive(startLetter);
@@ -99,7 +91,7 @@ void FailureBox(int result, char startLetter) {
 bool Choose(char letter, char startLetter) {
   const int result = drives::SelectDrive(letter);
   if (result == drives::kReady) {
-    panel::Panel& p = panel::Get(panel::Active());
+    panel::Panel& p = panel::Edit(panel::Active());
     char path[panel::kPathBytes];
     if (display::CurrentPath(path, sizeof path)) std::memcpy(p.path, path, std::strlen(path) + 1);
     return true;
@@ -113,7 +105,7 @@ void StepArrow(int32_t& position, int32_t step, skin::Rect pressed, skin::Rect n
   skin::Put(skin::kMain, pressed, kArrowX, y);
   position += step;
   ShowDrive(position);
-  mouse::WaitRelease();
+  modal::WaitLeftUp();
   mouse::HideCursor();
   skin::Put(skin::kMain, normal, kArrowX, y);
 }
@@ -145,19 +137,14 @@ void DriveDialog(int origin) {
     skin::PutMasked(skin::kMain, atlas::kPressed, kChangeDriveGrid.x, kChangeDriveGrid.y);
   }
   DrawDialog(position);
-  WhileLeftHeld();
+  modal::WaitLeftUp();
   for (bool open = count > 0; open;) {
-    Pass();
+    modal::Pass();
     const mouse::Input& input = mouse::State();
     const int32_t id = hittable::HitTest(kDialogTable, input.x, input.y);
     if (keyboard::KeyWaiting()) {
-      int key = keyboard::ReadKey();
-      // An extended key's second code is a scan code, not a letter.
-      if (key == 0) {
-        (void)keyboard::ReadKey();
-        continue;
-      }
-      if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+      const int key = ascii::UpperKey(keyboard::ReadWholeKey());
+      if (key == 0) continue;  // an extended key
       if (key >= 'A' && key <= 'Z' && std::memchr(list, key, static_cast<size_t>(count))) {
         if (Choose(static_cast<char>(key), startLetter)) break;
         DrawDialog(position);
@@ -166,7 +153,7 @@ void DriveDialog(int origin) {
     }
     if (input.buttons == 1 && id == kAccept) {
       skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, 207, 207);
-      mouse::WaitRelease();
+      modal::WaitLeftUp();
       if (Choose(list[position - 1], startLetter)) break;
       DrawDialog(position);
     } else if (input.buttons == 1 && id == kDown) {
@@ -180,9 +167,9 @@ void DriveDialog(int origin) {
     } else if (input.buttons == 1 && id == kCancel) {
       mouse::HideCursor();
       skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, 207, 236);
-      mouse::WaitRelease();
+      modal::WaitLeftUp();
       open = false;
-    } else if (input.buttons == 1 || input.buttons == 2 || machine::QuitRequested()) {
+    } else if (input.buttons == 1 || input.buttons == 2 || quit::HostClosing()) {
       open = false;
     }
   }
@@ -194,7 +181,7 @@ void DriveDialog(int origin) {
 }
 
 void GoToRoot() {
-  panel::Panel& p = panel::Get(panel::Active());
+  panel::Panel& p = panel::Edit(panel::Active());
   mouse::HideCursor();
   skin::PutMasked(skin::kMain, atlas::kPressed, kRootButton.x, kRootButton.y);
   if (std::strlen(p.path) > 3) p.path[3] = '\0';
@@ -212,7 +199,7 @@ void GoToRoot() {
     panel::BlankRows(p.entries, p.sizes, panel::Rows());
     display::RedrawActivePanel();
   }
-  while (mouse::State().buttons != 0) Pass();
+  modal::WaitNoButtons();
   mouse::HideCursor();
   skin::Put(skin::kMain, kRootButton, kRootButton.x, kRootButton.y);
 }
@@ -221,11 +208,11 @@ void SwapPanels() {
   mouse::HideCursor();
   skin::Put(skin::kMain, atlas::kSwapPressed, atlas::kSwapButton.x, atlas::kSwapButton.y);
   // The records hold the row arrays by pointer, so exchanging them exchanges the listings.
-  std::swap(panel::Get(1), panel::Get(2));
+  std::swap(panel::Edit(1), panel::Edit(2));
   ShowPanel(1);
   ShowPanel(2);
   if (ActiveDrive() >= 'A' && ActiveDrive() <= 'Z') (void)drives::SelectDrive(ActiveDrive());
-  WhileLeftHeld();
+  modal::WaitLeftUp();
   display::DrawSwapButtonFace();
 }
 
@@ -236,7 +223,7 @@ void ClonePanel(int from) {
   skin::Put(skin::kMain, from == 1 ? atlas::kCloneRightPressed : atlas::kCloneLeftPressed,
             button.x, button.y);
   const panel::Panel& source = panel::Get(from);
-  panel::Panel& target = panel::Get(to);
+  panel::Panel& target = panel::Edit(to);
   const size_t rows = static_cast<size_t>(panel::Rows());
   std::memcpy(target.entries, source.entries, rows * sizeof(panel::DirEntry));
   std::memcpy(target.sizes, source.sizes, rows * sizeof(int64_t));
@@ -253,7 +240,7 @@ void ClonePanel(int from) {
     (void)drives::SelectDrive(active.path[0]);
   }
   if (active.path[0] != ' ') (void)dos::ChangeDirectory(active.path);
-  WhileLeftHeld();
+  modal::WaitLeftUp();
   mouse::HideCursor();
   skin::Put(skin::kMain, button, button.x, button.y);
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "base/ascii.h"
 #include "screen/colours.h"
 #include "screen/font.h"
 #include "screen/keyboard.h"
@@ -42,7 +43,7 @@ void Start(Line& line) {
 Result EditKey(Line& line, int key) {
   if (key == kEsc) return kEscape;
   if (key == kEnterKey) return kEnter;
-  if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+  key = ascii::UpperKey(key);
   if (key == kBackspace) {
     if (line.length > 0) {
       if (line.text[line.length - 1] == '.') {
@@ -78,11 +79,7 @@ void DrawField(const Line& line) {
 }
 
 Result EditLine(Line& line) {
-  int key = keyboard::ReadKey();
-  if (key == 0) {
-    (void)keyboard::ReadKey();  // the second code of a cursor, function or editing key
-    key = 0;
-  }
+  const int key = keyboard::ReadWholeKey();  // 0 for a cursor, function or editing key
   if (key == kEsc) return kEscape;
   const Result result = EditKey(line, key);
   DrawField(line);

@@ -3,6 +3,8 @@
 // a caret bar after it.
 #include <cstdint>
 
+#include "panels/edit_result.h"
+
 namespace lineedit {
 
 constexpr int32_t kTextBytes = 14;  // 12 characters, the caret and the zero
@@ -15,7 +17,8 @@ struct Line {
 };
 
 // What a key did.
-enum Result : int { kContinue = 0, kEnter = 1, kEscape = 2 };
+using Result = edit::Result;
+using enum edit::Result;
 
 // An empty line.
 void Start(Line& line);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "base/config.h"
 #include "base/status_line.h"
 #include "platform/dos.h"
@@ -67,9 +68,8 @@ char BuildRow(const dos::FindData& found, panel::DirEntry& row) {
   std::memcpy(text + panel::kSizeAt, sizeText, panel::kSizeWidth);
   // The name: at most 12 characters, so byte 13 stays a blank; files in lower case.
   for (int32_t i = 0; i < panel::kNameWidth - 1 && found.name[i] != '\0'; ++i) {
-    char c = found.name[i];
-    if (kind == panel::kFile && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    text[panel::kNameAt + i] = c;
+    const char c = found.name[i];
+    text[panel::kNameAt + i] = kind == panel::kFile ? ascii::Lower(c) : c;
   }
   text[0] = kind;
   text[panel::kEndAt] = '\0';
@@ -81,8 +81,7 @@ char BuildRow(const dos::FindData& found, panel::DirEntry& row) {
 int32_t ReadDirectory(const char* path, panel::DirEntry* entries, int64_t* sizes,
                       int64_t& totalBytes, int32_t& dirCount, int32_t& fileCount) {
   panel::BlankRows(entries, sizes, panel::Rows());
-  statusline::ClearStatusLine();
-  statusline::PutStatusText(statusline::kMessageX, kReading);
+  statusline::ShowMessage(kReading);
 
   char pattern[dos::kMaxPath];
   dos::FindData found;

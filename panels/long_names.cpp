@@ -32,6 +32,10 @@ int LongNameSupport() {
   return plausible ? 0 : -1;
 }
 
+void DisableLongNamesWithoutSupport() {
+  if (LongNameSupport() != 0) config::settings.win_long_names = 0;
+}
+
 int LfnMakeDir(const char* path) {
   return dos::LfnMakeDirectory(path) == dos::kOk ? 0 : kFailed;
 }
@@ -86,8 +90,7 @@ void ShowLongName(int32_t statusTimer) {
   char line[sizeof kPrefix + kLongestShown + 4];
   LongNameLine(longName, line);
   vesa::WaitFrame();
-  statusline::ClearStatusLine();
-  statusline::PutStatusText(statusline::kMessageX, line);
+  statusline::ShowMessage(line);
 }
 
 }  // namespace longnames

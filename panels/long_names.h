@@ -13,6 +13,9 @@ constexpr int kFailed = -1;
 // 0 when the long-name services are there (the volume information of C:\ gives name and path
 // limits between 20 and 270), -1 otherwise.
 [[nodiscard]] int LongNameSupport();
+// Turns the configuration's long names off when the services are not there: the one writer of
+// win_long_names besides the configuration reading (start-up, and OPTIONS after a new reading).
+void DisableLongNamesWithoutSupport();
 
 // Makes a directory under a long name: 0 or -1.
 [[nodiscard]] int LfnMakeDir(const char* path);

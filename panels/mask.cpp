@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "base/ascii.h"
+
 namespace mask {
 namespace {
 
@@ -16,7 +18,7 @@ struct Split {
   bool hasExtension;
 };
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 
 // Lower case; base up to the first ".", extension after it (at most 3 characters). A name ends
 // at its first blank when it has no "."; blanks at the end of an extension are dropped.
@@ -27,13 +29,13 @@ void SplitText(const char* text, bool isName, Split& out) {
   size_t n = 0;
   for (const char* p = text; *p != '\0' && p != dot && n + 1 < kPartBytes; ++p) {
     if (isName && dot == nullptr && *p == ' ') break;
-    out.base[n++] = Lower(*p);
+    out.base[n++] = ascii::Lower(*p);
   }
   out.base[n] = '\0';
   if (dot == nullptr) return;
   out.hasExtension = true;
   n = 0;
-  for (const char* p = dot + 1; *p != '\0' && n < kExtensionMax; ++p) out.extension[n++] = Lower(*p);
+  for (const char* p = dot + 1; *p != '\0' && n < kExtensionMax; ++p) out.extension[n++] = ascii::Lower(*p);
   while (isName && n > 0 && out.extension[n - 1] == ' ') --n;
   out.extension[n] = '\0';
 }

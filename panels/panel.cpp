@@ -33,7 +33,18 @@ int64_t* NewSizes(int32_t rows) {
 
 }  // namespace
 
-Panel& Get(int number) { return gPanels[number == 2 ? 1 : 0]; }
+const Panel& Get(int number) { return gPanels[number == 2 ? 1 : 0]; }
+
+Panel& Edit(int number) { return gPanels[number == 2 ? 1 : 0]; }
+
+bool SetPath(int number, const char* path) {
+  const size_t length = std::strlen(path);
+  if (length + 1 > sizeof(Panel::path)) return false;
+  std::memcpy(Edit(number).path, path, length + 1);
+  return true;
+}
+
+void MarkUnusable(int number) { (void)SetPath(number, " "); }
 
 int Active() { return gActive; }
 
@@ -98,13 +109,24 @@ void RowName(const DirEntry& row, char* out) {
   out[n] = '\0';
 }
 
-void SetRowSize(Panel& p, int32_t row, int64_t bytes) {
+void SetRowSize(int number, int32_t row, int64_t bytes) {
+  Panel& p = Edit(number);
   if (row < 0 || row >= gRows || p.entries == nullptr) return;
   char field[kSizeWidth + 1];
   listing::SizeField(bytes, field);
   std::memcpy(p.entries[row].text + kSizeAt, field, kSizeWidth);
   p.entries[row].text[kEndAt] = '\0';
   p.sizes[row] = bytes;
+}
+
+void RenameRow(int number, int32_t row, const char* name) {
+  Panel& p = Edit(number);
+  if (row < 0 || row >= gRows || p.entries == nullptr) return;
+  char* text = p.entries[row].text;
+  text[0] = text[0] == kSelectedDirectory ? kDirectory : kFile;
+  std::memset(text + kNameAt, ' ', kNameWidth - 1);
+  const size_t n = strnlen(name, kNameWidth - 1);
+  std::memcpy(text + kNameAt, name, n);
 }
 
 }  // namespace panel

@@ -45,8 +45,16 @@ struct Panel {
   char path[kPathBytes];  // "C:\", "C:\GAMES"; " " when the panel has no usable directory
 };
 
-// Panel 1 (left) or 2 (right).
-[[nodiscard]] Panel& Get(int number);
+// Panel 1 (left) or 2 (right), to read. Commands change a panel only through the named
+// writes below or by having panels/ read its directory again.
+[[nodiscard]] const Panel& Get(int number);
+// The same to change: only for panels/ itself (reading a listing into it, scrolling, marking
+// rows, swapping and cloning) and test fixtures.
+[[nodiscard]] Panel& Edit(int number);
+// The panel's directory; false, with the path unchanged, when it does not fit.
+[[nodiscard]] bool SetPath(int number, const char* path);
+// The panel has no usable directory (its path a single blank) until it is read again.
+void MarkUnusable(int number);
 // The panel commands act on: 1 or 2 (0 before start-up has activated panel 1).
 [[nodiscard]] int Active();
 void SetActive(int number);
@@ -80,6 +88,8 @@ void RowName(const DirEntry& row, char* out);
 
 // Writes bytes into a row's size field (right-aligned, shortened when it does not fit) and keeps
 // the exact figure beside the row: the directory totals of the file commands go through here.
-void SetRowSize(Panel& p, int32_t row, int64_t bytes);
+void SetRowSize(int number, int32_t row, int64_t bytes);
+// A row renamed in place: its new name (cut to the name field), its mark taken off.
+void RenameRow(int number, int32_t row, const char* name);
 
 }  // namespace panel

@@ -1,4 +1,5 @@
 // The scroll bars of the panels.
+#include "base/modal.h"
 #include "panels/scroll_bar.h"
 
 #include "panels/display.h"
@@ -32,8 +33,8 @@ bool PointerOverList(int number, int32_t x) {
 // A page press: one page at once, then one a frame once the press has lasted long enough, until
 // the thumb reaches the pointer or the button is let go.
 void Page(int number, int32_t direction) {
-  panel::Panel& p = panel::Get(number);
-  mouse::Input& input = mouse::State();
+  panel::Panel& p = panel::Edit(number);
+  const mouse::Input& input = mouse::State();
   auto pageStep = [&] {
     p.top = LimitTop(p.top + direction * panel::kVisibleRows, p.count);
     mouse::HideCursor();
@@ -56,16 +57,12 @@ void Page(int number, int32_t direction) {
     if (!beyondThumb()) break;
     if (presses > kRepeatAfter) pageStep();
   }
-  while (input.buttons != 0) {
-    mouse::PollMouse();
-    vesa::WaitFrame();
-    mouse::UpdateCursor();
-  }
+  modal::WaitNoButtons();
 }
 
 void Drag(int number, Thumb thumb) {
-  panel::Panel& p = panel::Get(number);
-  mouse::Input& input = mouse::State();
+  panel::Panel& p = panel::Edit(number);
+  const mouse::Input& input = mouse::State();
   const int32_t start = thumb.position;
   DrawScrollBar(number, start, thumb.length, kPressed);
   const int32_t lowest = kTrackY;
@@ -113,7 +110,7 @@ void Drag(int number, Thumb thumb) {
 }
 
 void Jump(int number, bool toEnd) {
-  panel::Panel& p = panel::Get(number);
+  panel::Panel& p = panel::Edit(number);
   const int32_t x = display::LayoutOf(number).jumpX;
   const int32_t y = toEnd ? kJumpEndY : kJumpTopY;
   mouse::HideCursor();
@@ -123,7 +120,7 @@ void Jump(int number, bool toEnd) {
   const Thumb t = ThumbGeometry(p.count, p.top);
   vesa::WaitFrame();
   DrawScrollBar(number, t.position, t.length, kNormal);
-  mouse::WaitRelease();
+  modal::WaitLeftUp();
   mouse::HideCursor();
   skin::Put(skin::kMain, skin::Rect{x, y, kJumpW, kJumpH}, x, y);
 }

@@ -1,17 +1,18 @@
 // Selection by click and drag, by the four buttons, and by mask.
+#include "base/modal.h"
 #include "panels/selection.h"
 
 #include <cstring>
 
 #include "base/config.h"
 #include "base/hit_table.h"
+#include "base/quit.h"
 #include "panels/display.h"
 #include "panels/line_edit.h"
 #include "panels/mask.h"
 #include "panels/panel.h"
 #include "panels/scroll_bar.h"
 #include "platform/dos.h"
-#include "platform/machine.h"
 #include "screen/atlas.h"
 #include "screen/colours.h"
 #include "screen/keyboard.h"
@@ -73,7 +74,7 @@ bool MarkRow(panel::DirEntry& row, Mark mark) {
 
 // The list, and the scroll bar when the top moved since the loop last drew it.
 void DrawListAndBar(int number) {
-  panel::Panel& p = panel::Get(number);
+  panel::Panel& p = panel::Edit(number);
   mouse::HideCursor();
   display::DrawPanel(number, p.top);
   int32_t& drawnAt = gClick.barTop[number == 2 ? 1 : 0];
@@ -84,12 +85,12 @@ void DrawListAndBar(int number) {
 }
 
 void MarkAll(int number, Mark mark, skin::Rect pressed, int32_t y) {
-  panel::Panel& p = panel::Get(number);
+  panel::Panel& p = panel::Edit(number);
   mouse::HideCursor();
   skin::Put(skin::kMain, pressed, kButtonX, y);
   for (int32_t i = 0; i < p.count && i < panel::Rows(); ++i) (void)MarkRow(p.entries[i], mark);
   display::ShowMarks(number);
-  mouse::WaitRelease();
+  modal::WaitLeftUp();
   mouse::HideCursor();
   skin::Put(skin::kMain, skin::Rect{kButtonX, y, kButtonW, kButtonH}, kButtonX, y);
 }
@@ -108,19 +109,11 @@ Answer MaskDialogPass(lineedit::Line& line) {
     key = lineedit::EditLine(line);
     if (key == lineedit::kEscape) return Answer::kCancel;
   }
-  mouse::PollMouse();
-  vesa::WaitFrame();
-  mouse::UpdateCursor();
-  const mouse::Input& input = mouse::State();
-  const int32_t id = hittable::HitTest(kMaskButtons, input.x, input.y);
-  if (input.buttons == 1 && (id == 1 || id == 2)) {
-    mouse::HideCursor();
-    skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, kDialogButtonX, id == 1 ? kOkY : kCancelY);
-    return id == 1 ? Answer::kAccept : Answer::kCancel;
-  }
-  if (input.buttons == 2) return Answer::kCancel;
+  modal::Pass();
+  const modal::Click click = modal::DialogButtons(kMaskButtons, kDialogButtonX, kOkY, kCancelY);
+  if (click != modal::Click::kNone) return click == modal::Click::kAccept ? Answer::kAccept : Answer::kCancel;
   if (key == lineedit::kEnter) return Answer::kAccept;
-  if (machine::QuitRequested()) return Answer::kCancel;
+  if (quit::HostClosing()) return Answer::kCancel;
   return Answer::kOpen;
 }
 
@@ -137,8 +130,8 @@ void TickDoubleClick() {
 int32_t DoubleClickCountdown() { return gClick.countdown; }
 
 void PanelClick(int number) {
-  panel::Panel& p = panel::Get(number);
-  mouse::Input& input = mouse::State();
+  panel::Panel& p = panel::Edit(number);
+  const mouse::Input& input = mouse::State();
   const int32_t r = RowAt(input.y);
   if (gClick.countdown > 0 && gClick.lastRow == r) {
     OpenRow(number, r);
@@ -188,7 +181,7 @@ void InvertSelection(int number) {
 }
 
 void MarkByMask(int number, const char* maskText) {
-  panel::Panel& p = panel::Get(number);
+  panel::Panel& p = panel::Edit(number);
   for (int32_t i = 0; i < p.count && i < panel::Rows(); ++i) {
     if (p.entries[i].text[panel::kNameAt] == '.') continue;
     char name[panel::kNameWidth];
@@ -211,11 +204,7 @@ void SelectByMask() {
   lineedit::DrawField(line);
   Answer answer = Answer::kOpen;
   while (answer == Answer::kOpen) answer = MaskDialogPass(line);
-  while (mouse::State().buttons == 1) {
-    mouse::PollMouse();
-    vesa::WaitFrame();
-    mouse::UpdateCursor();
-  }
+  modal::WaitLeftUp();
   if (answer == Answer::kAccept && line.length > 0) MarkByMask(number, line.text);
   mouse::HideCursor();
   vesa::PutImageRect(save, kDialogX, kDialogY, frame.w, frame.h, frame.w);

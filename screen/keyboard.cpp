@@ -9,4 +9,10 @@ int KeyWaiting() { return doscon::KeyWaiting(); }
 
 int ReadKey() { return doscon::ReadKey(); }
 
+int ReadWholeKey() {
+  const int key = ReadKey();
+  if (key == 0) (void)ReadKey();
+  return key;
+}
+
 }  // namespace keyboard

@@ -6,5 +6,8 @@ namespace keyboard {
 [[nodiscard]] int KeyWaiting();
 // The next key, waiting for one (DOS 07h): its character, or 0 and then its scan code.
 int ReadKey();
+// The next key taken whole, waiting for one: its character, or 0 for an extended key, whose
+// second code (a scan code, never a letter) is read and dropped.
+int ReadWholeKey();
 
 }  // namespace keyboard

@@ -26,7 +26,14 @@ Cursor gCursor;
 
 }  // namespace
 
-Input& State() { return gInput; }
+const Input& State() { return gInput; }
+
+void MovePointerTo(int32_t x, int32_t y) {
+  gInput.x = x;
+  gInput.y = y;
+}
+
+void ResetInput() { gInput = Input{0, 0, 0}; }
 
 bool AllocateCursorSave() {
   gCursor.save = new (std::nothrow) uint8_t[kCursorSaveBytes];
@@ -94,14 +101,6 @@ void UpdateCursor() {
   skin::PutMasked(skin::kMain, atlas::kPointer, gInput.x, gInput.y);
   gCursor.x = gInput.x;
   gCursor.y = gInput.y;
-}
-
-void WaitRelease() {
-  while (gInput.buttons == 1) {
-    PollMouse();
-    vesa::WaitFrame();
-    UpdateCursor();
-  }
 }
 
 void LeaveGraphics() {

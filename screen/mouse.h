@@ -5,12 +5,16 @@
 
 namespace mouse {
 
-// The shared input state every loop reads and writes.
+// The shared input state every loop reads; PollMouse and the two calls below write it.
 struct Input {
   int32_t x, y;        // pointer position, 0..639 and 0..479
   int32_t buttons;     // 1 left, 2 right, 3 both, 0 none
 };
-[[nodiscard]] Input& State();
+[[nodiscard]] const Input& State();
+// Puts the pointer at (x, y) (the full redraw: the corner); the buttons stay as last polled.
+void MovePointerTo(int32_t x, int32_t y);
+// Pointer at (0, 0), no button down: a fresh run (tests).
+void ResetInput();
 
 // The 400-byte cursor save area, allocated once at start-up.
 [[nodiscard]] bool AllocateCursorSave();
@@ -29,7 +33,6 @@ void SetupMouse(int32_t xspeed, int32_t yspeed);
 void RestoreMouse();
 void HideCursor();
 void UpdateCursor();
-void WaitRelease();
 void LeaveGraphics();
 void ReturnToGraphics();
 

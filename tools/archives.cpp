@@ -1,4 +1,7 @@
 // The archive commands and their archivers' command lines.
+#include "base/buttons.h"
+#include "base/modal.h"
+#include "base/status_line.h"
 #include "tools/archives.h"
 
 #include <cstring>
@@ -6,6 +9,7 @@
 #include "base/config.h"
 #include "base/hit_table.h"
 #include "base/swap_file.h"
+#include "base/text.h"
 #include "fileops/framework.h"
 #include "panels/display.h"
 #include "panels/line_edit.h"
@@ -19,7 +23,6 @@
 #include "screen/skin.h"
 #include "screen/vesa.h"
 #include "tools/external.h"
-#include "ui/frame.h"
 #include "ui/small_dialog.h"
 #include "ui/viewer.h"
 
@@ -63,6 +66,13 @@ constexpr skin::Rect kPackButton = atlas::GridButton(3, 4);
 constexpr int32_t kCaptionX = 310, kCaptionY = 131;
 constexpr char kDriveError[] = "Undefined error!? Drive not ready?";
 constexpr int32_t kHostPathBytes = 4096;
+// The archive's host path, only asked for to learn whether the drives can name it: 4 KB kept
+// off the stack.
+char gArchiveHostPath[kHostPathBytes];
+
+// The archiver's arguments of the row being packed or extracted (one at a time): their built
+// paths must outlive the call that builds them, until the archiver has been started.
+Arguments gArguments;
 
 // The name typed in the last pack dialog, with its dot state: kept for the whole run.
 lineedit::Line gArchiveName;
@@ -105,7 +115,7 @@ bool PackDialog() {
 bool PackRows(Archiver archiver, const char* archive, bool* driveError) {
   const panel::Panel& active = panel::Get(panel::Active());
   bool textMode = false;
-  static Arguments a;
+  Arguments& a = gArguments;
   for (int32_t i = 0; i < active.count; ++i) {
     const char kind = active.entries[i].text[0];
     if (kind != panel::kSelectedFile && kind != panel::kSelectedDirectory) continue;
@@ -168,7 +178,7 @@ bool ListCommandLine(Archiver archiver, const char* name, char* out, int32_t siz
   if (row == nullptr || program == nullptr || size < 1) return false;
   out[0] = '\0';
   for (const char* part : {program, row->redirect, swapfile::kPath, row->listOptions, name}) {
-    if (!external::AppendCommand(out, size, part)) {
+    if (!text::AppendText(out, size, part)) {
       out[0] = '\0';
       return false;
     }
@@ -191,7 +201,7 @@ bool ExtractArguments(Archiver archiver, const char* name, const char* target, A
     case Archiver::kLha:
       // The backslash goes on even after one that is there already.
       if (!Fits(out->built[0], kPathBytes, target) ||
-          !external::AppendCommand(out->built[0], kPathBytes, "\\")) {
+          !text::AppendText(out->built[0], kPathBytes, "\\")) {
         return false;
       }
       out->args[0] = "x";
@@ -218,7 +228,7 @@ bool PackArguments(Archiver archiver, const char* archive, const char* entry, bo
         return true;
       }
       if (!Fits(out->built[1], kPathBytes, entry) ||
-          !external::AppendCommand(out->built[1], kPathBytes, "\\*.*")) {
+          !text::AppendText(out->built[1], kPathBytes, "\\*.*")) {
         return false;
       }
       out->args[0] = "-P";
@@ -244,7 +254,7 @@ bool PackArguments(Archiver archiver, const char* archive, const char* entry, bo
 }
 
 void ListArchiveCommand() {
-  frame::PressButton(kListButton);
+  buttons::PressGridButton(kListButton);
   external::DeleteSwapFile();
   const panel::Panel& active = panel::Get(panel::Active());
   char line[kListLineBytes];
@@ -253,28 +263,28 @@ void ListArchiveCommand() {
     char name[panel::kNameWidth];
     panel::RowName(active.entries[i], name);
     if (!config::FileExists(name)) {
-      frame::Status(kDriveError);
+      statusline::ShowMessage(kDriveError);
       break;
     }
     const Archiver archiver = UsableArchiver(name);
     if (archiver == Archiver::kNone) continue;
     if (!ListCommandLine(archiver, name, line, sizeof line)) {
-      frame::Status("Command line too long!");
+      statusline::ShowMessage("Command line too long!");
       break;
     }
     (void)programs::RunCommandLine(line);
   }
   if (config::FileExists(swapfile::kPath)) (void)viewer::TextViewer(swapfile::kPath);
-  frame::ReleaseButton(kListButton);
+  buttons::ReleaseGridButton(kListButton);
 }
 
 void ExtractCommand() {
-  frame::PressButton(kExtractButton);
+  buttons::PressGridButton(kExtractButton);
   const panel::Panel& active = panel::Get(panel::Active());
   const char* target = panel::Get(panel::Other(panel::Active())).path;
   bool textMode = false;
   bool driveError = false;
-  static Arguments a;
+  Arguments& a = gArguments;
   for (int32_t i = 0; i < active.count; ++i) {
     if (active.entries[i].text[0] != panel::kSelectedFile) continue;
     char name[panel::kNameWidth];
@@ -296,28 +306,27 @@ void ExtractCommand() {
     display::RereadActivePanel();
     display::RereadPassivePanel();
   }
-  if (driveError) frame::Status(kDriveError);
-  frame::ReleaseButton(kExtractButton);
+  if (driveError) statusline::ShowMessage(kDriveError);
+  buttons::ReleaseGridButton(kExtractButton);
 }
 
 void PackCommand() {
   mouse::HideCursor();
   mouse::LeaveGraphics();  // the whole screen, given back at the end whatever happens
-  frame::PressButton(kPackButton);
+  buttons::PressGridButton(kPackButton);
   char target[kPathBytes];
   const bool haveTarget = Fits(target, kPathBytes, panel::Get(panel::Other(panel::Active())).path);
   const bool accepted = PackDialog();
-  mouse::WaitRelease();
+  modal::WaitLeftUp();
   bool textMode = false;
   bool driveError = false;
   bool badName = false;
   if (accepted && gArchiveName.length > 0 && haveTarget && target[0] != ' ') {
     char archive[kPathBytes];
-    static char host[kHostPathBytes];
     badName = !PlainName(gArchiveName.text) || !Fits(archive, kPathBytes, target) ||
               !fileops::JoinPath(archive, kPathBytes, gArchiveName.text);
     // An archive path the drives cannot name would reach the archiver as a bare text.
-    if (!badName && dos::HostPath(archive, host, sizeof host) != dos::kOk) {
+    if (!badName && dos::HostPath(archive, gArchiveHostPath, sizeof gArchiveHostPath) != dos::kOk) {
       driveError = true;
     } else if (!badName) {
       textMode = PackRows(PackArchiver(gArchiveName.text), archive, &driveError);
@@ -331,9 +340,9 @@ void PackCommand() {
     display::RereadPassivePanel();
     display::RereadActivePanel();
   }
-  if (driveError) frame::Status(kDriveError);
-  if (badName) frame::Status("Error: Invalid archive name!");
-  frame::ReleaseButton(kPackButton);
+  if (driveError) statusline::ShowMessage(kDriveError);
+  if (badName) statusline::ShowMessage("Error: Invalid archive name!");
+  buttons::ReleaseGridButton(kPackButton);
 }
 
 }  // namespace archives

@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/buttons.h"
+#include "base/modal.h"
 #include "base/quit.h"
+#include "base/status_line.h"
 #include "base/swap_file.h"
 #include "panels/drives.h"
 #include "platform/dos.h"
@@ -11,7 +14,6 @@
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "tools/disk_utils.h"
-#include "ui/frame.h"
 #include "ui/viewer.h"
 
 namespace diskutils {
@@ -23,6 +25,8 @@ constexpr char kNoSpaceText[] = "Error: No space to make swapfile C:\\FSWAP.TMP"
 static_assert(swapfile::Quotes(kCannotMakeText) && swapfile::Quotes(kNoSpaceText));
 constexpr int64_t kSwapRoom = 2000;  // free bytes drive C needs for the report
 constexpr int32_t kReportBytes = 1024;
+// The report's text, built whole before it is written: kept off the stack of the command.
+char gReportText[kReportBytes];
 
 enum class State { kShown, kNotReady, kCannotMake, kNoSpace };
 
@@ -31,10 +35,9 @@ void WriteReport(int handle, char letter, const char* label) {
   const drives::DiskFreeRecord& r = drives::DiskFree();
   const ReportFigures figures{r.freeBytes,        r.totalBytes,        r.bytesPerSector,
                              r.sectorsPerCluster, r.availableClusters, r.totalClusters};
-  static char report[kReportBytes];
-  DriveReport(letter, label, figures, report, kReportBytes);
+  DriveReport(letter, label, figures, gReportText, kReportBytes);
   int done = 0;
-  (void)dos::Write(handle, report, static_cast<int>(std::strlen(report)), &done);
+  (void)dos::Write(handle, gReportText, static_cast<int>(std::strlen(gReportText)), &done);
 }
 
 State MakeReport(char letter) {
@@ -87,14 +90,14 @@ void DriveReport(char letter, const char* label, const ReportFigures& f, char* o
 }
 
 void DriveInfoCommand() {
-  frame::PressButton(kInfoButton);
-  frame::WaitNoButtons();
+  buttons::PressGridButton(kInfoButton);
+  modal::WaitNoButtons();
   const State state = MakeReport(drives::CurrentDrive());
   (void)dos::Delete(swapfile::kPath);
   mouse::HideCursor();
-  if (state == State::kCannotMake) frame::Status(kCannotMakeText);
-  if (state == State::kNoSpace) frame::Status(kNoSpaceText);
-  frame::ReleaseButton(kInfoButton);
+  if (state == State::kCannotMake) statusline::ShowMessage(kCannotMakeText);
+  if (state == State::kNoSpace) statusline::ShowMessage(kNoSpaceText);
+  buttons::ReleaseGridButton(kInfoButton);
 }
 
 }  // namespace diskutils

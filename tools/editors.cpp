@@ -1,11 +1,14 @@
 // The editors and the typed viewers and players.
+#include "base/buttons.h"
+#include "base/quit.h"
+#include "base/status_line.h"
 #include "tools/editors.h"
 
 #include <cstring>
 
+#include "base/ascii.h"
 #include "base/config.h"
 #include "panels/panel.h"
-#include "platform/machine.h"
 #include "screen/atlas.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
@@ -24,26 +27,11 @@ constexpr skin::Rect kPlayButton = atlas::GridButton(1, 2);
 constexpr skin::Rect kEditButton = atlas::GridButton(1, 3);
 constexpr skin::Rect kHexButton = atlas::GridButton(1, 4);
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-bool SameIgnoringCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    if (Upper(*a) != Upper(*b)) return false;
-    if (*a == '\0') return true;
-  }
-}
-
-// Reads one key, both codes of an extended key; the first code.
-int ReadWholeKey() {
-  const int key = keyboard::ReadKey();
-  if (key == 0) (void)keyboard::ReadKey();
-  return key;
-}
 
 // The editors' walk: every selected file, one editor run each, with the key check between.
 void EditFiles(const char* editor, const char* missing) {
   if (!config::FileExists(editor)) {
-    frame::Status(missing);
+    statusline::ShowMessage(missing);
     return;
   }
   external::EnterTextMode();
@@ -55,15 +43,15 @@ void EditFiles(const char* editor, const char* missing) {
     const int result = config::FileExists(name) ? external::StartWithMouse(editor, {name}) : -1;
     if (result == -1) {
       mouse::ReturnToGraphics();
-      frame::Status("Undefined error!? ");
+      statusline::ShowMessage("Undefined error!? ");
       return;
     }
     mouse::PollMouse();
     mouse::HideCursor();
     if (keyboard::KeyWaiting() || mouse::State().buttons == 1) {
-      if (ReadWholeKey() == kEsc) {
+      if (keyboard::ReadWholeKey() == kEsc) {
         mouse::ReturnToGraphics();
-        frame::Status("Aborted by user... ");
+        statusline::ShowMessage("Aborted by user... ");
         return;
       }
     }
@@ -102,16 +90,16 @@ End TypedFiles(const uint8_t* list) {
 }
 
 void TypedCommand(skin::Rect button, const uint8_t* list, const char* missing) {
-  frame::PressButton(button);
+  buttons::PressGridButton(button);
   if (frame::SelectedFiles() > 0) {
     switch (TypedFiles(list)) {
-      case End::kDriveError: frame::Status("Undefined error!? Drive not ready?"); break;
-      case End::kAborted: frame::Status("Aborted by user... "); break;
-      case End::kProgramMissing: frame::Status(missing); break;
+      case End::kDriveError: statusline::ShowMessage("Undefined error!? Drive not ready?"); break;
+      case End::kAborted: statusline::ShowMessage("Aborted by user... "); break;
+      case End::kProgramMissing: statusline::ShowMessage(missing); break;
       case End::kNone: break;
     }
   }
-  frame::ReleaseButton(button);
+  buttons::ReleaseGridButton(button);
 }
 
 }  // namespace
@@ -120,7 +108,7 @@ bool InTypeList(const uint8_t* table, const char* extension) {
   if (table == nullptr || extension == nullptr) return false;
   const char* p = reinterpret_cast<const char*>(table) + 1;
   while (static_cast<uint8_t>(*p) != config::kTableEnd) {
-    if (SameIgnoringCase(p, extension)) return true;
+    if (ascii::SameNoCase(p, extension)) return true;
     p += std::strlen(p) + 1;
   }
   return false;
@@ -130,9 +118,9 @@ bool TypedProgramPause() {
   for (int32_t counted = 0; counted < kPauseFrames;) {
     vesa::WaitFrame();
     mouse::PollMouse();
-    if (mouse::State().buttons == 2 || machine::QuitRequested()) return true;
+    if (mouse::State().buttons == 2 || quit::HostClosing()) return true;
     if (keyboard::KeyWaiting()) {
-      const int key = ReadWholeKey();
+      const int key = keyboard::ReadWholeKey();
       if (key == kEsc || key == 'z' || key == 'Z') return true;
       continue;  // another key: this refresh does not count
     }
@@ -142,7 +130,7 @@ bool TypedProgramPause() {
 }
 
 void EditCommand() {
-  frame::PressButton(kEditButton);
+  buttons::PressGridButton(kEditButton);
   if (frame::SelectedFiles() == 0) {
     // No file: the editor on its own; a failure to start it is not reported.
     external::EnterTextMode();
@@ -152,15 +140,15 @@ void EditCommand() {
     EditFiles(config::settings.TEXT_EDIT,
               "Defined text editor not found! Edit options manually! ");
   }
-  frame::ReleaseButton(kEditButton);
+  buttons::ReleaseGridButton(kEditButton);
 }
 
 void HexEditCommand() {
-  frame::PressButton(kHexButton);
+  buttons::PressGridButton(kHexButton);
   if (frame::SelectedFiles() > 0) {
     EditFiles(config::settings.HEX_EDIT, "Defined hex editor not found! Edit options. ");
   }
-  frame::ReleaseButton(kHexButton);
+  buttons::ReleaseGridButton(kHexButton);
 }
 
 void ShowCommand() {

@@ -1,8 +1,6 @@
 // The conventions around external programs.
 #include "tools/external.h"
 
-#include <cstring>
-
 #include "base/config.h"
 #include "base/swap_file.h"
 #include "platform/dos.h"
@@ -28,17 +26,9 @@ int StartWithMouse(const char* program, std::initializer_list<const char*> args)
 
 void PressAnyKey(const char* prompt) {
   doscon::Write(prompt);
-  if (keyboard::ReadKey() == 0) (void)keyboard::ReadKey();
+  (void)keyboard::ReadWholeKey();
 }
 
 void DeleteSwapFile() { (void)dos::Delete(swapfile::kPath); }
-
-bool AppendCommand(char* out, int32_t size, const char* text) {
-  const size_t used = std::strlen(out);
-  const size_t adding = std::strlen(text);
-  if (used + adding + 1 > static_cast<size_t>(size)) return false;
-  std::memcpy(out + used, text, adding + 1);
-  return true;
-}
 
 }  // namespace external

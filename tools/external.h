@@ -16,8 +16,5 @@ int StartWithMouse(const char* program, std::initializer_list<const char*> args 
 void PressAnyKey(const char* prompt);
 // Deletes the swap file; a missing file is no error.
 void DeleteSwapFile();
-// Appends text to the zero-terminated command line in out (size bytes). False, with out
-// unchanged, when it does not fit: a command line is refused rather than cut.
-[[nodiscard]] bool AppendCommand(char* out, int32_t size, const char* text);
 
 }  // namespace external

@@ -4,10 +4,12 @@
 
 #include "base/config.h"
 #include "base/hit_table.h"
+#include "base/modal.h"
+#include "base/quit.h"
+#include "base/text.h"
 #include "panels/drives.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
-#include "platform/machine.h"
 #include "platform/programs.h"
 #include "platform/video.h"
 #include "screen/atlas.h"
@@ -20,7 +22,6 @@
 #include "tools/disk_utils.h"
 #include "tools/external.h"
 #include "tools/label_editor.h"
-#include "ui/frame.h"
 
 namespace diskutils {
 namespace {
@@ -67,7 +68,7 @@ void StepDrive(Dialog& d, int32_t step, skin::Rect pressed, skin::Rect normal, i
   skin::Put(skin::kMain, pressed, kArrowX, y);
   d.drive += step;
   DrawLetter(d.drive);
-  mouse::WaitRelease();
+  modal::WaitLeftUp();
   mouse::HideCursor();
   skin::Put(skin::kMain, normal, kArrowX, y);
 }
@@ -80,9 +81,9 @@ bool RunDialog(Dialog& d) {
       mouse::HideCursor();
       DrawLabel(d.label);
     }
-    frame::Pass();
+    modal::Pass();
     const mouse::Input& input = mouse::State();
-    if (input.buttons == 2 || machine::QuitRequested()) return false;
+    if (input.buttons == 2 || quit::HostClosing()) return false;
     if (input.buttons != 1) continue;
     const int32_t id = hittable::HitTest(kRegions, input.x, input.y);
     if (id == kNext && d.drive < drives::DriveCount()) {
@@ -95,16 +96,16 @@ bool RunDialog(Dialog& d) {
       skin::Put(skin::kMain, TickMark(), kBoxX, kBoxY[box]);
       d.options[box] = d.options[box] == 1 ? 0 : 1;
       if (d.options[box] == 0) vesa::FillRect(kBoxX, kBoxY[box], 12, 12, colour::kBlack);
-      mouse::WaitRelease();
+      modal::WaitLeftUp();
     } else if (id == kCancel) {
       mouse::HideCursor();
       skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, kCancelX, kButtonY);
-      mouse::WaitRelease();
+      modal::WaitLeftUp();
       return false;
     } else if (id == kGo) {
       mouse::HideCursor();
       skin::Put(skin::kDialog, atlas::kFormatButtonSecond, kGoX, kButtonY);
-      mouse::WaitRelease();
+      modal::WaitLeftUp();
       mouse::HideCursor();
       skin::Put(skin::kDialog, atlas::kFormatButton, kGoX, kButtonY);
       return true;
@@ -121,8 +122,7 @@ bool ConfirmNewDos() {
   doscon::Write(line);
   doscon::Write("Windows own FORMAT command may hang Your computer!!!\n");
   doscon::Write("Do You want to continue (y/n)?\n");
-  int key = keyboard::ReadKey();
-  if (key == 0) (void)keyboard::ReadKey();
+  const int key = keyboard::ReadWholeKey();
   return key == 'y' || key == 'Y';
 }
 
@@ -146,16 +146,16 @@ bool FormatCommandLine(const char* program, char letter, const int32_t (&options
   if (size < 1) return false;
   out[0] = '\0';
   const char drive[4] = {' ', letter, ':', '\0'};
-  bool fits = external::AppendCommand(out, size, program == nullptr ? "" : program) &&
-              external::AppendCommand(out, size, drive);
+  bool fits = text::AppendText(out, size, program == nullptr ? "" : program) &&
+              text::AppendText(out, size, drive);
   for (int32_t i = 0; i < kFormatOptions && fits; ++i) {
-    if (options[i] == 1) fits = external::AppendCommand(out, size, kSwitches[i]);
+    if (options[i] == 1) fits = text::AppendText(out, size, kSwitches[i]);
   }
   if (fits && label[0] != '\0') {
     const bool quote = std::strchr(label, ' ') != nullptr;
-    fits = external::AppendCommand(out, size, quote ? " /v:\"" : " /v:") &&
-           external::AppendCommand(out, size, label) &&
-           external::AppendCommand(out, size, quote ? "\"" : "");
+    fits = text::AppendText(out, size, quote ? " /v:\"" : " /v:") &&
+           text::AppendText(out, size, label) &&
+           text::AppendText(out, size, quote ? "\"" : "");
   }
   if (!fits) out[0] = '\0';
   return fits;
@@ -166,7 +166,7 @@ void FormatCommand() {
   vesa::GetScreenRect(vesa::SaveBuffer(), 0, 0, vesa::kScreenWidth, vesa::kScreenHeight);
   skin::PutMasked(skin::kMain, atlas::kPressedWide, kFormatGridButton.x, kFormatGridButton.y);
   skin::Put(skin::kDialog, atlas::kFormatDialog, kDialogX, kDialogY);
-  frame::WaitNoButtons();
+  modal::WaitNoButtons();
 
   Dialog d{{config::settings.quick, config::settings.system, config::settings.unconditional,
             config::settings.check_bad_clusters},

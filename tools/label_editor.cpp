@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "base/ascii.h"
 #include "screen/keyboard.h"
 #include "ui/frame.h"
 
@@ -22,7 +23,7 @@ bool Allowed(int c) {
 Result LabelKey(char* text, int key) {
   if (key == kEsc) return kEscape;
   if (key == kEnterKey) return kEnter;
-  if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+  key = ascii::UpperKey(key);
   const size_t length = std::strlen(text);
   if (key == kBackspace) {
     if (length > 0) text[length - 1] = '\0';
@@ -34,8 +35,7 @@ Result LabelKey(char* text, int key) {
 }
 
 Result LabelEditor(char* text) {
-  int key = keyboard::ReadKey();
-  if (key == 0) (void)keyboard::ReadKey();  // read completely and ignored
+  const int key = keyboard::ReadWholeKey();  // an extended key is ignored
   return LabelKey(text, key);
 }
 

@@ -3,12 +3,15 @@
 // case, the characters a DOS volume label may hold.
 #include <cstdint>
 
+#include "panels/edit_result.h"
+
 namespace labeleditor {
 
 constexpr int32_t kMaxLabel = 11;
 constexpr int32_t kLabelBytes = kMaxLabel + 1;
 
-enum Result : int { kContinue = 0, kEnter = 1, kEscape = 2 };
+using Result = edit::Result;
+using enum edit::Result;
 
 // One key's effect on text (kLabelBytes bytes). Extended keys arrive here as 0 and change nothing.
 [[nodiscard]] Result LabelKey(char* text, int key);

@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "base/config.h"
+#include "base/modal.h"
 #include "base/status_line.h"
 #include "base/swap_file.h"
+#include "base/text.h"
 #include "panels/display.h"
 #include "panels/panel.h"
 #include "platform/dos.h"
@@ -28,44 +31,25 @@ bool Begins(const char* action, const char* keyword) {
          config::MatchPrefix(action, keyword, static_cast<int>(std::strlen(keyword))) == 0;
 }
 
-bool SameIgnoringCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    const char ca = (*a >= 'a' && *a <= 'z') ? static_cast<char>(*a - 32) : *a;
-    const char cb = (*b >= 'a' && *b <= 'z') ? static_cast<char>(*b - 32) : *b;
-    if (ca != cb) return false;
-    if (ca == '\0') return true;
-  }
-}
-
-void Status(const char* text) {
-  statusline::ClearStatusLine();
-  statusline::PutStatusText(statusline::kMessageX, text);
-}
 
 void Status3(const char* before, const char* middle, const char* after) {
   char message[128];
   std::snprintf(message, sizeof message, "%s%s%s", before, middle, after);
-  Status(message);
-}
-
-void Pass() {
-  mouse::PollMouse();
-  vesa::WaitFrame();
-  mouse::UpdateCursor();
+  statusline::ShowMessage(message);
 }
 
 // A directory row: entered, and the panel read from it. A directory that cannot be entered
 // leaves the panel as it was.
 void EnterDirectory(int panelNumber, const char* name) {
-  panel::Panel& p = panel::Get(panelNumber);
+  const panel::Panel& p = panel::Get(panelNumber);
   char path[panel::kPathBytes];
   if (dos::ChangeDirectory(name) != dos::kOk || !display::CurrentPath(path, sizeof path)) return;
-  std::memcpy(p.path, path, std::strlen(path) + 1);
+  (void)panel::SetPath(panelNumber, path);  // it fits: both hold kPathBytes
   const skin::Rect list = display::LayoutOf(panelNumber).list;
   mouse::HideCursor();
   vesa::FillRect(list.x, list.y, list.w, list.h, colour::kPanel);
   display::LoadPanel(panelNumber, p.path);
-  while (mouse::State().buttons == 1) Pass();
+  modal::WaitLeftUp();
 }
 
 // A program file started by itself, with a key to read its last words.
@@ -80,7 +64,7 @@ void StartProgramFile(const char* name) {
 void ListArchive(archives::Archiver archiver, const char* name) {
   char line[kCommandBytes] = "";
   if (!archives::ListCommandLine(archiver, name, line, kCommandBytes)) {
-    Status("Command line too long!");
+    statusline::ShowMessage("Command line too long!");
     return;
   }
   external::DeleteSwapFile();
@@ -100,7 +84,7 @@ const char* LookupFileType(const char* extension) {
     if (static_cast<uint8_t>(*p) == config::kTableEnd) break;
     const char* action = p;
     p += std::strlen(p) + 1;
-    if (SameIgnoringCase(key, extension)) return action;
+    if (ascii::SameNoCase(key, extension)) return action;
   }
   return nullptr;
 }
@@ -165,7 +149,7 @@ void OpenByType(int panelNumber, int32_t row) {
       (void)external::StartWithMouse(action, {name});
       mouse::ReturnToGraphics();
     } else {
-      Status("Undefined error!? Drive not ready?");
+      statusline::ShowMessage("Undefined error!? Drive not ready?");
     }
     return;
   }

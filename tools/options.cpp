@@ -1,7 +1,11 @@
 // The options command.
+#include "base/buttons.h"
+#include "base/modal.h"
+#include "base/status_line.h"
 #include "tools/options.h"
 
 #include "base/config.h"
+#include "base/text.h"
 #include "fileops/framework.h"
 #include "panels/long_names.h"
 #include "platform/dos.h"
@@ -13,7 +17,6 @@
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "tools/external.h"
-#include "ui/frame.h"
 
 namespace options {
 namespace {
@@ -31,10 +34,8 @@ void EditAndRead(const char* editor, const char* path) {
     doscon::Write("Configuration file must be in same dir with exe.\n");
     doscon::Write("(In this case file can be still open.)\n");
     doscon::Write("Use default or old configurations (d/o)?\n");
-    int key = keyboard::ReadKey();
-    if (key == 0) {
-      (void)keyboard::ReadKey();
-    } else if (key == 'd' || key == 'D') {
+    const int key = keyboard::ReadWholeKey();
+    if (key == 'd' || key == 'D') {
       (void)config::SetDefaults();
     }
   }
@@ -47,22 +48,20 @@ void EditAndRead(const char* editor, const char* path) {
 void OptionsCommand() {
   mouse::LeaveGraphics();
   skin::PutMasked(skin::kMain, atlas::kPressed, kOptionsButton.x, kOptionsButton.y);
-  mouse::WaitRelease();
+  modal::WaitLeftUp();
   char path[dos::kMaxPath];
   const bool fits = fileops::CopyText(path, sizeof path, config::ProgramDir()) &&
-                    external::AppendCommand(path, sizeof path, "zephanor.cfg");
+                    text::AppendText(path, sizeof path, "zephanor.cfg");
   if (!fits || !config::FileExists(path)) {
-    frame::Status("Configuration file ZEPHANOR.CFG not found! ");
+    statusline::ShowMessage("Configuration file ZEPHANOR.CFG not found! ");
   } else if (!config::FileExists(config::settings.TEXT_EDIT)) {
-    frame::Status("Defined text editor not found! Edit options manually! ");
+    statusline::ShowMessage("Defined text editor not found! Edit options manually! ");
   } else {
     EditAndRead(config::settings.TEXT_EDIT, path);
   }
   // The long-name services may have been switched on by the new reading.
-  if (longnames::LongNameSupport() != 0) config::settings.win_long_names = 0;
-  mouse::WaitRelease();
-  mouse::HideCursor();
-  skin::Put(skin::kMain, kOptionsButton, kOptionsButton.x, kOptionsButton.y);
+  longnames::DisableLongNamesWithoutSupport();
+  buttons::RestoreButtonFace(kOptionsButton);
 }
 
 }  // namespace options

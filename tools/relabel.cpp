@@ -3,6 +3,7 @@
 
 #include "base/buttons.h"
 #include "base/config.h"
+#include "base/status_line.h"
 #include "panels/drives.h"
 #include "panels/panel.h"
 #include "platform/dos.h"
@@ -13,7 +14,6 @@
 #include "screen/skin.h"
 #include "tools/disk_utils.h"
 #include "tools/label_editor.h"
-#include "ui/frame.h"
 #include "ui/small_dialog.h"
 
 namespace diskutils {
@@ -86,14 +86,14 @@ void RelabelCommand() {
   if (state == State::kCancelled) return;
   const char* now = drives::DriveLabel(letter);
   switch (state) {
-    case State::kNotReady: frame::Status("Drive not ready!"); break;
-    case State::kNotWritable: frame::Status("Non writable media!"); break;
+    case State::kNotReady: statusline::ShowMessage("Drive not ready!"); break;
+    case State::kNotWritable: statusline::ShowMessage("Non writable media!"); break;
     case State::kCannotRun:
-      frame::Status("Can't run specified RELABEL command. Edit options.");
+      statusline::ShowMessage("Can't run specified RELABEL command. Edit options.");
       break;
     case State::kDone:
       if (std::strcmp(now + 1, text) != 0) {
-        frame::Status("Volume label not changed! Write protected?");
+        statusline::ShowMessage("Volume label not changed! Write protected?");
       }
       break;
     case State::kCancelled: break;

@@ -1,12 +1,16 @@
 // The DOS shell and the run command.
+#include "base/buttons.h"
+#include "base/modal.h"
+#include "base/quit.h"
+#include "base/status_line.h"
 #include "tools/shell_run.h"
 
 #include <cstring>
 
+#include "base/ascii.h"
 #include "base/config.h"
 #include "base/hit_table.h"
 #include "platform/keyboard.h"
-#include "platform/machine.h"
 #include "platform/programs.h"
 #include "screen/atlas.h"
 #include "screen/colours.h"
@@ -25,6 +29,10 @@ constexpr skin::Rect kRunButton = atlas::GridButton(4, 2);
 constexpr skin::Rect kShellButton = atlas::GridButton(4, 3);
 
 constexpr int kEsc = 27, kEnter = 13, kBackspace = 8;
+
+// The words of the typed command line, split for the program start: ten slots of 20 bytes and
+// the argument vector point into them, so they outlive the split; off the stack.
+Words gWords;
 
 // The dialog: the area under it lies in the save buffer after the room of a whole screen, which
 // the text mode of the started program takes.
@@ -71,18 +79,15 @@ void PressDialogButton(int32_t y) {
 bool RunDialog(char* text) {
   for (;;) {
     if (keyboard::KeyWaiting()) {
-      const int key = keyboard::ReadKey();
-      if (key == 0) {
-        (void)keyboard::ReadKey();  // an extended key: read completely, ignored
-      } else if (key == kEsc) {
-        return false;
-      } else {
+      const int key = keyboard::ReadWholeKey();
+      if (key == kEsc) return false;
+      if (key != 0) {  // an extended key is ignored
         const KeyResult r = RunKey(text, key);
         DrawField(text);
         if (r == kAccept) return text[0] != '\0';
       }
     }
-    frame::Pass();
+    modal::Pass();
     const mouse::Input& input = mouse::State();
     const int32_t id = hittable::HitTest(kButtons, input.x, input.y);
     if (input.buttons == 1 && id == 1) {
@@ -93,7 +98,7 @@ bool RunDialog(char* text) {
       PressDialogButton(kCancelY);
       return false;
     }
-    if (input.buttons == 2 || machine::QuitRequested()) return false;
+    if (input.buttons == 2 || quit::HostClosing()) return false;
   }
 }
 
@@ -113,7 +118,7 @@ int RunWords(const Words& words) {
 }  // namespace
 
 KeyResult RunKey(char* text, int key) {
-  if (key >= 'a' && key <= 'z') key = key - 'a' + 'A';
+  key = ascii::UpperKey(key);
   const size_t length = std::strlen(text);
   if (key == kEnter) return kAccept;
   if (key == kBackspace) {
@@ -145,8 +150,8 @@ bool SplitWords(const char* text, Words* out) {
 }
 
 void ShellCommand() {
-  frame::PressButton(kShellButton);
-  frame::WaitNoButtons();
+  buttons::PressGridButton(kShellButton);
+  modal::WaitNoButtons();
   const char* shell = config::settings.SHELL;
   int result = -1;
   if (config::FileExists(shell)) {
@@ -156,21 +161,21 @@ void ShellCommand() {
     mouse::ReturnToGraphics();
   }
   mouse::HideCursor();
-  if (result == -1) frame::Status("Error: Can't run specified dos interpreter! Edit options.");
-  frame::ReleaseButton(kShellButton);
+  if (result == -1) statusline::ShowMessage("Error: Can't run specified dos interpreter! Edit options.");
+  buttons::ReleaseGridButton(kShellButton);
 }
 
 void RunCommand() {
-  frame::PressButton(kRunButton);
-  frame::WaitNoButtons();
+  buttons::PressGridButton(kRunButton);
+  modal::WaitNoButtons();
   uint8_t* save = vesa::SaveBuffer() + kSaveAt;
   mouse::HideCursor();
   vesa::GetScreenRect(save, kX, kY, kW, kH);
   DrawDialog();
   char text[kMaxText + 1] = "";
   const bool accepted = RunDialog(text);
-  frame::WaitNoButtons();
-  static Words words;
+  modal::WaitNoButtons();
+  Words& words = gWords;
   const char* message = nullptr;
   if (accepted && !SplitWords(text, &words)) {
     message = "Error: Command line does not fit (10 words, 19 characters each)!";
@@ -179,8 +184,8 @@ void RunCommand() {
   }
   mouse::HideCursor();
   vesa::PutImageRect(save, kX, kY, kW, kH, kW);
-  if (message != nullptr) frame::Status(message);
-  frame::ReleaseButton(kRunButton);
+  if (message != nullptr) statusline::ShowMessage(message);
+  buttons::ReleaseGridButton(kRunButton);
 }
 
 }  // namespace shellrun

@@ -3,42 +3,13 @@
 
 #include <cstring>
 
-#include "base/status_line.h"
 #include "panels/panel.h"
-#include "screen/atlas.h"
 #include "screen/colours.h"
 #include "screen/font.h"
 #include "screen/mouse.h"
 #include "screen/vesa.h"
 
 namespace frame {
-
-void Pass() {
-  mouse::PollMouse();
-  vesa::WaitFrame();
-  mouse::UpdateCursor();
-}
-
-void WaitNoButtons() {
-  while (mouse::State().buttons != 0) Pass();
-}
-
-void Status(const char* text) {
-  statusline::ClearStatusLine();
-  statusline::PutStatusText(statusline::kMessageX, text);
-}
-
-void PressButton(skin::Rect button) {
-  mouse::HideCursor();
-  const skin::Rect overlay = button.w == 128 ? atlas::kPressedWide : atlas::kPressed;
-  skin::PutMasked(skin::kMain, overlay, button.x, button.y);
-}
-
-void ReleaseButton(skin::Rect button) {
-  WaitNoButtons();
-  mouse::HideCursor();
-  skin::Put(skin::kMain, button, button.x, button.y);
-}
 
 void DrawCaretField(const char* text, skin::Rect field, int32_t tx, int32_t ty) {
   constexpr size_t kShown = 60;

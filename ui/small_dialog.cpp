@@ -1,8 +1,9 @@
 // The small dialog of the file commands.
+#include "base/modal.h"
 #include "ui/small_dialog.h"
 
 #include "base/hit_table.h"
-#include "platform/machine.h"
+#include "base/quit.h"
 #include "screen/atlas.h"
 #include "screen/mouse.h"
 #include "screen/skin.h"
@@ -14,12 +15,6 @@ namespace {
 constexpr int32_t kButtonX = 217, kAcceptY = 132, kCancelY = 161;
 constexpr hittable::HitRegion kButtons[] = {
     {1, kButtonX, kAcceptY, 69, 25}, {2, kButtonX, kCancelY, 69, 25}, {hittable::kEnd, 0, 0, 0, 0}};
-
-void OnePass() {
-  mouse::PollMouse();
-  vesa::WaitFrame();
-  mouse::UpdateCursor();
-}
 
 }  // namespace
 
@@ -35,24 +30,18 @@ void DrawFrame() {
 }
 
 Answer Pass() {
-  OnePass();
-  const mouse::Input& input = mouse::State();
-  const int32_t id = hittable::HitTest(kButtons, input.x, input.y);
-  if (input.buttons == 1 && (id == 1 || id == 2)) {
-    mouse::HideCursor();
-    skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, kButtonX, id == 1 ? kAcceptY : kCancelY);
-    return id == 1 ? kAccept : kCancel;
-  }
-  if (input.buttons == 2) return kCancel;
-  if (machine::QuitRequested()) return kCancel;
+  modal::Pass();
+  const modal::Click click = modal::DialogButtons(kButtons, kButtonX, kAcceptY, kCancelY);
+  if (click != modal::Click::kNone) return click == modal::Click::kAccept ? kAccept : kCancel;
+  if (quit::HostClosing()) return kCancel;
   return kWaiting;
 }
 
 void Close() {
-  mouse::WaitRelease();
+  modal::WaitLeftUp();
   mouse::HideCursor();
   vesa::PutImageRect(vesa::SaveBuffer(), kX, kY, kWidth, kHeight, kWidth);
-  OnePass();
+  modal::Pass();
   mouse::HideCursor();
 }
 

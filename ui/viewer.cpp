@@ -11,11 +11,11 @@
 #include "base/config.h"
 #include "base/swap_file.h"
 #include "base/hit_table.h"
+#include "base/modal.h"
 #include "base/quit.h"
 #include "base/status_line.h"
 #include "panels/panel.h"
 #include "platform/keyboard.h"
-#include "platform/machine.h"
 #include "screen/atlas.h"
 #include "screen/colours.h"
 #include "screen/font.h"
@@ -23,6 +23,7 @@
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"
+#include "ui/frame.h"
 #include "ui/text_file.h"
 
 namespace viewer {
@@ -78,17 +79,7 @@ constexpr ScrollButton kScrollButtons[] = {
 constexpr int32_t kExitX = 4;
 constexpr int32_t kExitY = 451;
 
-// BIOS codes of the separate cursor block and what they stand for.
-struct KeyAction {
-  uint16_t code;
-  int32_t id;
-  int32_t buttons;
-};
 constexpr uint16_t kEscape = 0x011B;
-constexpr KeyAction kKeys[] = {
-    {0x48E0, kLineUp, 1}, {0x50E0, kLineDown, 1}, {0x49E0, kPageUp, 2},
-    {0x51E0, kPageDown, 2}, {0x47E0, kFirst, 1},  {0x4FE0, kLast, 1},
-};
 
 enum class Redraw { kNone, kLine, kPage };
 
@@ -221,16 +212,6 @@ void Press(int32_t id) {
   gView.pressed = true;
 }
 
-void Pass() {
-  mouse::PollMouse();
-  vesa::WaitFrame();
-  mouse::UpdateCursor();
-}
-
-void WaitNoButtons() {
-  while (mouse::State().buttons != 0) Pass();
-}
-
 // One line scrolled in memory and shown at once (after a retrace with smooth_scroll).
 void ShowScrolledLine() {
   if (config::settings.smooth_scroll == 1) vesa::WaitFrame();
@@ -262,131 +243,148 @@ int32_t Finish(int32_t result) {
   return result;
 }
 
+bool CanGoUp() { return gView.top > 0; }
 bool CanGoDown() { return gView.n > kPageLines && gView.top < gView.n - kPageLines; }
+
+// The moves: each sets the first line shown, presses its button and says what to draw again.
+Redraw MoveLineUp() {
+  LineUp();
+  return Redraw::kLine;
+}
+Redraw MoveLineDown() {
+  LineDown();
+  return Redraw::kLine;
+}
+Redraw MovePageUp() {
+  gView.top = gView.top > kPageLines ? gView.top - kPageLines : 0;
+  Press(kPageUp);
+  return Redraw::kPage;
+}
+Redraw MovePageDown() {
+  gView.top += kPageLines;
+  if (gView.top > gView.n - kPageLines) gView.top = gView.n - kPageLines;
+  Press(kPageDown);
+  return Redraw::kPage;
+}
+Redraw MoveFirst() {
+  gView.top = 0;
+  Press(kFirst);
+  return Redraw::kPage;
+}
+Redraw MoveLast() {
+  gView.top = gView.n - kPageLines;
+  Press(kLast);
+  return Redraw::kPage;
+}
+
+// The scroll actions: the button's id, the cursor-block key (its BIOS code) that stands for a
+// press of it with the given mouse buttons, whether the right button moves too, and the move.
+struct ScrollAction {
+  int32_t id;
+  uint16_t key;
+  int32_t keyButtons;
+  bool rightToo;
+  bool (*can)();
+  Redraw (*move)();
+};
+constexpr ScrollAction kScrollActions[] = {
+    {kLineUp, 0x48E0, 1, false, CanGoUp, MoveLineUp},
+    {kLineDown, 0x50E0, 1, false, CanGoDown, MoveLineDown},
+    {kPageUp, 0x49E0, 2, true, CanGoUp, MovePageUp},
+    {kPageDown, 0x51E0, 2, true, CanGoDown, MovePageDown},
+    {kFirst, 0x47E0, 1, false, CanGoUp, MoveFirst},
+    {kLast, 0x4FE0, 1, false, CanGoDown, MoveLast},
+};
+
+// What a pass acts on: the region under the pointer and the buttons down, or what a key stands
+// for.
+struct PassInput {
+  int32_t id;
+  int32_t buttons;
+};
+
+// The mouse read; while a scroll button is held, passes run without the frame wait.
+PassInput ReadPointer() {
+  mouse::PollMouse();
+  const mouse::Input& input = mouse::State();
+  const PassInput in{hittable::HitTest(kTable, input.x, input.y), input.buttons};
+  if (!(in.buttons == 1 && gView.pressed)) {
+    vesa::WaitFrame();
+    mouse::UpdateCursor();
+  }
+  return in;
+}
+
+// A waiting key: true for Esc. A cursor-block key stands in for its button; the keys behind it
+// are dropped, so a held key does not run on after it is let go.
+bool ReadKeyInto(PassInput* in) {
+  uint16_t code = 0;
+  if (!kbd::BiosPeek(&code)) return false;
+  code = kbd::BiosRead();
+  if (code == kEscape) return true;
+  for (const ScrollAction& action : kScrollActions) {
+    if (action.key == code) *in = PassInput{action.id, action.keyButtons};
+  }
+  while (kbd::Count() > 0) (void)kbd::BiosRead();
+  return false;
+}
+
+// The pressed exit button, kept on the screen the viewer gives back.
+void PressExit() {
+  mouse::HideCursor();
+  skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, kExitX, kExitY);
+}
+
+// A scroll button pressed (or its key): its move, or, at the end it moves towards, the wait for
+// the button to come up.
+Redraw Scroll(PassInput in) {
+  for (const ScrollAction& action : kScrollActions) {
+    if (action.id != in.id) continue;
+    if (!(in.buttons == 1 || (action.rightToo && in.buttons == 2))) return Redraw::kNone;
+    if (action.can()) return action.move();
+    modal::WaitNoButtons();
+    return Redraw::kNone;
+  }
+  return Redraw::kNone;
+}
+
+// After the pass: the faces back once the button is let go (or the pointer gone off it), the
+// page and the position drawn again.
+void ShowPass(PassInput in, Redraw redraw) {
+  if ((in.buttons == 0 || in.id == hittable::kNone) && gView.pressed) {
+    mouse::HideCursor();
+    DrawScrollButtons();
+    gView.pressed = false;
+  }
+  if (redraw == Redraw::kPage) {
+    DrawPage();
+    // A left click moves one page; the right button held repeats on every pass.
+    if (in.id == kPageUp || in.id == kPageDown) modal::WaitLeftUp();
+  }
+  if (redraw != Redraw::kNone) DrawPosition();
+}
 
 int32_t RunLoop() {
   for (;;) {
-    Redraw redraw = Redraw::kNone;
-    mouse::PollMouse();
-    const mouse::Input& input = mouse::State();
-    int32_t id = hittable::HitTest(kTable, input.x, input.y);
-    int32_t buttons = input.buttons;
-    // While a scroll button is held, passes run without the frame wait.
-    if (!(buttons == 1 && gView.pressed)) {
-      vesa::WaitFrame();
-      mouse::UpdateCursor();
-    }
+    PassInput in = ReadPointer();
     // The host closing the window ends the viewer as Esc would.
-    if (machine::QuitRequested()) return Finish(kClosedByEsc);
-    uint16_t code = 0;
-    if (kbd::BiosPeek(&code)) {
-      code = kbd::BiosRead();
-      if (code == kEscape) {
-        mouse::HideCursor();
-        skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, kExitX, kExitY);
-        return Finish(kClosedByEsc);
-      }
-      for (const KeyAction& key : kKeys) {
-        if (key.code == code) {
-          id = key.id;
-          buttons = key.buttons;
-        }
-      }
-      while (kbd::Count() > 0) (void)kbd::BiosRead();
+    if (quit::HostClosing()) return Finish(kClosedByEsc);
+    if (ReadKeyInto(&in)) {
+      PressExit();
+      return Finish(kClosedByEsc);
     }
-
-    const bool left = buttons == 1;
-    const bool either = buttons == 1 || buttons == 2;
-    switch (id) {
-      case kLineUp:
-        if (!left) break;
-        if (gView.top > 0) {
-          LineUp();
-          redraw = Redraw::kLine;
-        } else {
-          WaitNoButtons();
-        }
-        break;
-      case kLineDown:
-        if (!left) break;
-        if (CanGoDown()) {
-          LineDown();
-          redraw = Redraw::kLine;
-        } else {
-          WaitNoButtons();
-        }
-        break;
-      case kPageUp:
-        if (!either) break;
-        if (gView.top > 0) {
-          gView.top = gView.top > kPageLines ? gView.top - kPageLines : 0;
-          Press(kPageUp);
-          redraw = Redraw::kPage;
-        } else {
-          WaitNoButtons();
-        }
-        break;
-      case kPageDown:
-        if (!either) break;
-        if (CanGoDown()) {
-          gView.top += kPageLines;
-          if (gView.top > gView.n - kPageLines) gView.top = gView.n - kPageLines;
-          Press(kPageDown);
-          redraw = Redraw::kPage;
-        } else {
-          WaitNoButtons();
-        }
-        break;
-      case kFirst:
-        if (!left) break;
-        if (gView.top > 0) {
-          gView.top = 0;
-          Press(kFirst);
-          redraw = Redraw::kPage;
-        } else {
-          WaitNoButtons();
-        }
-        break;
-      case kLast:
-        if (!left) break;
-        if (CanGoDown()) {
-          gView.top = gView.n - kPageLines;
-          Press(kLast);
-          redraw = Redraw::kPage;
-        } else {
-          WaitNoButtons();
-        }
-        break;
-      case kExit:
-        if (!left) break;
-        mouse::HideCursor();
-        skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, kExitX, kExitY);
-        WaitNoButtons();
-        return Finish(kClosedByExit);
-      case kClose:
-        if (!left) break;
-        mouse::HideCursor();
-        skin::Put(skin::kMain, atlas::kClosePressed, 0, 0);
-        WaitNoButtons();
-        return Finish(kClosedByCloseBox);
-      default:
-        break;
+    if (in.id == kExit && in.buttons == 1) {
+      PressExit();
+      modal::WaitNoButtons();
+      return Finish(kClosedByExit);
     }
-
-    // A button let go (or the pointer gone off it): the faces come back.
-    if ((buttons == 0 || id == hittable::kNone) && gView.pressed) {
+    if (in.id == kClose && in.buttons == 1) {
       mouse::HideCursor();
-      DrawScrollButtons();
-      gView.pressed = false;
+      skin::Put(skin::kMain, atlas::kClosePressed, 0, 0);
+      modal::WaitNoButtons();
+      return Finish(kClosedByCloseBox);
     }
-    if (redraw == Redraw::kPage) {
-      DrawPage();
-      // A left click moves one page; the right button held repeats on every pass.
-      if (id == kPageUp || id == kPageDown) {
-        while (mouse::State().buttons == 1) Pass();
-      }
-    }
-    if (redraw != Redraw::kNone) DrawPosition();
+    ShowPass(in, Scroll(in));
   }
 }
 
@@ -428,8 +426,7 @@ int32_t TextViewer(const char* name) {
   if (!complete) {
     std::snprintf(gView.line, kLineBytes, "File too long: only its first %d lines are shown.",
                   kMaxLines);
-    statusline::ClearStatusLine();
-    statusline::PutStatusText(statusline::kMessageX, gView.line);
+    statusline::ShowMessage(gView.line);
   } else if (!swapMode) {
     std::snprintf(gView.line, kLineBytes, "File name: %s", name);
     font::DrawText(23, 3, gView.line, colour::kText, colour::kStatus);
@@ -444,10 +441,7 @@ void ViewCommand() {
   mouse::HideCursor();
   buttons::ShowPressedButton(button);
   const panel::Panel& active = panel::Get(panel::Active());
-  int32_t remaining = 0;
-  for (int32_t i = 0; i < active.count; ++i) {
-    if (active.entries[i].text[0] == panel::kSelectedFile) ++remaining;
-  }
+  int32_t remaining = frame::SelectedFiles();
   char message[128];
   for (int32_t i = 0; i < active.count && remaining > 0; ++i) {
     const panel::DirEntry& row = active.entries[i];
@@ -459,31 +453,24 @@ void ViewCommand() {
     if (result == kNotText && remaining > 0) {
       std::snprintf(message, sizeof message,
                     "Error: File %s is not a text file. Press <A>bort/<C>ontinue.", name);
-      statusline::ClearStatusLine();
-      statusline::PutStatusText(statusline::kMessageX, message);
-      int key = keyboard::ReadKey();
-      if (key == 0) (void)keyboard::ReadKey();  // the second half of an extended key
+      statusline::ShowMessage(message);
+      const int key = keyboard::ReadWholeKey();
       statusline::ClearStatusLine();
       if (key == 'a' || key == 'A' || key == 27) break;
     } else if (result == kNotText) {
       std::snprintf(message, sizeof message, "Error: File %s is not a text file.", name);
-      statusline::ClearStatusLine();
-      statusline::PutStatusText(statusline::kMessageX, message);
+      statusline::ShowMessage(message);
     } else if (result == kClosedByEsc) {
-      statusline::ClearStatusLine();
-      statusline::PutStatusText(statusline::kMessageX, "Aborted by user... ");
+      statusline::ShowMessage("Aborted by user... ");
       break;
     } else if (result == kClosedByCloseBox) {
-      statusline::ClearStatusLine();
-      statusline::PutStatusText(statusline::kMessageX, "Exit! ");
+      statusline::ShowMessage("Exit! ");
       quit::Request();
       break;
     }
   }
   // The main loop restarts the status timer after every command.
-  WaitNoButtons();
-  mouse::HideCursor();
-  skin::Put(skin::kMain, button, button.x, button.y);
+  buttons::ReleaseGridButton(button);
 }
 
 }  // namespace viewer

@@ -84,7 +84,7 @@ class FileopsCopy : public PanelFixture {
 
   // Marks the row of the active panel whose name is name (as the panel shows it).
   static void Select(const std::string& name) {
-    panel::Panel& p = panel::Get(1);
+    panel::Panel& p = panel::Edit(1);
     for (int32_t i = 0; i < p.count; ++i) {
       if (Name(1, i) == name) {
         char& kind = p.entries[i].text[0];

@@ -111,7 +111,7 @@ class FileopsEscape : public PanelFixture {
     ASSERT_EQ(drives::SelectDrive('E'), drives::kReady);
     ASSERT_EQ(dos::ChangeDirectory("E:\\SRC"), dos::kOk);
     config::settings.ask_delete = 0;
-    panel::Panel& p = panel::Get(1);
+    panel::Panel& p = panel::Edit(1);
     for (int32_t i = 0; i < p.count; ++i) {
       if (Name(1, i) == "T") p.entries[i].text[0] = panel::kSelectedDirectory;
     }

@@ -144,7 +144,7 @@ class FileopsFaults : public PanelFixture {
     ASSERT_EQ(dos::ChangeDirectory("E:\\SRC"), dos::kOk);
     config::settings.ask_delete = 0;
     if (dosNames_) config::settings.win_long_names = 0;
-    panel::Panel& p = panel::Get(1);
+    panel::Panel& p = panel::Edit(1);
     for (int32_t i = 0; i < p.count; ++i) {
       char& kind = p.entries[i].text[0];
       kind = kind == 'D' ? 'd' : kind == 'F' ? 'f' : kind;

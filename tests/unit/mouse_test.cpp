@@ -20,7 +20,7 @@ class MouseTest : public ::testing::Test {
     machine::Configure(machine::Settings{});
     video::Reset();
     ASSERT_EQ(mousedrv::Reset(), -1);
-    mouse::State() = mouse::Input{0, 0, 0};
+    mouse::ResetInput();
   }
   void TearDown() override { mousedrv::SetCaptured(false); }
 };
@@ -34,7 +34,7 @@ TEST_F(MouseTest, TwoMickeysAPollNeverMoveThePointer) {
   }
   EXPECT_EQ(mouse::State().x, 0);
   EXPECT_EQ(mouse::State().y, 0);
-  mouse::State() = mouse::Input{100, 100, 0};
+  mouse::MovePointerTo(100, 100);
   mousedrv::HostMotion(7, -7);  // 7 / 3 = 2 and -7 / 3 = -2: truncated toward zero
   mouse::PollMouse();
   EXPECT_EQ(mouse::State().x, 102);
@@ -44,7 +44,7 @@ TEST_F(MouseTest, TwoMickeysAPollNeverMoveThePointer) {
 TEST_F(MouseTest, PositionIsClampedToTheScreen) {
   mousedrv::SetCaptured(true);
   mousedrv::SetSensitivity(50, 50, 50);
-  mouse::State() = mouse::Input{630, 470, 0};
+  mouse::MovePointerTo(630, 470);
   mousedrv::HostMotion(300, 300);
   mouse::PollMouse();
   EXPECT_EQ(mouse::State().x, 639);
@@ -117,14 +117,12 @@ class CursorTest : public MouseTest {
 };
 
 TEST_F(CursorTest, PointerInTheCornerIsClippedAndItsBackgroundComesBack) {
-  mouse::State().x = 630;
-  mouse::State().y = 470;
+  mouse::MovePointerTo(630, 470);
   mouse::UpdateCursor();
   EXPECT_EQ(At(630, 470), 200);  // the tip
   EXPECT_EQ(At(639, 479), 200);  // the diagonal, clipped at the corner
   EXPECT_EQ(At(639, 470), 471 % 100);  // transparent part: the screen shows through
-  mouse::State().x = 100;
-  mouse::State().y = 100;
+  mouse::MovePointerTo(100, 100);
   mouse::UpdateCursor();
   for (int y = 470; y < 480; ++y) {
     for (int x = 630; x < 640; ++x) ASSERT_EQ(At(x, y), y % 100 + 1) << x << "," << y;
@@ -133,8 +131,7 @@ TEST_F(CursorTest, PointerInTheCornerIsClippedAndItsBackgroundComesBack) {
 }
 
 TEST_F(CursorTest, HidingTwiceRestoresOnlyOnce) {
-  mouse::State().x = 50;
-  mouse::State().y = 60;
+  mouse::MovePointerTo(50, 60);
   mouse::UpdateCursor();
   mouse::HideCursor();
   EXPECT_EQ(At(50, 60), 61);

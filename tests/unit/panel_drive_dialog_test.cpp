@@ -59,7 +59,7 @@ class DriveDialogTest : public PanelFixture {
 TEST_F(DriveDialogTest, ADriveLetterKeyChoosesTheDrive) {
   Key(2, 'g');
   drivedialog::DriveDialog(drivedialog::kMiddleColumn);
-  EXPECT_STREQ(panel::Get(1).path, "G:\\");
+  EXPECT_STREQ(panel::Edit(1).path, "G:\\");
   EXPECT_EQ(drives::CurrentDrive(), 'G');
   EXPECT_EQ(Name(1, 0), "g1.txt");
   EXPECT_EQ(Cells(7, 21, 3), "G:");
@@ -78,7 +78,7 @@ TEST_F(DriveDialogTest, OtherKeysLeaveItOpenAndTheRightButtonClosesIt) {
   drivedialog::DriveDialog(drivedialog::kGrid);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], "C: <UNLABELED>");
-  EXPECT_STREQ(panel::Get(1).path, "C:\\");
+  EXPECT_STREQ(panel::Edit(1).path, "C:\\");
   EXPECT_EQ(drives::CurrentDrive(), 'C');
 }
 
@@ -96,7 +96,7 @@ TEST_F(DriveDialogTest, TheArrowsStepOverTheGapAndAcceptSelects) {
   drivedialog::DriveDialog(drivedialog::kMiddleColumn);
   EXPECT_EQ(shown, (std::vector<std::string>{"E: <UNLABELED>", "F: <NOT READY>", "E: <UNLABELED>",
                                              "C: <UNLABELED>"}));
-  EXPECT_STREQ(panel::Get(1).path, "E:\\");
+  EXPECT_STREQ(panel::Edit(1).path, "E:\\");
   EXPECT_EQ(Name(1, 0), "SUB");
 }
 
@@ -109,7 +109,7 @@ TEST_F(DriveDialogTest, TheArrowsStopAtBothEndsOfTheList) {
   Click(2, 285, 212);  // up at the last drive: nothing
   Click(8, 600, 450, 2);
   drivedialog::DriveDialog(drivedialog::kMiddleColumn);
-  EXPECT_STREQ(panel::Get(1).path, "G:\\");
+  EXPECT_STREQ(panel::Edit(1).path, "G:\\");
   (void)shown;
 }
 
@@ -127,7 +127,7 @@ TEST_F(DriveDialogTest, AnEmptyFloppyShowsNoDiskAndTheDialogStaysOnItsDrive) {
   ASSERT_EQ(message.size(), 1u);
   EXPECT_EQ(message[0], kNoDiskColour);
   EXPECT_EQ(shown, std::vector<std::string>{"C: <UNLABELED>"});
-  EXPECT_STREQ(panel::Get(1).path, "C:\\");
+  EXPECT_STREQ(panel::Edit(1).path, "C:\\");
   EXPECT_EQ(drives::CurrentDrive(), 'C');
   EXPECT_EQ(dos::CurrentDisk(), 2);
 }
@@ -142,7 +142,7 @@ TEST_F(DriveDialogTest, ADriveThatIsNotReadyShowsDriveNotReady) {
   Click(25, 600, 450, 2);
   drivedialog::DriveDialog(drivedialog::kMiddleColumn);
   EXPECT_EQ(message, std::vector<uint8_t>{kNotReadyColour});
-  EXPECT_STREQ(panel::Get(1).path, "C:\\");
+  EXPECT_STREQ(panel::Edit(1).path, "C:\\");
   EXPECT_EQ(dos::CurrentDisk(), 2);
 }
 
@@ -172,15 +172,15 @@ Snapshot Take() {
 
 TEST_F(DriveDialogTest, SwappingTwiceRestoresEverything) {
   panel::Get(1).entries[1].text[0] = 'f';
-  panel::Get(2).top = 1;
+  panel::Edit(2).top = 1;
   display::DrawPanel(1, 0);
   display::DrawPanel(2, 1);
   display::DrawSelectionSummary(1);
   display::DrawSwapButtonFace();
   const Snapshot before = Take();
   drivedialog::SwapPanels();
-  EXPECT_STREQ(panel::Get(1).path, "E:\\");
-  EXPECT_STREQ(panel::Get(2).path, "C:\\");
+  EXPECT_STREQ(panel::Edit(1).path, "E:\\");
+  EXPECT_STREQ(panel::Edit(2).path, "C:\\");
   EXPECT_EQ(panel::Active(), 1);
   EXPECT_EQ(Cells(7, 21, 3), "E:");
   EXPECT_EQ(Cells(342, 21, 3), "C:");
@@ -205,9 +205,9 @@ TEST_F(DriveDialogTest, SwappingTwiceRestoresEverything) {
 TEST_F(DriveDialogTest, CloneCopiesTheListingPathAndSelection) {
   panel::Get(2).entries[2].text[0] = 'f';
   drivedialog::ClonePanel(2);
-  EXPECT_STREQ(panel::Get(1).path, "E:\\");
+  EXPECT_STREQ(panel::Edit(1).path, "E:\\");
   EXPECT_EQ(Kind(1, 2), 'f');
-  EXPECT_EQ(panel::Get(1).count, panel::Get(2).count);
+  EXPECT_EQ(panel::Edit(1).count, panel::Get(2).count);
   EXPECT_EQ(panel::Get(1).totalBytes, panel::Get(2).totalBytes);
   EXPECT_EQ(Cells(7, 21, 30), Cells(342, 21, 30));
   // The active panel's drive and directory are current again.
@@ -219,18 +219,18 @@ TEST_F(DriveDialogTest, RootReadsTheRootOfTheDrive) {
   display::LoadPanel(2, "E:\\SUB\\DEEP");
   ASSERT_EQ(Cells(342, 21, 6), "E:DEEP");
   drivedialog::GoToRoot();
-  EXPECT_STREQ(panel::Get(2).path, "E:\\");
-  EXPECT_EQ(panel::Get(2).top, 0);
+  EXPECT_STREQ(panel::Edit(2).path, "E:\\");
+  EXPECT_EQ(panel::Edit(2).top, 0);
   EXPECT_EQ(Name(2, 0), "SUB");
   EXPECT_EQ(Name(2, 1), "e1.txt");
   EXPECT_EQ(Cells(342, 21, 3), "E:");
 }
 
 TEST_F(DriveDialogTest, RootOfADriveThatCannotBeReadLeavesAnEmptyPanel) {
-  std::strcpy(panel::Get(1).path, "F:\\X");
+  std::strcpy(panel::Edit(1).path, "F:\\X");
   drivedialog::GoToRoot();
-  EXPECT_STREQ(panel::Get(1).path, " ");
-  EXPECT_EQ(panel::Get(1).count, 0);
+  EXPECT_STREQ(panel::Edit(1).path, " ");
+  EXPECT_EQ(panel::Edit(1).count, 0);
   EXPECT_EQ(Kind(1, 0), ' ');
   EXPECT_EQ(Cells(4, 52, 12), "");
 }

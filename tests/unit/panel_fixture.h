@@ -108,7 +108,7 @@ class PanelFixture : public ::testing::Test {
     ASSERT_EQ(config::SetDefaults(), 0);
     config::SetDirCapacity(kRows);
     for (int n = 1; n <= 2; ++n) {
-      panel::Panel& p = panel::Get(n);
+      panel::Panel& p = panel::Edit(n);
       panel::BlankRows(p.entries, p.sizes, kRows);
       p.count = 0;
       p.top = 0;
@@ -120,7 +120,7 @@ class PanelFixture : public ::testing::Test {
     CurrentScript() = Script{};
     machine::InstallRetraceWait(&Tick);
     ASSERT_EQ(mousedrv::Reset(), -1);
-    mouse::State() = mouse::Input{0, 0, 0};
+    mouse::ResetInput();
     mousedrv::HostPointerAt(0, 0);
     mousedrv::HostButtons(0);
     mouse::PollMouse();
@@ -191,7 +191,7 @@ class PanelFixture : public ::testing::Test {
     int64_t size;
   };
   static void Fill(int number, const std::vector<Row>& rows) {
-    panel::Panel& p = panel::Get(number);
+    panel::Panel& p = panel::Edit(number);
     panel::BlankRows(p.entries, p.sizes, kRows);
     int32_t i = 0;
     for (const Row& r : rows) {
@@ -203,7 +203,7 @@ class PanelFixture : public ::testing::Test {
       text[37] = '\0';
       if (r.kind == 'D' || r.kind == 'd') std::memcpy(text + 28, "    <DIR>", 9);
       else if (r.kind == 'C') std::memcpy(text + 28, r.name[1] == '.' ? "    <PAR>" : "    <CUR>", 9);
-      else panel::SetRowSize(p, i, r.size);
+      else panel::SetRowSize(number, i, r.size);
       ++i;
     }
     p.count = i;

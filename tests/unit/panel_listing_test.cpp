@@ -83,7 +83,7 @@ TEST(SizeField, DigitsUpToNineAndAShortFormBeyond) {
 class ReadDirectoryTest : public PanelFixture {
  protected:
   int32_t Read(const char* path) {
-    panel::Panel& p = panel::Get(1);
+    panel::Panel& p = panel::Edit(1);
     const int32_t count = listing::ReadDirectory(path, p.entries, p.sizes, p.totalBytes,
                                                  p.dirCount, p.fileCount);
     listing::SortListing(p.entries, p.sizes, count);
@@ -170,7 +170,7 @@ TEST_F(ReadDirectoryTest, AnEmptyRootIsAnEmptyListing) {
 TEST_F(ReadDirectoryTest, ADirectoryThatCannotBeOpenedKeepsTheTotalsAndTheReadingText) {
   Write("dir/a", "x");
   Mount();
-  panel::Panel& p = panel::Get(1);
+  panel::Panel& p = panel::Edit(1);
   ASSERT_EQ(Read("C:\\DIR"), 3);
   p.totalBytes = 77;
   p.fileCount = 7;

@@ -58,11 +58,11 @@ TEST_F(ScrollTest, AHeldPagePressRepeatsAfterTwentyOneRetraces) {
 
 TEST_F(ScrollTest, APagePressAboveTheThumbPagesUp) {
   FillFiles(1, 100);
-  panel::Get(1).top = 60;
+  panel::Edit(1).top = 60;
   Now(299, 60, 1);
   At(3, 299, 60, 0);
   scrollbar::DragScrollBar(1);
-  EXPECT_EQ(panel::Get(1).top, 35);
+  EXPECT_EQ(panel::Edit(1).top, 35);
 }
 
 TEST_F(ScrollTest, DraggingTheThumbToTheBottomStopsAtTheFormulasTop) {
@@ -73,7 +73,7 @@ TEST_F(ScrollTest, DraggingTheThumbToTheBottomStopsAtTheFormulasTop) {
   At(25, 299, 470, 0);
   scrollbar::DragScrollBar(1);
   const int32_t expected = scrollbar::DragTop(190, 343 - t.length);
-  EXPECT_EQ(panel::Get(1).top, expected);
+  EXPECT_EQ(panel::Edit(1).top, expected);
   EXPECT_EQ(Cells(4, 52, 12), "f" + std::to_string(expected));
 }
 
@@ -82,7 +82,7 @@ TEST_F(ScrollTest, AShortListingIgnoresTheTrack) {
   Now(299, 300, 1);
   At(2, 299, 300, 0);
   scrollbar::DragScrollBar(1);
-  EXPECT_EQ(panel::Get(1).top, 0);
+  EXPECT_EQ(panel::Edit(1).top, 0);
   EXPECT_EQ(paneltest::CurrentScript().frame, 0);
 }
 
@@ -94,9 +94,9 @@ TEST_F(ScrollTest, JumpButtonsGoToTheFirstAndLastPage) {
   for (const Case& c : cases) {
     FillFiles(2, c.count);
     scrollbar::ScrollToEnd(2);
-    EXPECT_EQ(panel::Get(2).top, c.endTop);
+    EXPECT_EQ(panel::Edit(2).top, c.endTop);
     scrollbar::ScrollToTop(2);
-    EXPECT_EQ(panel::Get(2).top, 0);
+    EXPECT_EQ(panel::Edit(2).top, 0);
     EXPECT_EQ(Cells(339, 52, 12), "f0");
   }
 }

@@ -113,7 +113,7 @@ TEST_F(SelectionTest, DraggingBelowTheListScrollsAndSelectsTheTwentySixth) {
   At(10, 50, 400, 0);
   selection::PanelClick(1);
   for (int i = 0; i < 26; ++i) EXPECT_EQ(Kind(1, i), 'f') << i;
-  EXPECT_EQ(panel::Get(1).top, 1);
+  EXPECT_EQ(panel::Edit(1).top, 1);
   EXPECT_EQ(Cells(207, 357, 4), "26/0");
   EXPECT_EQ(Cells(4, 52 + 12 * 24, 12), "f25");
 }
@@ -163,7 +163,7 @@ TEST_F(SelectionTest, TheLowestPixelsOfTheListAreRowTwentyFour) {
 TEST_F(SelectionTest, InvertAndTheSummary) {
   Fill(1, {{'C', ".", 0}, {'C', "..", 0}, {'D', "SUB", 0}, {'F', "a", 100}, {'F', "b", 200},
            {'F', "c", 7}});
-  panel::Panel& p = panel::Get(1);
+  panel::Panel& p = panel::Edit(1);
   p.entries[5].text[0] = 'f';
   selection::InvertSelection(1);
   EXPECT_EQ(Kind(1, 0), 'C');
@@ -173,7 +173,7 @@ TEST_F(SelectionTest, InvertAndTheSummary) {
   EXPECT_EQ(Cells(207, 357, 3), "2/1");
   EXPECT_EQ(Cells(207, 370, 3), "300");
   // A directory total written into its row counts, exactly.
-  panel::SetRowSize(p, 2, 5000000000LL);
+  panel::SetRowSize(1, 2, 5000000000LL);
   display::DrawSelectionSummary(1);
   EXPECT_EQ(Cells(207, 370, 10), "5000000300");
   EXPECT_EQ(std::string(p.entries[2].text + 28), "  5.00 GB");

@@ -42,7 +42,7 @@ class OpenByTypeTest : public paneltest::PanelFixture {
     Script("tools/hex", args);
     Script("tools/pkunzip", "[ \"$1\" = -vb ] || exit 1\nexec unzip -v \"$2\"\n");
     ASSERT_EQ(config::ReadConfigText(kConfig, static_cast<int>(sizeof kConfig - 1)), 0);
-    std::strcpy(panel::Get(1).path, "C:\\");
+    std::strcpy(panel::Edit(1).path, "C:\\");
     // Every viewer that opens is closed with Esc once it shows; its rows are kept.
     CurrentScript().watch = [this](int64_t) {
       if (hostdisplay::GraphicsMode() && Cells(272, 444, 9) == "Position:" && !escSent_) {
@@ -130,21 +130,21 @@ TEST_F(OpenByTypeTest, RowsWithoutAFileActionDoNothing) {
   openbytype::OpenByType(1, 25);
   openbytype::OpenByType(3, 0);
   EXPECT_EQ(Status(), "unchanged");
-  EXPECT_STREQ(panel::Get(1).path, "C:\\");
+  EXPECT_STREQ(panel::Edit(1).path, "C:\\");
   EXPECT_FALSE(escSent_);
 }
 
 TEST_F(OpenByTypeTest, DirectoriesAndTheParentAreEntered) {
   MakeDir("sub/deeper");
   Open('D', "sub");
-  EXPECT_STREQ(panel::Get(1).path, "C:\\SUB");
+  EXPECT_STREQ(panel::Edit(1).path, "C:\\SUB");
   EXPECT_EQ(Name(1, 0), ".");  // read from the new directory
   Fill(1, {{'C', ".", 0}, {'C', "..", 0}, {'d', "deeper", 0}});
   openbytype::OpenByType(1, 2);
-  EXPECT_STREQ(panel::Get(1).path, "C:\\SUB\\DEEPER");
+  EXPECT_STREQ(panel::Edit(1).path, "C:\\SUB\\DEEPER");
   Fill(1, {{'C', ".", 0}, {'C', "..", 0}});
   openbytype::OpenByType(1, 1);
-  EXPECT_STREQ(panel::Get(1).path, "C:\\SUB");
+  EXPECT_STREQ(panel::Edit(1).path, "C:\\SUB");
 }
 
 TEST_F(OpenByTypeTest, ProgramFilesStartInTextModeAndTheGraphicsComeBack) {
