@@ -73,15 +73,6 @@ class FileopsCopy : public PanelFixture {
     ASSERT_EQ(drives::SelectDrive('E'), drives::kReady);
   }
 
-  // Both panels read from their paths, panel 1 active, its directory current.
-  void Panels(const char* left, const char* right) {
-    display::LoadPanel(2, right);
-    display::LoadPanel(1, left);
-    panel::SetActive(1);
-    ASSERT_EQ(drives::SelectDrive(left[0]), drives::kReady);
-    ASSERT_EQ(dos::ChangeDirectory(left), dos::kOk);
-  }
-
   // Marks the row of the active panel whose name is name (as the panel shows it).
   static void Select(const std::string& name) {
     panel::Panel& p = panel::Edit(1);

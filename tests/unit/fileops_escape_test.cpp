@@ -105,11 +105,7 @@ class FileopsEscape : public PanelFixture {
     MakeDir("e/DST");
     MakeDir("f");
     Mount({"E=%/e", "F=%/f"});
-    display::LoadPanel(2, target);
-    display::LoadPanel(1, "E:\\SRC");
-    panel::SetActive(1);
-    ASSERT_EQ(drives::SelectDrive('E'), drives::kReady);
-    ASSERT_EQ(dos::ChangeDirectory("E:\\SRC"), dos::kOk);
+    Panels("E:\\SRC", target);
     config::settings.ask_delete = 0;
     panel::Panel& p = panel::Edit(1);
     for (int32_t i = 0; i < p.count; ++i) {

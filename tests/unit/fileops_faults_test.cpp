@@ -137,11 +137,7 @@ class FileopsFaults : public PanelFixture {
     drives::Reset();
     Mount({"E=%/e", "F=%/f"});
     const char* target = c == kMoveWithin ? "E:\\DST" : "F:\\";
-    display::LoadPanel(2, target);
-    display::LoadPanel(1, "E:\\SRC");
-    panel::SetActive(1);
-    ASSERT_EQ(drives::SelectDrive('E'), drives::kReady);
-    ASSERT_EQ(dos::ChangeDirectory("E:\\SRC"), dos::kOk);
+    Panels("E:\\SRC", target);
     config::settings.ask_delete = 0;
     if (dosNames_) config::settings.win_long_names = 0;
     panel::Panel& p = panel::Edit(1);

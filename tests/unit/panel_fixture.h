@@ -12,6 +12,8 @@
 
 #include "app/program.h"
 #include "base/config.h"
+#include "panels/display.h"
+#include "panels/drives.h"
 #include "panels/panel.h"
 #include "platform/display.h"
 #include "platform/dos.h"
@@ -71,6 +73,15 @@ inline void Tick() {
 
 class PanelFixture : public ::testing::Test {
  protected:
+  // Both panels read from their paths, panel 1 active, its directory current.
+  static void Panels(const char* left, const char* right) {
+    display::LoadPanel(2, right);
+    display::LoadPanel(1, left);
+    panel::SetActive(1);
+    ASSERT_EQ(drives::SelectDrive(left[0]), drives::kReady);
+    ASSERT_EQ(dos::ChangeDirectory(left), dos::kOk);
+  }
+
   void SetUp() override {
     char pattern[] = "/tmp/zeph_panel_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
