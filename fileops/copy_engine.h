@@ -20,7 +20,8 @@ enum CopyResult : int {
   kCopyNoSpace = 3,       // the target drive has less room than the file needs, or filled up
   kCopyWriteError = 11,   // fewer bytes were written than were to be written
   kCopyReadError = 12,    // fewer bytes were read than were asked for
-  kCopyAborted = 15,      // Esc between two chunks
+  kCopyAborted = 15,      // Esc between two chunks (or at the overwrite question)
+  kCopySkipped = 16,      // the user kept the existing target: nothing copied
 };
 
 constexpr int64_t kChunkBytes = 1024000;

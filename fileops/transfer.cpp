@@ -15,6 +15,7 @@
 #include "fileops/copy_engine.h"
 #include "fileops/framework.h"
 #include "fileops/leftovers.h"
+#include "fileops/overwrite_question.h"
 #include "fileops/walk.h"
 #include "panels/display.h"
 #include "panels/drives.h"
@@ -262,6 +263,12 @@ int32_t TransferOne(const char* name, bool link, int64_t size, const char* sourc
     }
     return kCopyOk;
   }
+  if (!link) {
+    // A file about to be replaced is asked about first; a skipped move keeps its source.
+    const OverwriteAnswer answer = AskOverwrite(name, sourceDir, targetDir);
+    if (answer == OverwriteAnswer::kSkip) return kCopySkipped;
+    if (answer == OverwriteAnswer::kStop) return kCopyAborted;
+  }
   const CopyResult result = link ? CopyLinkEntry(name, sourceDir, targetDir)
                                  : CopyFile(name, sourceDir, targetDir, size);
   if (!gTransfer.move || result != kCopyOk) return result;
@@ -294,7 +301,7 @@ int WalkFile(WalkState& w, const dos::FindData& entry, bool* gone, void*) {
   w.dirTotal += size;
   const int64_t stayedBefore = gTransfer.stayed;
   const int32_t result = TransferOne(entry.name, entry.link, size, w.source, w.target, gone);
-  gTransfer.fileState = result == kCopyOk ? FileState::kDone : FileState::kFailed;
+  gTransfer.fileState = result == kCopyOk || result == kCopySkipped ? FileState::kDone : FileState::kFailed;
   if (result == kCopyNoSpace) {
     statusline::ShowMessage("Out of free space! (Note file system)     Press any key to abort.");
     (void)WaitKey();
@@ -309,7 +316,7 @@ int WalkFile(WalkState& w, const dos::FindData& entry, bool* gone, void*) {
     return AskAfterFailure(*f, entry.name) ? 1 : 0;
   }
   if (gTransfer.deleteResult != 0) return 1;
-  Count(gTransfer.stayed == stayedBefore, size);
+  Count(gTransfer.stayed == stayedBefore && result != kCopySkipped, size);
   return 0;
 }
 
@@ -332,7 +339,7 @@ bool FileRow(const char* name, int64_t size) {
   const int64_t stayedBefore = gTransfer.stayed;
   bool gone = false;
   const int32_t result = TransferOne(name, IsLinkEntry(gTransfer.sourceDir, name), size, gTransfer.sourceDir, gTransfer.targetDir, &gone);
-  gTransfer.fileState = result == kCopyOk ? FileState::kDone : FileState::kFailed;
+  gTransfer.fileState = result == kCopyOk || result == kCopySkipped ? FileState::kDone : FileState::kFailed;
   if (result == kCopyAborted) {
     gTransfer.fileState = FileState::kEndedAfterMessage;
     return false;
@@ -342,7 +349,7 @@ bool FileRow(const char* name, int64_t size) {
     return false;
   }
   if (gTransfer.deleteResult != 0) return false;
-  Count(gTransfer.stayed == stayedBefore, size);
+  Count(gTransfer.stayed == stayedBefore && result != kCopySkipped, size);
   ShowPressEsc();
   return true;
 }
@@ -455,6 +462,7 @@ bool Start(bool move) {
   std::memset(&gTransfer, 0, sizeof gTransfer);
   gTransfer.move = move;
   dos::CopyForgetPlaced();
+  ForgetOverwriteAnswers();
   const panel::Panel& source = panel::Get(panel::Active());
   const panel::Panel& target = panel::Get(panel::Other(panel::Active()));
   gTransfer.sameDrive = DriveOf(panel::Get(1).path) == DriveOf(panel::Get(2).path);

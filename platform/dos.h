@@ -161,6 +161,11 @@ int LfnFindClose(int handle) noexcept;
 // kErrWriteFault. alias (13 bytes) gets the 8.3 name the copy is listed under.
 [[nodiscard]] int CopyPlace(int handle, const char* nameOf, const char* dir, bool keepHostName,
                             char* alias) noexcept;
+// CopyTarget: whether CopyPlace of nameOf into dir would replace an existing file (by the same
+// rules), and that file's size and DOS date and time; *exists false when the copy would take a
+// new name or be refused. 0 or a DOS error.
+[[nodiscard]] int CopyTarget(const char* nameOf, const char* dir, bool keepHostName, bool* exists,
+                             uint64_t* size, uint16_t* date, uint16_t* time) noexcept;
 // CopyDrop: the copy is given up and its handle closed; nothing of it stays.
 void CopyDrop(int handle) noexcept;
 // A new command begins: what earlier commands placed may be replaced again.

@@ -227,8 +227,19 @@ constexpr Rect kFormatDialog{0, 0, 220, 165};          // at (210, 138)
 constexpr Rect kFormatButtonSecond{222, 0, 75, 25};    // at (348, 271)
 constexpr Rect kFormatButton{138, 133, 75, 25};        // at (348, 271); part of the format dialog
 constexpr Rect kArchiveCaption{298, 0, 89, 32};        // at (310, 131)
-constexpr std::array<Rect, 4> kDialogRegions{kAboutPicture, kFormatDialog, kFormatButtonSecond,
-                                             kArchiveCaption};
+// The overwrite question: four answer buttons (69 x 25) down its left side, a heading; the file's
+// name and the two files' sizes and dates are drawn by the program on its body.
+constexpr Rect kOverwriteDialog{0, 182, 372, 124};     // at (134, 178)
+constexpr int32_t kOverwriteButtonX = 7;               // relative to the dialog
+constexpr std::array<int32_t, 4> kOverwriteButtonY{7, 36, 65, 94};
+constexpr std::array<const char*, 4> kOverwriteLabels{"Overwrite", "Skip", "Overwrite all", "Skip all"};
+// The overwrite question's place on the screen and its answer buttons there (ids 1 to 4).
+constexpr int32_t kOverwriteAtX = 134, kOverwriteAtY = 178;
+constexpr Rect OverwriteButtonAt(int32_t id) {
+  return Rect{kOverwriteAtX + kOverwriteButtonX, kOverwriteAtY + kOverwriteButtonY[static_cast<std::size_t>(id - 1)], 69, 25};
+}
+constexpr std::array<Rect, 5> kDialogRegions{kAboutPicture, kFormatDialog, kFormatButtonSecond,
+                                             kArchiveCaption, kOverwriteDialog};
 
 // --- Compile-time checks -------------------------------------------------------------------------
 constexpr bool InsideScreen(Rect r) {
@@ -273,7 +284,8 @@ constexpr bool HiddenKeepApart() {
 static_assert(AllHiddenInAreas(), "a hidden picture would show on the screen");
 static_assert(HiddenKeepApart(), "two hidden pictures share pixels");
 static_assert(InsideScreen(kGlyphSheet) && InsideScreen(kAboutPicture) &&
-              InsideScreen(kFormatDialog) && InsideScreen(kArchiveCaption));
+              InsideScreen(kFormatDialog) && InsideScreen(kArchiveCaption) &&
+              InsideScreen(kOverwriteDialog));
 static_assert(Contains(kFormatDialog, kFormatButton));
 static_assert(Contains(kSmallDialog, kRunBoxLeft) && Contains(kSmallDialog, kRunBoxRight));
 static_assert(Contains(kDriveBoxAt, kDriveAccept) && Contains(kDriveBoxAt, kDriveCancel) &&

@@ -1,5 +1,5 @@
-// The dialog skin: the about picture, the format dialog, the second Format look and the
-// archive caption. The rest of the picture is never shown.
+// The dialog skin: the about picture, the format dialog, the second Format look, the
+// archive caption and the overwrite question. The rest of the picture is never shown.
 #include "art/skin/pictures.h"
 #include "screen/atlas.h"
 
@@ -116,6 +116,29 @@ void ArchiveCaption(Canvas& c) {
   DrawCentred(c, {r.x, r.y + 23, r.w, 8}, "Archive name:", ink::kWhite, Face::kCondensed);
 }
 
+// The overwrite question: the answers down the left, the heading and the key hint on the right;
+// the program writes the name and the two files' figures between them.
+void OverwriteDialog(Canvas& c) {
+  const Rect r = atlas::kOverwriteDialog;
+  DrawDialogFrame(c, r);
+  for (std::size_t i = 0; i < atlas::kOverwriteLabels.size(); ++i) {
+    const Rect b{r.x + atlas::kOverwriteButtonX, r.y + atlas::kOverwriteButtonY[i], 69, 25};
+    const char* label = atlas::kOverwriteLabels[i];
+    if (TextWidth(Face::kProportional, label) <= b.w - 4) {
+      DrawDialogButton(c, b, label, false);
+    } else {
+      Raised(c, b);
+      DrawCentred(c, b, label, ink::kLabel, Face::kCondensed);
+    }
+  }
+  const int tx = r.x + 84;
+  const int tw = r.x + r.w - 6 - tx;
+  DrawCentred(c, {tx, r.y + 8, tw, 12}, "File exists. Replace it?", ink::kWhite, Face::kProportional);
+  Groove(c, tx, r.y + 23, tw);
+  Groove(c, tx, r.y + 96, tw);
+  DrawCentred(c, {tx, r.y + 104, tw, 8}, "Y, N, A or S  -  Esc stops", ink::kText, Face::kCondensed);
+}
+
 }  // namespace
 
 void DrawDialogSkin(Canvas& c) {
@@ -124,6 +147,7 @@ void DrawDialogSkin(Canvas& c) {
   FormatDialog(c);
   DrawDialogButton(c, atlas::kFormatButtonSecond, "Format", true);
   ArchiveCaption(c);
+  OverwriteDialog(c);
 }
 
 }  // namespace skinart

@@ -14,6 +14,7 @@
 
 #include "file_clicks.h"
 #include "harness.h"
+#include "screen/atlas.h"
 
 namespace {
 
@@ -153,6 +154,70 @@ TEST_F(FileopsE2E, DeleteAsksForDirectoriesAndObeysTheAnswer) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "status: Status: Deleted 0 dirs and 1 files.");
   EXPECT_FALSE(fs::exists(e_ + "/ro.txt"));
+}
+
+// A click on the overwrite question's answer id (1 Overwrite, 2 Skip, 3 Overwrite all, 4 Skip all).
+std::string ClickAnswer(int32_t id) {
+  const atlas::Rect r = atlas::OverwriteButtonAt(id);
+  return "click " + std::to_string(r.x + r.w / 2) + " " + std::to_string(r.y + r.h / 2) + "\nframes 10\n";
+}
+
+// b.dat and c.dat copied (or moved to another drive) onto older files of the same names in F:,
+// each answer by key and by click; ask_overwrite=0 replaces without a question.
+TEST_F(FileopsE2E, ReplacingAFileAsksFirstAndObeysEachAnswer) {
+  struct Case {
+    const char* name;
+    bool two;  // b.dat and c.dat, else b.dat alone
+    bool move;
+    std::string answers;
+    const char* config;
+    const char* status;
+    bool bReplaced;
+    bool cReplaced;
+  };
+  const std::string y = "key y\nframes 10\n";
+  const Case cases[] = {
+      {"Y", false, false, y, "", "Status: Copied 0 dirs and 1 files = 10 bytes.", true, false},
+      {"N", false, false, "key n\nframes 10\n", "", "Status: Copied 0 dirs and 0 files = 0 bytes.", false, false},
+      {"Esc", false, false, "key Esc\nframes 10\n", "", "Aborted by user.", false, false},
+      {"click Overwrite", false, false, ClickAnswer(1), "", "Status: Copied 0 dirs and 1 files = 10 bytes.", true, false},
+      {"click Skip", false, false, ClickAnswer(2), "", "Status: Copied 0 dirs and 0 files = 0 bytes.", false, false},
+      {"A", true, false, "key a\nframes 10\n", "", "Status: Copied 0 dirs and 2 files = 16 bytes.", true, true},
+      {"click Overwrite all", true, false, ClickAnswer(3), "", "Status: Copied 0 dirs and 2 files = 16 bytes.", true, true},
+      {"S", true, false, "key s\nframes 10\n", "", "Status: Copied 0 dirs and 0 files = 0 bytes.", false, false},
+      {"click Skip all", true, false, ClickAnswer(4), "", "Status: Copied 0 dirs and 0 files = 0 bytes.", false, false},
+      {"N then Y", true, false, "key n\nframes 10\n" + y, "", "Status: Copied 0 dirs and 1 files = 6 bytes.", false, true},
+      {"ask_overwrite=0", true, false, "", "ask_overwrite=0;\n", "Status: Copied 0 dirs and 2 files = 16 bytes.", true, true},
+      {"move N", false, true, "key n\nframes 10\n", "", "Status: Moved 0 dirs and 0 files = 0 bytes.", false, false},
+      {"move Y", false, true, y, "", "Status: Moved 0 dirs and 1 files = 10 bytes.", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("e/b.dat", "0123456789");
+    Write("e/c.dat", "second");
+    Write("f/b.dat", "old b");
+    Write("f/c.dat", "old c");
+    const std::string rows = c.two ? Row(3) + Row(4) : Row(3);
+    const auto lines = Run(rows + (c.move ? kMove : kCopy) + c.answers + "status\n", "",
+                           std::string(e2e::kQuietConfig) + c.config);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), std::string("status: ") + c.status);
+    EXPECT_EQ(Read("f/b.dat"), c.bReplaced ? "0123456789" : "old b");
+    EXPECT_EQ(Read("f/c.dat"), c.cReplaced ? "second" : "old c");
+    // A skipped move keeps its source; a made one takes it away.
+    EXPECT_EQ(fs::exists(e_ + "/b.dat"), !(c.move && c.bReplaced));
+  }
+}
+
+// The question shows the name and both files' sizes and dates.
+TEST_F(FileopsE2E, TheOverwriteQuestionShowsTheNameAndBothFiles) {
+  Write("e/b.dat", "0123456789");
+  Write("f/b.dat", "old b");
+  const auto lines = Run(Row(3) + kCopy + "text 222 212 5\ntext 222 234 16\ntext 222 252 16\nkey Esc\nframes 10\n");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "b.dat");
+  EXPECT_EQ(lines[1], "New:          10");
+  EXPECT_EQ(lines[2], "Old:           5");
 }
 
 TEST_F(FileopsE2E, RenameThreeRowsWithTheSecondCancelledInBothModes) {

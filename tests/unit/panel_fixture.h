@@ -117,6 +117,9 @@ class PanelFixture : public ::testing::Test {
     }
     config::ResetSettings();
     ASSERT_EQ(config::SetDefaults(), 0);
+    // The commands run here without a screen to answer on: old targets are replaced silently
+    // (the overwrite question is checked end to end).
+    config::settings.ask_overwrite = 0;
     config::SetDirCapacity(kRows);
     for (int n = 1; n <= 2; ++n) {
       panel::Panel& p = panel::Edit(n);
