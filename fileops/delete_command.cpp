@@ -1,5 +1,5 @@
 // Delete: the selected files of the active panel and, bottom-up, the selected directory trees,
-// after a question when directories are among them. Attributes are cleared first so that
+// after a question (ask_delete: 1 always, 2 when directories are among them, 0 never). Attributes are cleared first so that
 // nothing resists; links are removed themselves, never what they lead to.
 #include <cstdio>
 #include <cstring>
@@ -91,14 +91,23 @@ int Leave(WalkState& w, bool* gone, void*) {
 
 const WalkSteps kSteps{nullptr, nullptr, AfterOpen, AfterSkip, nullptr, nullptr, File, Leave};
 
-// The question, when some directory is selected and ask_delete is 1; true to go on.
+// The question: with ask_delete 1 for any selection, with 2 only when a directory is among it,
+// never with 0; true to go on. The status line shows what is selected while it waits.
 bool Confirmed() {
   const panel::Panel& p = panel::Get(panel::Active());
-  bool directory = false;
-  for (int32_t row = 0; row < p.count && row < panel::Rows() && !directory; ++row) {
-    directory = p.entries[row].text[0] == panel::kSelectedDirectory;
+  int64_t dirs = 0;
+  int64_t files = 0;
+  for (int32_t row = 0; row < p.count && row < panel::Rows(); ++row) {
+    const char kind = p.entries[row].text[0];
+    if (kind == panel::kSelectedDirectory) ++dirs;
+    if (kind == panel::kSelectedFile) ++files;
   }
-  if (config::settings.ask_delete != 1 || !directory) return true;
+  const int32_t ask = config::settings.ask_delete;
+  if (ask == 0 || dirs + files == 0 || (ask == 2 && dirs == 0) || (ask != 1 && ask != 2)) return true;
+  char text[96];
+  std::snprintf(text, sizeof text, "Selected: %lld dirs and %lld files.", static_cast<long long>(dirs),
+                static_cast<long long>(files));
+  statusline::ShowMessage(text);
   smalldialog::Open();
   vesa::FillRect(214, 129, 212, 61, colour::kStatus);
   skin::Put(skin::kMain, atlas::kYesButton, 217, 132);
@@ -113,6 +122,7 @@ bool Confirmed() {
     answer = smalldialog::Pass();
   }
   smalldialog::Close();
+  statusline::ClearStatusLine();
   return answer == smalldialog::kAccept;
 }
 

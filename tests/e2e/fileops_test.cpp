@@ -149,11 +149,42 @@ TEST_F(FileopsE2E, DeleteAsksForDirectoriesAndObeysTheAnswer) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "status: Status: Deleted 2 dirs and 5 files.");
   EXPECT_FALSE(fs::exists(e_ + "/DIRA"));
-  // Files alone: no question.
-  lines = Run(Row(4) + kDelete + "status\n");
+  // Files alone with ask_delete=2: no question.
+  lines = Run(Row(4) + kDelete + "status\n", "", std::string(e2e::kQuietConfig) + "ask_delete=2;\n");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "status: Status: Deleted 0 dirs and 1 files.");
   EXPECT_FALSE(fs::exists(e_ + "/ro.txt"));
+}
+
+// Files alone: ask_delete=1 asks (the status line tells what is selected), 2 and 0 do not.
+TEST_F(FileopsE2E, DeleteOfFilesAloneAsksOnlyWithAskDeleteOne) {
+  struct Case {
+    const char* config;
+    std::string answer;
+    std::vector<std::string> lines;
+    bool deleted;
+  };
+  const std::string asked = "status: Selected: 0 dirs and 2 files.";
+  const std::string deleted = "status: Status: Deleted 0 dirs and 2 files.";
+  const Case cases[] = {
+      {"ask_delete=1;\n", "click 250 170\nframes 10\n", {asked}, false},
+      {"ask_delete=1;\n", "key Esc\nframes 10\n", {asked}, false},
+      {"ask_delete=1;\n", kAccept + std::string("status\n"), {asked, deleted}, true},
+      {"ask_delete=2;\n", "", {deleted}, true},
+      {"ask_delete=0;\n", "", {deleted}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.config) + c.answer);
+    Write("e/b.dat", "0123456789");
+    Write("e/c.dat", "second");
+    // Rows: DIRA, EMPTY, the long name, b.dat, c.dat.
+    const auto lines = Run(Row(3) + Row(4) + kDelete + "status\n" + c.answer, "",
+                           std::string(e2e::kQuietConfig) + c.config);
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(fs::exists(e_ + "/b.dat"), !c.deleted);
+    EXPECT_EQ(fs::exists(e_ + "/c.dat"), !c.deleted);
+    EXPECT_TRUE(fs::exists(e_ + "/DIRA"));
+  }
 }
 
 // A click on the overwrite question's answer id (1 Overwrite, 2 Skip, 3 Overwrite all, 4 Skip all).
