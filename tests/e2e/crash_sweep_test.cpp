@@ -191,7 +191,8 @@ struct Slot {
 class CrashSweep : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    program_ = e2e::InstallProgram(dir_);
+    // Old targets are replaced without the question: the sweep is about the replacing itself.
+    program_ = e2e::InstallProgram(dir_, std::string(e2e::kQuietConfig) + "ask_overwrite=0;\n");
     files_ = FixtureOf(GetParam());
     names_ = Expectations(GetParam().command, files_);
     for (size_t i = 0; i < kSlots; ++i) slots_[i].root = trees_.path() + "/" + std::to_string(i);
