@@ -55,6 +55,7 @@ struct Runner {
   int peeksLeft = 0;
   uint16_t peekKey = 0;
   int framesAfterQuit = 0;
+  int scale = 1;  // screenshots are drawn this many times larger, as a window of --scale shows them
 };
 
 Runner gRunner;
@@ -351,7 +352,15 @@ void Execute(const Command& c) {
     case Op::kScreenshot: {
       std::vector<uint32_t> rgb(static_cast<size_t>(hostdisplay::kWidth) * hostdisplay::kHeight);
       hostdisplay::Snapshot(rgb.data());
-      if (pngout::Write(c.text.c_str(), rgb.data(), hostdisplay::kWidth, hostdisplay::kHeight) != 0) {
+      const int n = gRunner.scale;
+      std::vector<uint32_t> big(rgb.size() * static_cast<size_t>(n * n));
+      for (int y = 0; y < hostdisplay::kHeight * n; ++y) {
+        for (int x = 0; x < hostdisplay::kWidth * n; ++x) {
+          big[static_cast<size_t>(y) * hostdisplay::kWidth * n + x] =
+              rgb[static_cast<size_t>(y / n) * hostdisplay::kWidth + x / n];
+        }
+      }
+      if (pngout::Write(c.text.c_str(), big.data(), hostdisplay::kWidth * n, hostdisplay::kHeight * n) != 0) {
         std::fprintf(stderr, "zephanor: script line %d: cannot write %s\n", c.line, c.text.c_str());
         EndRun(1);
       }
@@ -437,6 +446,7 @@ std::string ScriptUsage() {
 
 int RunHeadless(const hostoptions::HostOptions& options, Program program) {
   gRunner = Runner{};
+  gRunner.scale = options.scale > 1 ? options.scale : 1;
   if (ParseScript(options.script, &gRunner.commands) != 0) return kExitScriptError;
   machine::InstallRetraceWait(OnRetrace);
   kbd::SetPeekHook(OnPeek);

@@ -144,6 +144,26 @@ INSTANTIATE_TEST_SUITE_P(
         WelcomeCase{"win_long_names=2;\n", "", "No support for long filenames.\nInitializing...\n", ""}),
     [](const auto& param) { return std::to_string(param.index); });
 
+// With --scale N a screenshot is the picture a window of that scale shows: each pixel N x N.
+TEST(Startup, ScreenshotsFollowTheScale) {
+  e2e::ScratchDir dir;
+  const e2e::Run run = e2e::RunScript(dir, "frames 3\nscreenshot one.png\nquit\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const e2e::Run twice = e2e::RunScript(dir, "frames 3\nscreenshot two.png\nquit\n", "--scale 2");
+  ASSERT_EQ(twice.status, 0) << twice.err;
+  int w = 0, h = 0, w2 = 0, h2 = 0;
+  const std::vector<uint32_t> one = e2e::ReadPng(dir.path() + "/one.png", &w, &h);
+  const std::vector<uint32_t> two = e2e::ReadPng(dir.path() + "/two.png", &w2, &h2);
+  ASSERT_EQ(w2, 2 * w);
+  ASSERT_EQ(h2, 2 * h);
+  // The command grid: the same in both runs (the panels list the first run's picture).
+  int differing = 0;
+  for (int y = 2 * 384; y < h2; ++y) {
+    for (int x = 0; x < w2; ++x) differing += two[y * w2 + x] != one[(y / 2) * w + x / 2];
+  }
+  EXPECT_EQ(differing, 0);
+}
+
 TEST(Startup, StatusLineClearsAndSaysReadyAfterTheDelay) {
   e2e::ScratchDir dir;
   const std::string program =
