@@ -1,6 +1,7 @@
 #pragma once
 // The swap file: where listings, search results and drive reports are written before the viewer
-// shows them. One name for every command that writes, shows or deletes it.
+// shows them. One name for every command that writes, shows or deletes it. The host layer keeps
+// the file itself out of the user's C: (in a private directory of the run), under this name.
 namespace swapfile {
 
 constexpr char kPath[] = "c:\\fswap.tmp";

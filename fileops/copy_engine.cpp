@@ -151,11 +151,14 @@ CopyResult CopyChunks(Copy& c) {
 }
 
 // The copy takes its name only now that it is whole; an old file of that name is replaced in
-// one step, and one this command placed itself is never replaced. The copy was made with the
-// archive attribute alone; anything else is set now.
+// one step, and one this command placed itself is never replaced. It carries its source's
+// permission bits (and with keep_dates its times) into place; it was made with the archive
+// attribute alone, anything else is set now.
 CopyResult PlaceTarget(const Copy& c) {
   Select(c.targetDrive);
   char alias[13] = "";
+  // A copy whose bits could not be carried is still the whole data: it is placed all the same.
+  (void)dos::CopyCarry(c.out, c.sourcePath, config::settings.keep_dates == 1);
   const int placed = dos::CopyPlace(c.out, c.sourcePath, c.targetDir, KeepNames(), alias);
   if (placed != dos::kOk) {
     Select(c.sourceDrive);

@@ -166,6 +166,10 @@ int LfnFindClose(int handle) noexcept;
 // new name or be refused. 0 or a DOS error.
 [[nodiscard]] int CopyTarget(const char* nameOf, const char* dir, bool keepHostName, bool* exists,
                              uint64_t* size, uint16_t* date, uint16_t* time) noexcept;
+// CopyCarry: the copy behind handle takes the permission bits of the file nameOf names, as cp
+// gives them (within the umask, no set-id bits; the owner may still write it), and with
+// keepDates its access and modification times. Call it once the data is written. A DOS error.
+[[nodiscard]] int CopyCarry(int handle, const char* nameOf, bool keepDates) noexcept;
 // CopyDrop: the copy is given up and its handle closed; nothing of it stays.
 void CopyDrop(int handle) noexcept;
 // A new command begins: what earlier commands placed may be replaced again.

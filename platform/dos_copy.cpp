@@ -40,6 +40,8 @@ using doscopy::Naming;
 
 constexpr int kTemporaryTries = 1000;
 constexpr size_t kLeftoversKept = 64;
+constexpr mode_t kEveryPermission = 0777;
+constexpr mode_t kPlainPermission = 0666;
 
 // Files placed since the command began, by device and inode.
 std::set<std::pair<dev_t, ino_t>> gPlaced;
@@ -230,7 +232,9 @@ int CopyBegin(const char* dir, int* handle) noexcept {
   const int dirFd = r.dir.Get();
   const dosdir::DirId id{r.table->dev, r.table->ino};
   std::string host;
-  dossys::Fd fd(dossys::Openat(dirFd, ".", O_TMPFILE | O_RDWR, 0666));
+  // Made with every permission the umask lets through, which the copy learns here and then
+  // narrows to a plain file's until CopyCarry gives it its source's.
+  dossys::Fd fd(dossys::Openat(dirFd, ".", O_TMPFILE | O_RDWR, kEveryPermission));
   if (!fd.Valid()) {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
       return dospath::FromErrno(errno, dospath::Doing::kFile);
@@ -240,7 +244,8 @@ int CopyBegin(const char* dir, int* handle) noexcept {
     for (int tries = 0; tries < kTemporaryTries && !fd.Valid(); ++tries) {
       gCounter = gCounter % 999999 + 1;
       host = doscopy::TemporaryName(gCounter);
-      fd.Reset(dossys::Openat(dirFd, host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666));
+      fd.Reset(dossys::Openat(dirFd, host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW,
+                                   kEveryPermission));
       if (!fd.Valid() && errno != EEXIST) break;
     }
     const int error = errno;
@@ -252,16 +257,39 @@ int CopyBegin(const char* dir, int* handle) noexcept {
     }
   }
   struct stat st {};
-  if (dossys::Fstat(fd.Get(), &st) != 0) {
+  if (dossys::Fstat(fd.Get(), &st) != 0 || dossys::Fchmod(fd.Get(), st.st_mode & kPlainPermission) != 0) {
     const int error = errno;
     if (!host.empty()) (void)dossys::Unlinkat(dirFd, host.c_str(), 0);
     return dospath::FromErrno(error, dospath::Doing::kFile);
   }
   const dosstate::CopyHandle copy{fd.Release(), r.drive, r.dirHost, id.dev, id.ino, host,
-                                  static_cast<uint64_t>(st.st_ino)};
+                                  static_cast<uint64_t>(st.st_ino), st.st_mode & kEveryPermission};
   const int error = dosstate::AdoptCopy(copy, handle);
   if (error != kOk && !host.empty()) (void)dossys::Unlinkat(dirFd, host.c_str(), 0);
   return error;
+}
+
+int CopyCarry(int handle, const char* nameOf, bool keepDates) noexcept {
+  dosstate::CopyHandle copy;
+  if (!dosstate::CopyOf(handle, &copy)) return kErrInvalidHandle;
+  dospath::Resolved r;
+  if (const int error = dospath::Resolve(nameOf, false, &r); error != kOk) return error;
+  const dosdir::Entry* e = r.Found();
+  if (e == nullptr) return kErrFileNotFound;
+  struct stat source {};
+  if (dossys::Fstatat(r.dir.Get(), e->host.c_str(), &source, 0) != 0) {
+    return dospath::FromErrno(errno, dospath::Doing::kFile);
+  }
+  // As cp gives them: the source's bits the umask allows, no set-id or sticky bit. The owner
+  // keeps the right to write until the copy is placed (marking it needs that); a read-only
+  // source's copy is made read-only by its attribute afterwards.
+  const mode_t mode = (source.st_mode & copy.allowed) | S_IWUSR;
+  if (dossys::Fchmod(copy.fd, mode) != 0) return dospath::FromErrno(errno, dospath::Doing::kFile);
+  if (keepDates) {
+    const struct timespec times[2] = {source.st_atim, source.st_mtim};
+    if (dossys::Futimens(copy.fd, times) != 0) return dospath::FromErrno(errno, dospath::Doing::kFile);
+  }
+  return kOk;
 }
 
 int CopyPlace(int handle, const char* nameOf, const char* dir, bool keepHostName, char* alias) noexcept {

@@ -34,6 +34,7 @@ struct Handle {
   std::string host;  // the file's name in that directory ("" for a copy without a name yet)
   bool copy = false;  // a copy on its way to its name (see dos_copy.cpp)
   uint64_t fileIno = 0;
+  uint32_t allowed = 0;  // a copy's: the permission bits the umask allows
   std::string dirHost;
 };
 std::array<Handle, kHandles> gHandles;
@@ -57,7 +58,7 @@ int Install(dossys::Fd fd, int drive, dev_t dev, ino_t ino, const std::string& h
   const int slot = FreeSlot();
   if (slot < 0) return kErrTooManyFiles;
   Handle& h = gHandles[static_cast<size_t>(slot)];
-  h = Handle{fd.Release(), drive, text, false, canWrite, false, dev, ino, host, false, 0, std::string()};
+  h = Handle{fd.Release(), drive, text, false, canWrite, false, dev, ino, host, false, 0, 0, std::string()};
   *handle = slot + kFirstHandle;
   return kOk;
 }
@@ -364,6 +365,7 @@ int AdoptCopy(const CopyHandle& copy, int* handle) {
   h->copy = true;
   h->wrote = true;
   h->fileIno = copy.fileIno;
+  h->allowed = copy.allowed;
   h->dirHost = copy.dirHost;
   return dos::kOk;
 }
@@ -371,7 +373,7 @@ int AdoptCopy(const CopyHandle& copy, int* handle) {
 bool CopyOf(int handle, CopyHandle* out) {
   const dos::Handle* h = dos::Find(handle);
   if (h == nullptr || !h->copy) return false;
-  *out = CopyHandle{h->fd, h->drive, h->dirHost, h->dirDev, h->dirIno, h->host, h->fileIno};
+  *out = CopyHandle{h->fd, h->drive, h->dirHost, h->dirDev, h->dirIno, h->host, h->fileIno, h->allowed};
   return true;
 }
 

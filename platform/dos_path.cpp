@@ -11,6 +11,7 @@
 #include "platform/dos.h"
 #include "platform/dos_drive.h"
 #include "platform/dos_names.h"
+#include "platform/dos_swap.h"
 
 namespace dospath {
 namespace {
@@ -331,6 +332,19 @@ int WalkFromRoot(const std::vector<std::string>& components, size_t depth, Resol
   return dos::kOk;
 }
 
+// The swap file, in its private directory rather than C:'s (dos_swap.h).
+int ResolveSwap(const std::string& name, Resolved* out) {
+  dossys::Fd fd;
+  if (const int error = dosswap::OpenDir(&fd, &out->dirHost); error != 0) return FromErrno(error, Doing::kPath);
+  out->dir = DirRef(std::move(fd));
+  if (const int loaded = dosdir::Load(out->drive, out->dir.Get(), out->dirHost, &out->table); loaded != 0) {
+    return FromErrno(loaded, Doing::kPath);
+  }
+  out->last = name;
+  out->index = out->table->Find(name);
+  return dos::kOk;
+}
+
 }  // namespace
 
 int Resolve(const char* path, bool wildcards, Resolved* out) {
@@ -343,6 +357,7 @@ int Resolve(const char* path, bool wildcards, Resolved* out) {
   const dosdrive::Drive* d = dosdrive::Get(drive);
   out->drive = drive;
   const std::vector<std::string> components = DosComponents(*d, rest);
+  if (dosswap::Names(drive, components)) return ResolveSwap(components.back(), out);
   // The directory holding the last component: a kept open path, else a walk from the root.
   const size_t depth = components.empty() ? 0 : components.size() - 1;
   const bool reused = ReuseOpenPath(drive, *d, components, depth, out);

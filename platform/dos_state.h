@@ -21,6 +21,7 @@ struct CopyHandle {
   ino_t dirIno;
   std::string host;  // its temporary name there, "" while it has none
   uint64_t fileIno;
+  uint32_t allowed;  // the permission bits the umask lets a new file have
 };
 // Takes the descriptor into a free handle (writable, binary); a DOS error, fd closed on failure.
 [[nodiscard]] int AdoptCopy(const CopyHandle& copy, int* handle);

@@ -1,5 +1,11 @@
 // The mouse driver. In seamless mode it hands out exactly the motion that puts the program's
 // pointer under the host pointer; in captured mode it scales raw motion by the sensitivity.
+//
+// Buttons are latched: a press and release that both fall between two of the program's reads
+// (a touchpad tap, a click while the program is busy) would otherwise never be seen. A press is
+// held until one read has reported it, and a release of a button the last read reported down
+// is reported by the next read even when the button is down again by then (its new press
+// then comes with the read after).
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
@@ -19,7 +25,10 @@ struct Driver {
   int carryX = 0, carryY = 0;
   // The driver's own pointer, for function 0003h.
   int x = 0, y = 0;
-  int buttons = 0;
+  int buttons = 0;   // as the host holds them now
+  int seen = 0;      // as the last read (function 0003h) reported them
+  int pressed = 0;   // pressed since the last read, not yet reported
+  int released = 0;  // released since the last read
   int xMin = 0, xMax = 639, yMin = 0, yMax = 199;
   int ratioX = 8, ratioY = 16;
   int sensX = 50, sensY = 50, threshold = 50;
@@ -56,7 +65,15 @@ int Buttons(int* x, int* y) {
   std::lock_guard<std::mutex> lock(gMutex);
   if (x != nullptr) *x = gDriver.x;
   if (y != nullptr) *y = gDriver.y;
-  return gDriver.buttons;
+  Driver& d = gDriver;
+  // Up at the last read: down now, or pressed since. Down at the last read: down now and never
+  // let go in between.
+  const int report = ((d.buttons | d.pressed) & ~d.seen) | (d.seen & d.buttons & ~d.released);
+  // A button let go and pressed again: its new press is the next read's.
+  d.pressed = d.seen & d.released & d.buttons;
+  d.released = 0;
+  d.seen = report;
+  return report;
 }
 
 void SetPosition(int x, int y) {
@@ -145,6 +162,8 @@ void HostMotion(int dx, int dy) {
 
 void HostButtons(int buttons) {
   std::lock_guard<std::mutex> lock(gMutex);
+  gDriver.pressed |= buttons & ~gDriver.buttons;
+  gDriver.released |= gDriver.buttons & ~buttons;
   gDriver.buttons = buttons;
 }
 

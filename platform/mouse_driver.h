@@ -6,7 +6,8 @@ namespace mousedrv {
 
 // 0000h: resets the driver. Returns -1 (FFFFh) when a mouse is installed, 0 otherwise.
 int Reset();
-// 0003h: the button word (1 left, 2 right, 4 middle) and the driver's own position.
+// 0003h: the button word (1 left, 2 right, 4 middle) and the driver's own position. A press
+// is reported by at least one read, however soon it was let go; a release likewise.
 int Buttons(int* x = nullptr, int* y = nullptr);
 // 0004h: puts the driver's pointer at (x, y).
 void SetPosition(int x, int y);
@@ -28,7 +29,8 @@ void SetCaptured(bool captured);
 void HostPointerAt(int x, int y);
 // Captured mode: the host mouse moved by (dx, dy) raw counts.
 void HostMotion(int dx, int dy);
-// The host's buttons (same bit layout as function 0003h).
+// The host's buttons (same bit layout as function 0003h), at each change: the driver latches
+// a press (or release) made and undone between two reads.
 void HostButtons(int buttons);
 // Test support: the sensitivity the driver holds now.
 struct Snapshot { int sensHorizontal, sensVertical, ratioHorizontal, ratioVertical, xMin, xMax, yMin, yMax; };

@@ -50,12 +50,11 @@ State SetLabel(char letter, const char* text) {
   char argument[3 + labeleditor::kLabelBytes] = {letter, ':', '\0'};
   std::strcat(argument, text);
   if (drives::SelectDrive(letter) != drives::kReady) return State::kNotReady;
-  char probe[] = "C:\\FSWAP.TMP";
-  probe[0] = letter;
+  // The probe is a copy that is never placed: no name is taken, no file of the user's touched.
+  const char root[] = {letter, ':', '\\', '\0'};
   int handle = -1;
-  if (dos::Create(probe, 0, &handle) != dos::kOk) return State::kNotWritable;
-  dos::Close(handle);
-  (void)dos::Delete(probe);
+  if (dos::CopyBegin(root, &handle) != dos::kOk) return State::kNotWritable;
+  dos::CopyDrop(handle);
   const char* program = config::settings.RELABEL;
   if (config::FileExists(program) && programs::StartAndWait(program, {argument}) != -1) {
     return State::kDone;

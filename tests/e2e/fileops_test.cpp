@@ -1,10 +1,12 @@
 // The file commands through the real program, headless, on fixture trees mapped as drives:
 // results checked on the host's file system and on the status line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -138,6 +140,45 @@ TEST_F(FileopsE2E, MoveOnOneDriveAndAcrossDrives) {
               kMove + "status\n");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].rfind("status: Status: Moved 2 dirs and 4 files", 0), 0u) << lines[0];
+}
+
+// A copy, and a move across drives (which copies), keep the source's permission bits as cp
+// does, so a script still runs; its modification time only with keep_dates=1.
+TEST_F(FileopsE2E, CopiesKeepTheModeAndWithKeepDatesTheTime) {
+  const mode_t mask = umask(0);
+  umask(mask);
+  const struct timespec old = {978307200, 0};  // 2001-01-01
+  struct Case {
+    bool move;
+    int keepDates;
+  };
+  for (const Case c : {Case{false, 0}, Case{false, 1}, Case{true, 0}, Case{true, 1}}) {
+    SCOPED_TRACE(std::string(c.move ? "move" : "copy") + " keep_dates=" + std::to_string(c.keepDates));
+    fs::remove_all(f_);
+    fs::create_directories(f_);
+    Write("e/run.sh", "#!/bin/sh\n");
+    ASSERT_EQ(chmod((e_ + "/run.sh").c_str(), 0755), 0);
+    const struct timespec times[2] = {old, old};
+    ASSERT_EQ(utimensat(AT_FDCWD, (e_ + "/run.sh").c_str(), times, 0), 0);
+    const time_t before = time(nullptr);
+    (void)Run(std::string(kSelectAll) + (c.move ? kMove : kCopy) + "status\n", "",
+              std::string(e2e::kQuietConfig) + "keep_dates=" + std::to_string(c.keepDates) + ";\n");
+    struct stat st {};
+    ASSERT_EQ(stat((f_ + "/run.sh").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755 & ~mask);
+    if (c.keepDates == 1) {
+      EXPECT_EQ(st.st_mtim.tv_sec, old.tv_sec);
+    } else {
+      EXPECT_GE(st.st_mtim.tv_sec, before);
+    }
+    // The read-only file stays read-only, its other bits as they were.
+    ASSERT_EQ(stat((f_ + "/ro.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444 & ~mask);
+    if (c.move) {
+      EXPECT_FALSE(fs::exists(e_ + "/run.sh"));
+      SetUp();
+    }
+  }
 }
 
 TEST_F(FileopsE2E, DeleteAsksForDirectoriesAndObeysTheAnswer) {

@@ -207,11 +207,12 @@ TEST_F(HostileNamesE2E, ShippedArchiveHelpersKeepHostileNamesNames) {
     const std::string archive = left_ + "/" + hostile + ".zip";
     std::ofstream(archive, std::ios::binary) << testzip::StoredZip("m.txt", "member\n");
     // List, then extract into the right panel.
-    const e2e::Run run = RunTools(kHelperConfig, std::string(kFirstRow) + kList +
-                                                     "frames 40\nkey Esc\nframes 5\n" + kExtract +
-                                                     "frames 40\n");
+    std::string viewerRows;
+    for (int row = 0; row < 8; ++row) viewerRows += "text 5 " + std::to_string(23 + 12 * row) + " 79\n";
+    const e2e::Run run = RunTools(kHelperConfig, std::string(kFirstRow) + kList + "frames 40\n" + viewerRows +
+                                                     "key Esc\nframes 5\n" + kExtract + "frames 40\n");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(Slurp(dir_.path() + "/fswap.tmp").find("m.txt"), std::string::npos);
+    EXPECT_NE(run.out.find("m.txt"), std::string::npos) << run.out;
     EXPECT_EQ(Slurp(right_ + "/m.txt"), "member\n");
     // A file under the name packed by zip and by arj; both archives hold it whole.
     const std::string file = left_ + "/" + hostile + ".txt";

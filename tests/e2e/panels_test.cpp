@@ -118,6 +118,16 @@ TEST_F(PanelsE2E, ClicksDragsAndTheSummary) {
   EXPECT_EQ(lines, (std::vector<std::string>{"1/0", "20", "3/0", "31", "2/0", "11"}));
 }
 
+// A click whose press and release both fall within one frame (a touchpad tap, a click while
+// the program is busy) still selects its row, once.
+TEST_F(PanelsE2E, AClickWithinOneFrameSelectsItsRow) {
+  const auto lines = Reads(Run("mouse 50 78\nframes 2\npress left\nrelease\nframes 20\ntext 207 357 3\n"
+                               "text 207 370 2\nmouse 50 90\nframes 2\npress left\nrelease\nframes 20\n"
+                               "text 207 357 3\ntext 207 370 2\n"),
+                           4);
+  EXPECT_EQ(lines, (std::vector<std::string>{"1/0", "20", "2/0", "21"}));
+}
+
 TEST_F(PanelsE2E, ADoubleClickEntersADirectoryAndDotDotComesBack) {
   const auto lines = Reads(Run("dblclick 50 54\nmouse 600 470\nframes 5\ntext 7 21 6\n"
                                "text 4 52 12\ntext 4 64 12\n"

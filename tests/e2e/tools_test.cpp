@@ -6,6 +6,7 @@
 #include <sys/xattr.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "file_clicks.h"
 #include "grid_buttons.h"
 #include "harness.h"
 
@@ -154,8 +156,45 @@ TEST_F(ToolsE2E, ListingTwoZipArchivesShowsTheSecond) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("second.txt"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("first.txt"), std::string::npos) << run.out;
-  // The swap file stays behind.
-  EXPECT_NE(Slurp(dir_.path() + "/fswap.tmp").find("b.zip"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_.path() + "/fswap.tmp"));
+}
+
+// The swap file is named C:\FSWAP.TMP but never lies among the user's files in C: (the home
+// directory): not while the archiver writes the listing into it, not after; it lives in a
+// private directory under the runtime directory, gone when the program ends.
+TEST_F(ToolsE2E, TheSwapFileStaysOutOfTheUsersFiles) {
+  const std::string runtime = dir_.path() + "/runtime";
+  fs::create_directories(runtime);
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  const std::string before = saved != nullptr ? saved : "";
+  ASSERT_EQ(setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1), 0);
+  // A lister that notes what C: and the runtime directory hold while it writes the listing.
+  Script(dir_.path() + "/LISTER", "ls -A '" + dir_.path() + "' > '" + dir_.path() + "/during.txt'\n" +
+                                      "ls -AR '" + runtime + "' > '" + dir_.path() + "/private.txt'\n" +
+                                      "echo listed member.txt\n");
+  dir_.Write("left/data.zip", "x");
+  const e2e::Run run =
+      RunTools("PKUNZIP=\"Z:\\LISTER\"\n", Select({0}) + kList + "frames 30\n" + ViewerLines(3) +
+                                                 "key Esc\nframes 5\n" + kFind + "type *\nkey Enter\n"
+                                                 "frames 20\n" + ViewerLines(3) + "key Esc\nframes 10\n");
+  if (saved != nullptr) {
+    setenv("XDG_RUNTIME_DIR", before.c_str(), 1);
+  } else {
+    unsetenv("XDG_RUNTIME_DIR");
+  }
+  ASSERT_EQ(run.status, 0) << run.err;
+  // Both listings shown in the viewer.
+  EXPECT_TRUE(Has(run.out, "listed member.txt")) << run.out;
+  EXPECT_TRUE(Has(run.out, "E:\\ - data.zip")) << run.out;
+  const auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  EXPECT_EQ(lower(Slurp(dir_.path() + "/during.txt")).find("fswap"), std::string::npos);
+  EXPECT_NE(lower(Slurp(dir_.path() + "/private.txt")).find("fswap.tmp"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_.path() + "/fswap.tmp"));
+  EXPECT_FALSE(fs::exists(dir_.path() + "/FSWAP.TMP"));
+  EXPECT_TRUE(fs::is_empty(runtime));
 }
 
 TEST_F(ToolsE2E, ListingAnArjArchive) {

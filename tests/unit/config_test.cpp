@@ -487,6 +487,9 @@ TEST_F(ConfigTest, ShippedFileReadsCleanlyWithTheDefaultNumbers) {
       &config::Settings::xspeed,        &config::Settings::yspeed,
   };
   for (const auto number : numbers) EXPECT_EQ(read.*number, defaults.*number);
+  // The one chosen difference: the shipped file keeps the dates of copies.
+  EXPECT_EQ(read.keep_dates, 1);
+  EXPECT_EQ(defaults.keep_dates, 0);
 }
 
 TEST(ConfigRules, MatchPrefix) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/machine.h"
@@ -24,6 +25,39 @@ class MouseTest : public ::testing::Test {
   }
   void TearDown() override { mousedrv::SetCaptured(false); }
 };
+
+// The host's button changes and the program's reads (function 0003h) in turn: a change undone
+// before the next read is still reported once.
+TEST_F(MouseTest, ButtonChangesBetweenTwoReadsAreNotLost) {
+  constexpr int kRead = -1;
+  struct Step {
+    int host;  // the host's buttons, or kRead
+    int read;  // what the read reports
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"a held press", {{1, 0}, {kRead, 1}, {kRead, 1}, {0, 0}, {kRead, 0}}},
+      {"a tap between reads", {{1, 0}, {0, 0}, {kRead, 1}, {kRead, 0}, {kRead, 0}}},
+      {"a release and a new press between reads", {{1, 0}, {kRead, 1}, {0, 0}, {1, 0}, {kRead, 0}, {kRead, 1}}},
+      {"a right tap while the left is held", {{1, 0}, {kRead, 1}, {3, 0}, {1, 0}, {kRead, 3}, {kRead, 1}}},
+      {"nothing pressed", {{kRead, 0}, {0, 0}, {kRead, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mousedrv::HostButtons(0);
+    (void)mousedrv::Buttons();
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      if (c.steps[i].host == kRead) {
+        EXPECT_EQ(mousedrv::Buttons(), c.steps[i].read) << "step " << i;
+      } else {
+        mousedrv::HostButtons(c.steps[i].host);
+      }
+    }
+  }
+}
 
 TEST_F(MouseTest, TwoMickeysAPollNeverMoveThePointer) {
   mousedrv::SetCaptured(true);

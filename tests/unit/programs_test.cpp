@@ -1,6 +1,7 @@
 // Program execution through the drives: the command line taken apart, file arguments as host
 // paths (hostile names included), the search for the program file, redirection, and the text
 // console that shows a child's screen and forwards the keyboard.
+#include "swap_host.h"
 #include "platform/programs.h"
 
 #include <cstdlib>
@@ -155,13 +156,13 @@ TEST_F(ProgramsTest, ProgramFoundAsWrittenOrWithComExeBat) {
 TEST_F(ProgramsTest, CommandLineRedirectsStandardOutputOnly) {
   Script("tools/lister", "echo \"listing of $2 with $1\"\necho \"to the screen\" >&2\n");
   Write("$(id).zip", "x");
-  Write("fswap.tmp", "an older listing that is much longer than the new one\n");
+  swaphost::Write("an older listing that is much longer than the new one\n");
   EXPECT_EQ(programs::RunCommandLine("C:\\TOOLS\\LISTER>c:\\fswap.tmp -vb $(id).zip"), 0);
-  EXPECT_EQ(ReadHost("fswap.tmp"), "listing of " + Host("$(id).zip") + " with -vb\n");
+  EXPECT_EQ(swaphost::Read(), "listing of " + Host("$(id).zip") + " with -vb\n");
   EXPECT_EQ(Row(0), "to the screen");
 
   EXPECT_EQ(programs::RunCommandLine("C:\\TOOLS\\LISTER >> C:/fswap.tmp l a"), 0);
-  EXPECT_EQ(ReadHost("fswap.tmp"), "listing of " + Host("$(id).zip") + " with -vb\n" +
+  EXPECT_EQ(swaphost::Read(), "listing of " + Host("$(id).zip") + " with -vb\n" +
                                        "listing of a with l\n");
 }
 

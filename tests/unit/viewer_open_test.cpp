@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "swap_host.h"
 #include "base/config.h"
 #include "base/status_line.h"
 #include "platform/text_screen.h"
@@ -224,7 +225,7 @@ TEST_F(OpenByTypeTest, ListZipShowsTheArchiversListingOfTheSwapFile) {
   if (!std::filesystem::exists("/usr/bin/unzip")) GTEST_SKIP() << "unzip is not installed";
   for (const std::string name : {"data.zip", "$(touch pwned).zip"}) {
     Write(name, StoredZip("member.txt", "inside the archive\n"));
-    Write("fswap.tmp", "an older listing\n");
+    swaphost::Write("an older listing\n");
     escSent_ = false;
     viewerRows_.clear();
     statusline::PutStatusText(23, "kept");
@@ -234,7 +235,7 @@ TEST_F(OpenByTypeTest, ListZipShowsTheArchiversListingOfTheSwapFile) {
     bool listed = false;
     for (const std::string& row : viewerRows_) listed = listed || row.find("member.txt") != std::string::npos;
     EXPECT_TRUE(listed) << name;
-    EXPECT_EQ(ReadFile("fswap.tmp").find("older"), std::string::npos);
+    EXPECT_EQ(swaphost::Read().find("older"), std::string::npos);
   }
   EXPECT_FALSE(std::filesystem::exists(root_ + "/pwned"));
 }
@@ -242,11 +243,11 @@ TEST_F(OpenByTypeTest, ListZipShowsTheArchiversListingOfTheSwapFile) {
 TEST_F(OpenByTypeTest, MissingHelpersUnknownTypesAndMissingFiles) {
   Write("data.zip", "x");
   Write("pic.xyz", "x");
-  Write("fswap.tmp", "left alone\n");
+  swaphost::Write("left alone\n");
   config::settings.PKUNZIP = "C:\\TOOLS\\NOPE";
   Open('F', "data.zip");
   EXPECT_EQ(Status(), "Defined helper for .zip not found!");
-  EXPECT_EQ(ReadFile("fswap.tmp"), "left alone\n");
+  EXPECT_EQ(swaphost::Read(), "left alone\n");
   Open('F', "pic.xyz");
   EXPECT_EQ(Status(), "No filetype defined for xyz.");
   Open('F', "gone.pcx");
@@ -268,10 +269,10 @@ TEST_F(OpenByTypeTest, CommandLineLongerThanItsBufferIsRefused) {
   ASSERT_EQ(config::FileExists(helper.c_str()), 1);
   config::settings.PKUNZIP = helper.c_str();
   Write("data.zip", "x");
-  Write("fswap.tmp", "left alone\n");
+  swaphost::Write("left alone\n");
   Open('F', "data.zip");
   EXPECT_EQ(Status(), "Command line too long!");
-  EXPECT_EQ(ReadFile("fswap.tmp"), "left alone\n");
+  EXPECT_EQ(swaphost::Read(), "left alone\n");
   EXPECT_FALSE(escSent_);
 }
 

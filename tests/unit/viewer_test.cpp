@@ -1,5 +1,6 @@
 // The text viewer and the view command, driven frame by frame: keys and mouse input arrive at
 // chosen frames, and what the screen shows is read back from the pixels.
+#include "swap_host.h"
 #include "ui/viewer.h"
 
 #include <map>
@@ -232,7 +233,7 @@ TEST_F(ViewerTest, EmptyFileShowsNothingAndNothingMoves) {
 
 TEST_F(ViewerTest, StatusLineShowsTheNameOrKeepsTheCallersTextForTheSwapFile) {
   Write("a.txt", "x\n");
-  Write("fswap.tmp", "listing\x01with a control character\n");
+  swaphost::Write("listing\x01with a control character\n");
   Key(3, kEsc);
   Watch({2});
   EXPECT_EQ(View("a.txt"), viewer::kClosedByEsc);
