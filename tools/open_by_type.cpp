@@ -142,8 +142,8 @@ void OpenByType(int panelNumber, int32_t row) {
     ListArchive(archiver, name);
     return;
   }
-  // A helper program with the file.
-  if (config::FileExists(action)) {
+  // A helper program with the file: on the drives, or a Linux program named by a bare word.
+  if (config::FileExists(action) || programs::OnHostSearchPath(action)) {
     if (config::FileExists(name)) {
       external::EnterTextMode();
       (void)external::StartWithMouse(action, {name});

@@ -363,6 +363,23 @@ TEST_F(ToolsE2E, RunStartsTheTypedProgramWithItsWords) {
   EXPECT_TRUE(Has(run.out, "status:")) << run.out;
 }
 
+TEST_F(ToolsE2E, RunFindsALinuxProgramOnTheSearchPath) {
+  // Typed "ls -l", it reaches the host as LS -L: ls found on PATH and given -l, so the listing is
+  // long and in the active panel's directory.
+  dir_.Write("left/known-file.txt", "k\n");
+  const e2e::Run run = RunTools("", std::string(kRun) + "frames 5\ntype ls -l\nframes 30\n"
+                                                        "key Enter\nframes 20\nconsole\n"
+                                                        "key Space\nframes 10\nstatus\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  const auto listed = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.rfind("-rw", 0) == 0 && l.size() > 14 &&
+           l.compare(l.size() - 14, 14, "known-file.txt") == 0;
+  });
+  EXPECT_NE(listed, lines.end()) << run.out;
+  EXPECT_FALSE(Has(run.out, "status: Error: Can't run specified program!")) << run.out;
+}
+
 TEST_F(ToolsE2E, RunRefusesALeadingBlankAMissingProgramAndAThirtySixthCharacter) {
   const std::string text36(36, 'A');
   const e2e::Run run = RunTools(
