@@ -24,6 +24,16 @@ int StartWithMouse(const char* program, std::initializer_list<const char*> args)
   return result;
 }
 
+int StartHelper(const char* program, std::initializer_list<const char*> args) {
+  const int result = StartWithMouse(program, args);
+  HoldFailure(result);
+  return result;
+}
+
+void HoldFailure(int result) {
+  if (result != 0 && result != -1) PressAnyKey("\nPress any key...\n");
+}
+
 void PressAnyKey(const char* prompt) {
   doscon::Write(prompt);
   (void)keyboard::ReadWholeKey();

@@ -146,7 +146,7 @@ void OpenByType(int panelNumber, int32_t row) {
   if (config::FileExists(action) || programs::OnHostSearchPath(action)) {
     if (config::FileExists(name)) {
       external::EnterTextMode();
-      (void)external::StartWithMouse(action, {name});
+      (void)external::StartHelper(action, {name});
       mouse::ReturnToGraphics();
     } else {
       statusline::ShowMessage("Undefined error!? Drive not ready?");

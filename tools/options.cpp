@@ -28,7 +28,7 @@ constexpr skin::Rect kOptionsButton = atlas::GridButton(0, 3);
 void EditAndRead(const char* editor, const char* path) {
   bios::SetTextMode3();
   mouse::RestoreMouse();
-  (void)programs::StartAndWait(editor, {path});
+  external::HoldFailure(programs::StartAndWait(editor, {path}));
   if (config::ReadConfig(config::ProgramDir()) != config::kRead) {
     doscon::Write("\nCan't open ZEPHANOR.CFG file!\n");
     doscon::Write("Configuration file must be in same dir with exe.\n");

@@ -329,6 +329,42 @@ TEST_F(ToolsE2E, ShowRunsTheSeriesToItsEndAndReportsAMissingViewer) {
   EXPECT_TRUE(Has(run.out, "status: Some VIEW-type viewer not found. Edit options.")) << run.out;
 }
 
+TEST_F(ToolsE2E, AFailingHelpersMessageStaysOnTheConsoleUntilAKey) {
+  struct Case {
+    int status;
+    bool waits;
+  } cases[] = {{1, true}, {0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    Script(dir_.path() + "/player",
+           "echo 'PLAY: no player found' >&2\nexit " + std::to_string(c.status) + "\n");
+    dir_.Write("left/a.wav", "x");
+    const std::string config = "FILETYPES:\nwav=Z:\\PLAYER\n#\nPLAY:\nwav\n#\n";
+    const std::string before = dir_.path() + "/before.png";
+    const std::string after = dir_.path() + "/after.png";
+    const e2e::Run run =
+        RunTools(config, Select({0}) + "mouse" + kPlay.substr(5) + "frames 2\nscreenshot " +
+                             before + "\n" + kPlay +
+                             "frames 120\nconsole\nkey Space\nframes 60\nscreenshot " + after +
+                             "\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Long after the player ended, its message is still on the console, waiting for the key.
+    const std::vector<std::string> lines = Lines(run.out);
+    const auto message = std::find(lines.begin(), lines.end(), "PLAY: no player found");
+    ASSERT_NE(message, lines.end()) << run.out;
+    EXPECT_EQ(Has(run.out, "Press any key..."), c.waits) << run.out;
+    // The key (or, after a success, nothing at all) brings the graphics back as they were.
+    int w = 0, h = 0, w2 = 0, h2 = 0;
+    const std::vector<uint32_t> a = e2e::ReadPng(before, &w, &h);
+    const std::vector<uint32_t> b = e2e::ReadPng(after, &w2, &h2);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_EQ(w, 640);
+    size_t differing = 0;
+    for (size_t i = 640 * 17; i < a.size(); ++i) differing += a[i] != b[i];
+    EXPECT_EQ(differing, 0u);
+  }
+}
+
 // --- Shell and run --------------------------------------------------------------------------
 
 TEST_F(ToolsE2E, ShellStartsTheInterpreterAfterItsLine) {
