@@ -42,7 +42,7 @@ void EditFiles(const char* editor, const char* missing) {
     panel::RowName(active.entries[i], name);
     const int result = config::FileExists(name) ? external::StartHelper(editor, {name}) : -1;
     if (result == -1) {
-      mouse::ReturnToGraphics();
+      external::BackToGraphics();
       statusline::ShowMessage("Undefined error!? ");
       return;
     }
@@ -50,13 +50,13 @@ void EditFiles(const char* editor, const char* missing) {
     mouse::HideCursor();
     if (keyboard::KeyWaiting() || mouse::State().buttons == 1) {
       if (keyboard::ReadWholeKey() == kEsc) {
-        mouse::ReturnToGraphics();
+        external::BackToGraphics();
         statusline::ShowMessage("Aborted by user... ");
         return;
       }
     }
   }
-  mouse::ReturnToGraphics();
+  external::BackToGraphics();
 }
 
 enum class End { kNone, kDriveError, kAborted, kProgramMissing };
@@ -135,7 +135,7 @@ void EditCommand() {
     // No file: the editor on its own; a failure to start it is not reported.
     external::EnterTextMode();
     (void)external::StartHelper(config::settings.TEXT_EDIT);
-    mouse::ReturnToGraphics();
+    external::BackToGraphics();
   } else {
     EditFiles(config::settings.TEXT_EDIT,
               "Defined text editor not found! Edit options manually! ");

@@ -3,6 +3,7 @@
 
 #include "base/config.h"
 #include "base/swap_file.h"
+#include "panels/display.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/programs.h"
@@ -32,6 +33,11 @@ int StartHelper(const char* program, std::initializer_list<const char*> args) {
 
 void HoldFailure(int result) {
   if (result != 0 && result != -1) PressAnyKey("\nPress any key...\n");
+}
+
+void BackToGraphics() {
+  mouse::ReturnToGraphics();
+  display::RereadBothPanels();
 }
 
 void PressAnyKey(const char* prompt) {

@@ -19,6 +19,9 @@ int StartHelper(const char* program, std::initializer_list<const char*> args = {
 // be read. A success goes on at once; a program that could not be started (-1) is the
 // command's to report.
 void HoldFailure(int result);
+// The graphics screen back after external programs (ReturnToGraphics), and both panels read
+// again, since the programs may have changed the files they show.
+void BackToGraphics();
 // Prints prompt on the text screen and waits for one key (both codes of an extended key).
 void PressAnyKey(const char* prompt);
 // Deletes the swap file; a missing file is no error.

@@ -57,7 +57,7 @@ void StartProgramFile(const char* name) {
   external::EnterTextMode();
   (void)external::StartWithMouse(name);
   external::PressAnyKey("\n\nPress any key...\n");
-  mouse::ReturnToGraphics();
+  external::BackToGraphics();
 }
 
 // A list action whose archiver exists: its listing into the swap file, then the viewer.
@@ -147,7 +147,7 @@ void OpenByType(int panelNumber, int32_t row) {
     if (config::FileExists(name)) {
       external::EnterTextMode();
       (void)external::StartHelper(action, {name});
-      mouse::ReturnToGraphics();
+      external::BackToGraphics();
     } else {
       statusline::ShowMessage("Undefined error!? Drive not ready?");
     }

@@ -275,6 +275,25 @@ TEST_F(ToolsE2E, TextEditorRunsOncePerFileAndWithoutOneWhenNothingIsSelected) {
   EXPECT_TRUE(Has(run.out, "status:")) << run.out;
 }
 
+TEST_F(ToolsE2E, BothPanelsAreReadAgainAfterTheEditor) {
+  // The editor lengthens its file and leaves a new one in the other panel's directory; it waits
+  // for a line, so the button is up again when it ends.
+  Script(dir_.path() + "/edit", "read line\nprintf 'ten bytes\\n' >> \"$1\"\necho new > '" +
+                                    right_ + "/made.txt'\n");
+  dir_.Write("left/a.txt", "a\n");
+  const e2e::Run run = RunTools("TEXT_EDIT=\"Z:\\EDIT\"\n",
+                                Select({0}) + kEditText + "frames 10\nkey Enter\nframes 30\ntext 4 52 36\n"
+                                                          "text 339 52 8\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(Slurp(left_ + "/a.txt"), "a\nten bytes\n");
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_GE(lines.size(), 3u);
+  const std::string row = lines[lines.size() - 3];
+  EXPECT_EQ(row.substr(0, 5), "a.txt") << run.out;
+  EXPECT_EQ(row.substr(row.size() - 9), "       12") << run.out;
+  EXPECT_EQ(lines[lines.size() - 2], "made.txt") << run.out;
+}
+
 TEST_F(ToolsE2E, EscWithTheButtonHeldAfterAnEditorEndsTheSeries) {
   // The button is still held when the first editor ends, so the command waits for a key.
   Recorder("edit", "read line\n");

@@ -104,6 +104,14 @@ class OpenByTypeTest : public paneltest::PanelFixture {
     return text;
   }
 
+  // After a program: the screen unchanged when panel 1 is read from the disk once more, so the
+  // program left it showing the files as they are now.
+  bool ShowsTheDisk() const {
+    const std::vector<uint8_t> shown = Screen();
+    display::LoadPanel(1, panel::Get(1).path);
+    return Screen() == shown;
+  }
+
   std::string ReadFile(const std::string& name) const {
     std::ifstream in(root_ + "/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -151,6 +159,9 @@ TEST_F(OpenByTypeTest, ProgramFilesStartInTextModeAndTheGraphicsComeBack) {
   Script("setup.exe", "echo setup ran\n");
   Script("tool.com", "echo tool ran with $# arguments\n");
   Script("run.bat", "echo batch ran\n");
+  Write("broken.exe", "not a program");
+  // The panel as the disk shows it, which the programs do not change.
+  display::LoadPanel(1, panel::Get(1).path);
   const std::vector<uint8_t> before = Screen();
   for (const char* name : {"setup.exe", "tool.com", "run.bat"}) {
     keySent_ = false;
@@ -162,7 +173,6 @@ TEST_F(OpenByTypeTest, ProgramFilesStartInTextModeAndTheGraphicsComeBack) {
   const std::string console = ConsoleText();
   EXPECT_NE(console.find("batch ran\n\n\nPress any key..."), std::string::npos) << console;
   // A program that cannot be started says nothing, and still waits for the key.
-  Write("broken.exe", "not a program");
   keySent_ = false;
   Open('F', "broken.exe");
   EXPECT_TRUE(keySent_);
@@ -197,10 +207,9 @@ TEST_F(OpenByTypeTest, ReadOfANonTextFileShowsNothingAndSaysNothing) {
 TEST_F(OpenByTypeTest, EditorsGetTheFileAsOneHostPath) {
   Write("setup.ini", "[x]\n");
   Write("data.bin", "x");
-  const std::vector<uint8_t> before = Screen();
   Open('F', "setup.ini");
   EXPECT_EQ(Args(), (std::vector<std::string>{root_ + "/tools/edit", root_ + "/setup.ini"}));
-  EXPECT_TRUE(Screen() == before);
+  EXPECT_TRUE(ShowsTheDisk());
   EXPECT_FALSE(keySent_);  // no key wait after a helper
   Open('F', "data.bin");
   EXPECT_EQ(Args(), (std::vector<std::string>{root_ + "/tools/hex", root_ + "/data.bin"}));
