@@ -283,15 +283,17 @@ TEST_F(ToolsE2E, BothPanelsAreReadAgainAfterTheEditor) {
   dir_.Write("left/a.txt", "a\n");
   const e2e::Run run = RunTools("TEXT_EDIT=\"Z:\\EDIT\"\n",
                                 Select({0}) + kEditText + "frames 10\nkey Enter\nframes 30\ntext 4 52 36\n"
-                                                          "text 339 52 8\n");
+                                                          "text 339 52 8\ntext 207 357 3\n");
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(Slurp(left_ + "/a.txt"), "a\nten bytes\n");
   const std::vector<std::string> lines = Lines(run.out);
-  ASSERT_GE(lines.size(), 3u);
-  const std::string row = lines[lines.size() - 3];
+  ASSERT_GE(lines.size(), 4u);
+  const std::string row = lines[lines.size() - 4];
   EXPECT_EQ(row.substr(0, 5), "a.txt") << run.out;
   EXPECT_EQ(row.substr(row.size() - 9), "       12") << run.out;
-  EXPECT_EQ(lines[lines.size() - 2], "made.txt") << run.out;
+  EXPECT_EQ(lines[lines.size() - 3], "made.txt") << run.out;
+  // The edited file is still marked: one file selected.
+  EXPECT_EQ(lines[lines.size() - 2], "1/0") << run.out;
 }
 
 TEST_F(ToolsE2E, EscWithTheButtonHeldAfterAnEditorEndsTheSeries) {
