@@ -32,7 +32,8 @@ class OpenByTypeTest : public paneltest::PanelFixture {
  protected:
   void SetUp() override {
     PanelFixture::SetUp();
-    Mount();
+    // A fixed free figure: the panel is read again after every program.
+    Mount({"C=%,free=123456789"});
     textscreen::Clear();
     argsOut_ = root_ + "/args.out";
     setenv("ZEPH_ARGS_OUT", argsOut_.c_str(), 1);
