@@ -134,6 +134,35 @@ void Reread(int number) {
   scrollbar::DrawBarAtTop(number);
 }
 
+// The marks a reading after an external program keeps: the names of the selected rows (at most
+// kKeptMarks; more are dropped, as any reading drops them), marked again where the new listing
+// still holds them.
+constexpr int32_t kKeptMarks = 1024;
+char gKeptMarks[kKeptMarks][panel::kNameWidth];
+int32_t gKeptCount = 0;
+
+void SaveMarks(const panel::Panel& p) {
+  gKeptCount = 0;
+  for (int32_t i = 0; i < p.count && i < panel::Rows() && gKeptCount < kKeptMarks; ++i) {
+    if (panel::IsSelected(p.entries[i].text[0])) panel::RowName(p.entries[i], gKeptMarks[gKeptCount++]);
+  }
+}
+
+void RestoreMarks(panel::Panel& p) {
+  for (int32_t i = 0; i < p.count && i < panel::Rows() && gKeptCount > 0; ++i) {
+    char& kind = p.entries[i].text[0];
+    if (kind != panel::kFile && kind != panel::kDirectory) continue;
+    char name[panel::kNameWidth];
+    panel::RowName(p.entries[i], name);
+    for (int32_t k = 0; k < gKeptCount; ++k) {
+      if (std::strcmp(name, gKeptMarks[k]) == 0) {
+        kind = kind == panel::kFile ? panel::kSelectedFile : panel::kSelectedDirectory;
+        break;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 const Layout& LayoutOf(int number) { return kLayouts[number == 2 ? 1 : 0]; }
@@ -293,6 +322,20 @@ void RereadActivePanel() { Reread(panel::Active()); }
 void RereadPassivePanel() {
   Reread(panel::Other(panel::Active()));
   SelectPanelDrive(panel::Get(panel::Active()));
+}
+
+void RereadBothPanels() {
+  const int active = panel::Active();
+  for (const int number : {panel::Other(active), active}) {
+    panel::Panel& p = panel::Edit(number);
+    if (p.path[0] == ' ') continue;
+    SaveMarks(p);
+    Reread(number);
+    RestoreMarks(p);
+    DrawPanel(number, p.top);
+    DrawSelectionSummary(number);
+  }
+  SelectPanelDrive(panel::Get(active));
 }
 
 }  // namespace display

@@ -59,5 +59,9 @@ void RedrawActivePanel();
 void RereadActivePanel();
 // The same for the other panel; then the active panel's drive is made current again.
 void RereadPassivePanel();
+// Both panels read again after a program that may have changed their files, each keeping its
+// top where the new count allows and the marks of the entries still there (a panel without a
+// directory stays as it is); then the active panel's drive is current again.
+void RereadBothPanels();
 
 }  // namespace display

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -43,15 +44,61 @@ bool HostFile(const std::string& dosPath, std::string* host) {
   return true;
 }
 
-// As written, then with each program extension when the name has none.
-bool ResolveProgram(const char* dosPath, std::string* host) {
+std::string LowerCase(const char* text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+// An executable regular file in one of the host's absolute PATH directories. Relative entries
+// are passed over: the current directory has been searched through the drives already.
+bool InHostSearchPath(const std::string& name, std::string* host) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return false;
+  for (const char* p = path;;) {
+    const char* end = std::strchr(p, ':');
+    const std::string directory(p, end != nullptr ? static_cast<size_t>(end - p) : std::strlen(p));
+    if (!directory.empty() && directory[0] == '/') {
+      const std::string candidate = directory + "/" + name;
+      struct stat st {};
+      if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+          access(candidate.c_str(), X_OK) == 0) {
+        *host = candidate;
+        return true;
+      }
+    }
+    if (end == nullptr) return false;
+    p = end + 1;
+  }
+}
+
+// A bare word (no drive, no directory) that names no program on the drives is looked for on the
+// host's search path, as a DOS command interpreter goes on from the current directory to its
+// PATH; so Linux programs run by name. As written, then in lower case, since command lines reach
+// us upper-cased.
+bool OnHostPath(const char* word, std::string* host) {
+  if (std::strpbrk(word, "\\/:") != nullptr || std::strcmp(word, ".") == 0 ||
+      std::strcmp(word, "..") == 0) {
+    return false;
+  }
+  return InHostSearchPath(word, host) || InHostSearchPath(LowerCase(word), host);
+}
+
+// As written, then with each program extension when the name has none, then on the host's
+// search path (fromHostPath then set).
+bool ResolveProgram(const char* dosPath, std::string* host, bool* fromHostPath) {
+  *fromHostPath = false;
   if (dosPath == nullptr || dosPath[0] == '\0' || HasWildcards(dosPath)) return false;
   if (HostFile(dosPath, host)) return true;
-  if (std::strchr(LastComponent(dosPath), '.') != nullptr) return false;
-  for (const char* extension : kProgramExtensions) {
-    if (HostFile(std::string(dosPath) + extension, host)) return true;
+  if (std::strchr(LastComponent(dosPath), '.') == nullptr) {
+    for (const char* extension : kProgramExtensions) {
+      if (HostFile(std::string(dosPath) + extension, host)) return true;
+    }
   }
-  return false;
+  *fromHostPath = OnHostPath(dosPath, host);
+  return *fromHostPath;
 }
 
 // A file or directory argument as its host path; switches and words unchanged. An argument
@@ -84,11 +131,20 @@ std::string CurrentHostDirectory() {
   return host;
 }
 
-int Start(const std::string& hostProgram, const char* const* args, int count, int stdoutFd) {
+// A Linux program found on the search path gets its plain words (those not turned into host
+// paths) in lower case: its options and words are lower case, and the DOS command line has lost
+// their case ("LS -L" is ls -l, not ls -L).
+int Start(const std::string& hostProgram, bool linuxProgram, const char* const* args, int count,
+          int stdoutFd) {
   ptyconsole::Launch launch;
   launch.program = hostProgram;
   launch.argv.push_back(hostProgram);
-  for (int i = 0; i < count; ++i) launch.argv.push_back(HostArgument(args[i] ? args[i] : ""));
+  for (int i = 0; i < count; ++i) {
+    const char* arg = args[i] ? args[i] : "";
+    std::string host = HostArgument(arg);
+    if (linuxProgram && host == arg) host = LowerCase(arg);
+    launch.argv.push_back(host);
+  }
   launch.directory = CurrentHostDirectory();
   if (launch.directory.empty()) {
     char here[kHostPathBytes];
@@ -124,8 +180,15 @@ int OpenRedirection(const CommandLine& parsed) {
 int StartAndWait(const char* program, const char* const* args, int count) {
   if (count < 0 || (count > 0 && args == nullptr)) return -1;
   std::string host;
-  if (!ResolveProgram(program, &host)) return -1;
-  return Start(host, args, count, -1);
+  bool linuxProgram = false;
+  if (!ResolveProgram(program, &host, &linuxProgram)) return -1;
+  return Start(host, linuxProgram, args, count, -1);
+}
+
+bool OnHostSearchPath(const char* program) {
+  std::string host;
+  return program != nullptr && program[0] != '\0' && !HasWildcards(program) &&
+         OnHostPath(program, &host);
 }
 
 int ParseCommandLine(const char* line, CommandLine* out) {
@@ -183,7 +246,8 @@ int RunCommandLine(const char* line) {
     return -1;
   }
   std::string host;
-  if (!ResolveProgram(parsed.words[0], &host)) {
+  bool linuxProgram = false;
+  if (!ResolveProgram(parsed.words[0], &host, &linuxProgram)) {
     doscon::Write("Bad command or file name\n");
     return -1;
   }
@@ -197,7 +261,7 @@ int RunCommandLine(const char* line) {
   }
   const char* args[kMaxWords];
   for (int i = 1; i < parsed.count; ++i) args[i - 1] = parsed.words[i];
-  const int result = Start(host, args, parsed.count - 1, output);
+  const int result = Start(host, linuxProgram, args, parsed.count - 1, output);
   if (output >= 0) close(output);
   return result;
 }

@@ -8,7 +8,9 @@
 namespace programs {
 
 // Starts the program named by the DOS path program (as written, then with .com, .exe and .bat
-// when it has no extension) with the given argument texts and waits for its end. The child runs
+// when it has no extension; a bare word found nowhere on the drives then on the host's search
+// path, its plain word arguments in lower case) with the given argument texts and waits for its
+// end. The child runs
 // in the host directory of the current DOS directory; an argument that names a file or a
 // directory reaches it as that host path, a switch unchanged. Returns the exit code, or -1 when
 // the program cannot be found or is not executable on the host.
@@ -17,6 +19,10 @@ namespace programs {
                                       std::initializer_list<const char*> args = {}) {
   return StartAndWait(program, args.begin(), static_cast<int>(args.size()));
 }
+
+// True when program is a bare word (no drive, no directory) naming an executable on the host's
+// search path, as written or in lower case.
+[[nodiscard]] bool OnHostSearchPath(const char* program);
 
 // The command interpreter: splits a DOS command line into the program, its arguments and a ">"
 // or ">>" redirection of standard output into a file, and runs it as StartAndWait does. The

@@ -87,8 +87,11 @@ Archiver UsableArchiver(const char* name) {
   return config::FileExists(ArchiverProgram(archiver, false)) ? archiver : Archiver::kNone;
 }
 
+// The archiver on the text screen; its error stays there until a key.
 int Start(Archiver archiver, bool packing, const Arguments& a) {
-  return programs::StartAndWait(ArchiverProgram(archiver, packing), a.args, a.count);
+  const int result = programs::StartAndWait(ArchiverProgram(archiver, packing), a.args, a.count);
+  external::HoldFailure(result);
+  return result;
 }
 
 // A name the pack dialog may hand on: no wildcards and no path of its own.

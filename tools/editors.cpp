@@ -40,9 +40,9 @@ void EditFiles(const char* editor, const char* missing) {
     if (active.entries[i].text[0] != panel::kSelectedFile) continue;
     char name[panel::kNameWidth];
     panel::RowName(active.entries[i], name);
-    const int result = config::FileExists(name) ? external::StartWithMouse(editor, {name}) : -1;
+    const int result = config::FileExists(name) ? external::StartHelper(editor, {name}) : -1;
     if (result == -1) {
-      mouse::ReturnToGraphics();
+      external::BackToGraphics();
       statusline::ShowMessage("Undefined error!? ");
       return;
     }
@@ -50,13 +50,13 @@ void EditFiles(const char* editor, const char* missing) {
     mouse::HideCursor();
     if (keyboard::KeyWaiting() || mouse::State().buttons == 1) {
       if (keyboard::ReadWholeKey() == kEsc) {
-        mouse::ReturnToGraphics();
+        external::BackToGraphics();
         statusline::ShowMessage("Aborted by user... ");
         return;
       }
     }
   }
-  mouse::ReturnToGraphics();
+  external::BackToGraphics();
 }
 
 enum class End { kNone, kDriveError, kAborted, kProgramMissing };
@@ -81,7 +81,7 @@ End TypedFiles(const uint8_t* list) {
     } else {
       if (!textMode) external::EnterTextMode();
       textMode = true;
-      (void)external::StartWithMouse(program, {name});
+      (void)external::StartHelper(program, {name});
       if (TypedProgramPause()) end = End::kAborted;
     }
   }
@@ -134,8 +134,8 @@ void EditCommand() {
   if (frame::SelectedFiles() == 0) {
     // No file: the editor on its own; a failure to start it is not reported.
     external::EnterTextMode();
-    (void)external::StartWithMouse(config::settings.TEXT_EDIT);
-    mouse::ReturnToGraphics();
+    (void)external::StartHelper(config::settings.TEXT_EDIT);
+    external::BackToGraphics();
   } else {
     EditFiles(config::settings.TEXT_EDIT,
               "Defined text editor not found! Edit options manually! ");

@@ -3,6 +3,7 @@
 
 #include "base/config.h"
 #include "base/swap_file.h"
+#include "panels/display.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/programs.h"
@@ -22,6 +23,21 @@ int StartWithMouse(const char* program, std::initializer_list<const char*> args)
   const int result = programs::StartAndWait(program, args);
   mouse::SetupMouse(config::settings.xspeed, config::settings.yspeed);
   return result;
+}
+
+int StartHelper(const char* program, std::initializer_list<const char*> args) {
+  const int result = StartWithMouse(program, args);
+  HoldFailure(result);
+  return result;
+}
+
+void HoldFailure(int result) {
+  if (result != 0 && result != -1) PressAnyKey("\nPress any key...\n");
+}
+
+void BackToGraphics() {
+  mouse::ReturnToGraphics();
+  display::RereadBothPanels();
 }
 
 void PressAnyKey(const char* prompt) {

@@ -12,6 +12,16 @@ void EnterTextMode();
 // StartAndWait with the driver's own mouse settings around it (RestoreMouse before, SetupMouse
 // after). The exit code, or -1 when the program cannot be started.
 int StartWithMouse(const char* program, std::initializer_list<const char*> args = {});
+// StartWithMouse for a helper, then HoldFailure.
+int StartHelper(const char* program, std::initializer_list<const char*> args = {});
+// After a helper that ran and ended with a status other than 0 (no player installed, an
+// archiver's error): "Press any key..." and one key, so its message stays on the text screen to
+// be read. A success goes on at once; a program that could not be started (-1) is the
+// command's to report.
+void HoldFailure(int result);
+// The graphics screen back after external programs (ReturnToGraphics), and both panels read
+// again, since the programs may have changed the files they show.
+void BackToGraphics();
 // Prints prompt on the text screen and waits for one key (both codes of an extended key).
 void PressAnyKey(const char* prompt);
 // Deletes the swap file; a missing file is no error.

@@ -57,7 +57,7 @@ void StartProgramFile(const char* name) {
   external::EnterTextMode();
   (void)external::StartWithMouse(name);
   external::PressAnyKey("\n\nPress any key...\n");
-  mouse::ReturnToGraphics();
+  external::BackToGraphics();
 }
 
 // A list action whose archiver exists: its listing into the swap file, then the viewer.
@@ -142,12 +142,12 @@ void OpenByType(int panelNumber, int32_t row) {
     ListArchive(archiver, name);
     return;
   }
-  // A helper program with the file.
-  if (config::FileExists(action)) {
+  // A helper program with the file: on the drives, or a Linux program named by a bare word.
+  if (config::FileExists(action) || programs::OnHostSearchPath(action)) {
     if (config::FileExists(name)) {
       external::EnterTextMode();
-      (void)external::StartWithMouse(action, {name});
-      mouse::ReturnToGraphics();
+      (void)external::StartHelper(action, {name});
+      external::BackToGraphics();
     } else {
       statusline::ShowMessage("Undefined error!? Drive not ready?");
     }

@@ -7,6 +7,7 @@
 #include "base/config.h"
 #include "base/text.h"
 #include "fileops/framework.h"
+#include "panels/display.h"
 #include "panels/long_names.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
@@ -28,7 +29,7 @@ constexpr skin::Rect kOptionsButton = atlas::GridButton(0, 3);
 void EditAndRead(const char* editor, const char* path) {
   bios::SetTextMode3();
   mouse::RestoreMouse();
-  (void)programs::StartAndWait(editor, {path});
+  external::HoldFailure(programs::StartAndWait(editor, {path}));
   if (config::ReadConfig(config::ProgramDir()) != config::kRead) {
     doscon::Write("\nCan't open ZEPHANOR.CFG file!\n");
     doscon::Write("Configuration file must be in same dir with exe.\n");
@@ -52,15 +53,19 @@ void OptionsCommand() {
   char path[dos::kMaxPath];
   const bool fits = fileops::CopyText(path, sizeof path, config::ProgramDir()) &&
                     text::AppendText(path, sizeof path, "zephanor.cfg");
+  bool edited = false;
   if (!fits || !config::FileExists(path)) {
     statusline::ShowMessage("Configuration file ZEPHANOR.CFG not found! ");
   } else if (!config::FileExists(config::settings.TEXT_EDIT)) {
     statusline::ShowMessage("Defined text editor not found! Edit options manually! ");
   } else {
     EditAndRead(config::settings.TEXT_EDIT, path);
+    edited = true;
   }
   // The long-name services may have been switched on by the new reading.
   longnames::DisableLongNamesWithoutSupport();
+  // Read with the new settings (and whatever the editor changed on the way).
+  if (edited) display::RereadBothPanels();
   buttons::RestoreButtonFace(kOptionsButton);
 }
 

@@ -10,6 +10,7 @@
 #include "base/ascii.h"
 #include "base/config.h"
 #include "base/hit_table.h"
+#include "panels/display.h"
 #include "platform/keyboard.h"
 #include "platform/programs.h"
 #include "screen/atlas.h"
@@ -158,7 +159,7 @@ void ShellCommand() {
     external::EnterTextMode();
     doscon::Write("Type EXIT to return.\n\n");
     result = external::StartWithMouse(shell);
-    mouse::ReturnToGraphics();
+    external::BackToGraphics();
   }
   mouse::HideCursor();
   if (result == -1) statusline::ShowMessage("Error: Can't run specified dos interpreter! Edit options.");
@@ -177,13 +178,17 @@ void RunCommand() {
   modal::WaitNoButtons();
   Words& words = gWords;
   const char* message = nullptr;
+  bool ran = false;
   if (accepted && !SplitWords(text, &words)) {
     message = "Error: Command line does not fit (10 words, 19 characters each)!";
-  } else if (accepted && RunWords(words) == -1) {
-    message = "Error: Can't run specified program!";
+  } else if (accepted) {
+    ran = RunWords(words) != -1;
+    if (!ran) message = "Error: Can't run specified program!";
   }
   mouse::HideCursor();
   vesa::PutImageRect(save, kX, kY, kW, kH, kW);
+  // After the dialog is gone, so the panels drawn anew are not covered by its old background.
+  if (ran) display::RereadBothPanels();
   if (message != nullptr) statusline::ShowMessage(message);
   buttons::ReleaseGridButton(kRunButton);
 }

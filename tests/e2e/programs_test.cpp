@@ -61,8 +61,10 @@ class ProgramsE2E : public ::testing::Test {
 
 TEST_F(ProgramsE2E, ChildTalksOnTheConsoleAndTheGraphicsComeBack) {
   Script(fix_ + "/hello.bat", "echo hello from the child\nread answer\necho \"answer: $answer\"\n");
-  const std::string before = dir_.path() + "/before.png";
-  const std::string after = dir_.path() + "/after.png";
+  // The pictures outside the drives: the panels are read again after the child.
+  const e2e::ScratchDir shots;
+  const std::string before = shots.path() + "/before.png";
+  const std::string after = shots.path() + "/after.png";
   const e2e::Run run = RunOnE(
       // Selected and unselected once, as the double click will leave the row.
       "click 50 54\nframes 30\nclick 50 54\nframes 30\nscreenshot " + before + "\n"
@@ -85,9 +87,14 @@ TEST_F(ProgramsE2E, ChildTalksOnTheConsoleAndTheGraphicsComeBack) {
   ASSERT_EQ(w, 640);
   ASSERT_EQ(h, 480);
   ASSERT_EQ(a.size(), b.size());
-  // Everything but the status line, which the click itself cleared, is as it was.
+  // The left panel with its row, the middle column and the grid are as they were; the path bars'
+  // free figures and the right panel (the home directory, where the run's output grows) are
+  // read again from the disk.
   size_t differing = 0;
-  for (size_t i = 640 * 17; i < a.size(); ++i) differing += a[i] != b[i];
+  for (size_t i = 640 * 40; i < a.size(); ++i) {
+    const size_t x = i % 640, y = i / 640;
+    if (x < 336 || y >= 380) differing += a[i] != b[i];
+  }
   EXPECT_EQ(differing, 0u);
 }
 

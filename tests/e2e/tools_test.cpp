@@ -314,6 +314,27 @@ TEST_F(ToolsE2E, TextEditorRunsOncePerFileAndWithoutOneWhenNothingIsSelected) {
   EXPECT_TRUE(Has(run.out, "status:")) << run.out;
 }
 
+TEST_F(ToolsE2E, BothPanelsAreReadAgainAfterTheEditor) {
+  // The editor lengthens its file and leaves a new one in the other panel's directory; it waits
+  // for a line, so the button is up again when it ends.
+  Script(dir_.path() + "/edit", "read line\nprintf 'ten bytes\\n' >> \"$1\"\necho new > '" +
+                                    right_ + "/made.txt'\n");
+  dir_.Write("left/a.txt", "a\n");
+  const e2e::Run run = RunTools("TEXT_EDIT=\"Z:\\EDIT\"\n",
+                                Select({0}) + kEditText + "frames 10\nkey Enter\nframes 30\ntext 4 52 36\n"
+                                                          "text 339 52 8\ntext 207 357 3\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(Slurp(left_ + "/a.txt"), "a\nten bytes\n");
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_GE(lines.size(), 4u);
+  const std::string row = lines[lines.size() - 4];
+  EXPECT_EQ(row.substr(0, 5), "a.txt") << run.out;
+  EXPECT_EQ(row.substr(row.size() - 9), "       12") << run.out;
+  EXPECT_EQ(lines[lines.size() - 3], "made.txt") << run.out;
+  // The edited file is still marked: one file selected.
+  EXPECT_EQ(lines[lines.size() - 2], "1/0") << run.out;
+}
+
 TEST_F(ToolsE2E, EscWithTheButtonHeldAfterAnEditorEndsTheSeries) {
   // The button is still held when the first editor ends, so the command waits for a key.
   Recorder("edit", "read line\n");
@@ -368,6 +389,42 @@ TEST_F(ToolsE2E, ShowRunsTheSeriesToItsEndAndReportsAMissingViewer) {
   EXPECT_TRUE(Has(run.out, "status: Some VIEW-type viewer not found. Edit options.")) << run.out;
 }
 
+TEST_F(ToolsE2E, AFailingHelpersMessageStaysOnTheConsoleUntilAKey) {
+  struct Case {
+    int status;
+    bool waits;
+  } cases[] = {{1, true}, {0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    Script(dir_.path() + "/player",
+           "echo 'PLAY: no player found' >&2\nexit " + std::to_string(c.status) + "\n");
+    dir_.Write("left/a.wav", "x");
+    const std::string config = "FILETYPES:\nwav=Z:\\PLAYER\n#\nPLAY:\nwav\n#\n";
+    const std::string before = dir_.path() + "/before.png";
+    const std::string after = dir_.path() + "/after.png";
+    const e2e::Run run =
+        RunTools(config, Select({0}) + "mouse" + kPlay.substr(5) + "frames 2\nscreenshot " +
+                             before + "\n" + kPlay +
+                             "frames 120\nconsole\nkey Space\nframes 60\nscreenshot " + after +
+                             "\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Long after the player ended, its message is still on the console, waiting for the key.
+    const std::vector<std::string> lines = Lines(run.out);
+    const auto message = std::find(lines.begin(), lines.end(), "PLAY: no player found");
+    ASSERT_NE(message, lines.end()) << run.out;
+    EXPECT_EQ(Has(run.out, "Press any key..."), c.waits) << run.out;
+    // The key (or, after a success, nothing at all) brings the graphics back as they were.
+    int w = 0, h = 0, w2 = 0, h2 = 0;
+    const std::vector<uint32_t> a = e2e::ReadPng(before, &w, &h);
+    const std::vector<uint32_t> b = e2e::ReadPng(after, &w2, &h2);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_EQ(w, 640);
+    size_t differing = 0;
+    for (size_t i = 640 * 17; i < a.size(); ++i) differing += a[i] != b[i];
+    EXPECT_EQ(differing, 0u);
+  }
+}
+
 // --- Shell and run --------------------------------------------------------------------------
 
 TEST_F(ToolsE2E, ShellStartsTheInterpreterAfterItsLine) {
@@ -400,6 +457,23 @@ TEST_F(ToolsE2E, RunStartsTheTypedProgramWithItsWords) {
   EXPECT_EQ(Slurp(dir_.path() + "/rec.args"), left_ + "/readme.txt\n-X\n");
   EXPECT_TRUE(Has(run.out, "Press any key...")) << run.out;
   EXPECT_TRUE(Has(run.out, "status:")) << run.out;
+}
+
+TEST_F(ToolsE2E, RunFindsALinuxProgramOnTheSearchPath) {
+  // Typed "ls -l", it reaches the host as LS -L: ls found on PATH and given -l, so the listing is
+  // long and in the active panel's directory.
+  dir_.Write("left/known-file.txt", "k\n");
+  const e2e::Run run = RunTools("", std::string(kRun) + "frames 5\ntype ls -l\nframes 30\n"
+                                                        "key Enter\nframes 20\nconsole\n"
+                                                        "key Space\nframes 10\nstatus\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  const auto listed = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.rfind("-rw", 0) == 0 && l.size() > 14 &&
+           l.compare(l.size() - 14, 14, "known-file.txt") == 0;
+  });
+  EXPECT_NE(listed, lines.end()) << run.out;
+  EXPECT_FALSE(Has(run.out, "status: Error: Can't run specified program!")) << run.out;
 }
 
 TEST_F(ToolsE2E, RunRefusesALeadingBlankAMissingProgramAndAThirtySixthCharacter) {

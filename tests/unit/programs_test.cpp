@@ -153,6 +153,33 @@ TEST_F(ProgramsTest, ProgramFoundAsWrittenOrWithComExeBat) {
   for (const Case& c : cases) EXPECT_EQ(programs::StartAndWait(c.program), c.result) << c.program;
 }
 
+TEST_F(ProgramsTest, BareWordFoundNowhereOnTheDrivesRunsFromTheHostSearchPath) {
+  const std::string record = "printf '%s\\n' \"$0\" \"$@\" > \"$ZEPH_ARGS_OUT\"\n";
+  Script("host-bin/zephtool", record);
+  Write("data.zip", "x");
+  const char* inherited = std::getenv("PATH");
+  const std::string saved = inherited != nullptr ? inherited : "";
+  setenv("PATH", ("relative-entry:" + Host("host-bin") + ":" + saved).c_str(), 1);
+
+  // Upper case as DOS hands it over: the plain words reach it in lower case, a file as its path.
+  EXPECT_TRUE(programs::OnHostSearchPath("ZEPHTOOL"));
+  EXPECT_EQ(programs::StartAndWait("ZEPHTOOL", {"-L", "DATA.ZIP", "WORD"}), 0);
+  EXPECT_EQ(Args(), (std::vector<std::string>{Host("host-bin/zephtool"), "-l", Host("data.zip"),
+                                              "word"}));
+  // Only a bare word is looked for there.
+  for (const char* named : {"C:ZEPHTOOL", "C:\\ZEPHTOOL", "..\\ZEPHTOOL", "X/ZEPHTOOL", "ZEPH*",
+                            "", "NOSUCHZEPHTOOL"}) {
+    EXPECT_FALSE(programs::OnHostSearchPath(named)) << named;
+    EXPECT_EQ(programs::StartAndWait(named), -1) << named;
+  }
+  // The drives come first: a program of that name in the current directory wins, its words as
+  // typed.
+  Script("zephtool", record);
+  EXPECT_EQ(programs::StartAndWait("ZEPHTOOL", {"-L"}), 0);
+  EXPECT_EQ(Args(), (std::vector<std::string>{Host("zephtool"), "-L"}));
+  setenv("PATH", saved.c_str(), 1);
+}
+
 TEST_F(ProgramsTest, CommandLineRedirectsStandardOutputOnly) {
   Script("tools/lister", "echo \"listing of $2 with $1\"\necho \"to the screen\" >&2\n");
   Write("$(id).zip", "x");

@@ -33,7 +33,8 @@ class OpenByTypeTest : public paneltest::PanelFixture {
  protected:
   void SetUp() override {
     PanelFixture::SetUp();
-    Mount();
+    // A fixed free figure: the panel is read again after every program.
+    Mount({"C=%,free=123456789"});
     textscreen::Clear();
     argsOut_ = root_ + "/args.out";
     setenv("ZEPH_ARGS_OUT", argsOut_.c_str(), 1);
@@ -105,6 +106,14 @@ class OpenByTypeTest : public paneltest::PanelFixture {
     return text;
   }
 
+  // After a program: the screen unchanged when panel 1 is read from the disk once more, so the
+  // program left it showing the files as they are now.
+  bool ShowsTheDisk() const {
+    const std::vector<uint8_t> shown = Screen();
+    display::LoadPanel(1, panel::Get(1).path);
+    return Screen() == shown;
+  }
+
   std::string ReadFile(const std::string& name) const {
     std::ifstream in(root_ + "/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -152,6 +161,9 @@ TEST_F(OpenByTypeTest, ProgramFilesStartInTextModeAndTheGraphicsComeBack) {
   Script("setup.exe", "echo setup ran\n");
   Script("tool.com", "echo tool ran with $# arguments\n");
   Script("run.bat", "echo batch ran\n");
+  Write("broken.exe", "not a program");
+  // The panel as the disk shows it, which the programs do not change.
+  display::LoadPanel(1, panel::Get(1).path);
   const std::vector<uint8_t> before = Screen();
   for (const char* name : {"setup.exe", "tool.com", "run.bat"}) {
     keySent_ = false;
@@ -163,7 +175,6 @@ TEST_F(OpenByTypeTest, ProgramFilesStartInTextModeAndTheGraphicsComeBack) {
   const std::string console = ConsoleText();
   EXPECT_NE(console.find("batch ran\n\n\nPress any key..."), std::string::npos) << console;
   // A program that cannot be started says nothing, and still waits for the key.
-  Write("broken.exe", "not a program");
   keySent_ = false;
   Open('F', "broken.exe");
   EXPECT_TRUE(keySent_);
@@ -198,10 +209,9 @@ TEST_F(OpenByTypeTest, ReadOfANonTextFileShowsNothingAndSaysNothing) {
 TEST_F(OpenByTypeTest, EditorsGetTheFileAsOneHostPath) {
   Write("setup.ini", "[x]\n");
   Write("data.bin", "x");
-  const std::vector<uint8_t> before = Screen();
   Open('F', "setup.ini");
   EXPECT_EQ(Args(), (std::vector<std::string>{root_ + "/tools/edit", root_ + "/setup.ini"}));
-  EXPECT_TRUE(Screen() == before);
+  EXPECT_TRUE(ShowsTheDisk());
   EXPECT_FALSE(keySent_);  // no key wait after a helper
   Open('F', "data.bin");
   EXPECT_EQ(Args(), (std::vector<std::string>{root_ + "/tools/hex", root_ + "/data.bin"}));
