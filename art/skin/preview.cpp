@@ -3,6 +3,7 @@
 #include "art/skin/preview.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -67,8 +68,10 @@ std::vector<Tile> Tiles(const Canvas& mainSkin, const Canvas& dialogSkin) {
     }
     tiles.push_back({&mainSkin, h.rect, name(h.masked ? (std::string(h.name) + ", masked").c_str() : h.name, h.rect)});
   }
-  const char* dialogNames[] = {"about picture", "format dialog", "Format, second look",
-                               "archive caption"};
+  // One name per dialog region, in the atlas's order.
+  constexpr const char* dialogNames[] = {"about picture", "format dialog", "Format, second look",
+                                         "archive caption", "overwrite question"};
+  static_assert(std::size(dialogNames) == atlas::kDialogRegions.size(), "a name for every dialog region");
   for (size_t i = 0; i < atlas::kDialogRegions.size(); ++i) {
     const Rect r = atlas::kDialogRegions[i];
     tiles.push_back({&dialogSkin, r, name((std::string("dialog skin: ") + dialogNames[i]).c_str(), r)});
