@@ -61,7 +61,7 @@ struct WalkSteps {
 
 // How a walking command (copy, move, delete, search) stands. The states a walk's end gives
 // have one number in every command; the others belong to one command or two and keep their
-// designed numbers, so two of them may share one (a command never meets the other's).
+// own numbers, so two of them may share one (a command never meets the other's).
 enum class CommandState : int32_t {
   kReady = 0,
   kNoListing = 1,            // a listing could not be opened
