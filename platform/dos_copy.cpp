@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
@@ -26,11 +25,9 @@
 #include "platform/dos_copy_marks.h"
 #include "platform/dos_copy_naming.h"
 #include "platform/dos_dirtable.h"
-#include "platform/dos_names.h"
 #include "platform/dos_path.h"
 #include "platform/dos_state.h"
 #include "platform/dos_sys.h"
-#include "platform/machine.h"
 
 namespace dos {
 namespace {
@@ -223,12 +220,9 @@ int PlaceAs(Copy& copy, dospath::Resolved& r, const Choice& choice, std::pair<de
 
 int CopyBegin(const char* dir, int* handle) noexcept {
   *handle = -1;
-  std::string path = dir;
-  if (!path.empty() && path.back() != '\\' && path.back() != ':') path += '\\';
-  path += "ZK000000.$$$";
+  // Any name will do: what is wanted is the directory, ready for a change.
   dospath::Resolved r;
-  if (const int error = dospath::Resolve(path.c_str(), false, &r); error != kOk) return error;
-  if (const int error = dospath::CheckChange(r); error != kOk) return error;
+  if (const int error = doscopy::ResolveIn(dir, "ZK000000.$$$", &r); error != kOk) return error;
   const int dirFd = r.dir.Get();
   const dosdir::DirId id{r.table->dev, r.table->ino};
   std::string host;

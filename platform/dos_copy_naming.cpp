@@ -9,16 +9,20 @@
 
 namespace doscopy {
 
+int ResolveIn(const char* dir, const char* name, dospath::Resolved* r) {
+  std::string path = dir;
+  if (!path.empty() && path.back() != '\\' && path.back() != ':') path += '\\';
+  path += name;
+  if (path.size() >= static_cast<size_t>(dos::kMaxPath)) return dos::kErrPathNotFound;
+  if (const int error = dospath::Resolve(path.c_str(), false, r); error != dos::kOk) return error;
+  return dospath::CheckChange(*r);
+}
+
 int Prepare(const char* nameOf, const char* dir, Naming* n) {
   if (const int error = dospath::Resolve(nameOf, false, &n->source); error != dos::kOk) return error;
   const dosdir::Entry* e = n->source.Found();
   if (e == nullptr) return n->source.last.empty() ? dos::kErrAccessDenied : dos::kErrFileNotFound;
-  std::string path = dir;
-  if (!path.empty() && path.back() != '\\' && path.back() != ':') path += '\\';
-  path += e->alias.data();
-  if (path.size() >= static_cast<size_t>(dos::kMaxPath)) return dos::kErrPathNotFound;
-  if (const int error = dospath::Resolve(path.c_str(), false, &n->target); error != dos::kOk) return error;
-  return dospath::CheckChange(n->target);
+  return ResolveIn(dir, e->alias.data(), &n->target);
 }
 
 bool KeepNames(bool keepHostName) { return keepHostName && machine::Config().lfn != 0; }

@@ -11,6 +11,10 @@
 
 namespace doscopy {
 
+// name inside the DOS directory dir, resolved for a change (the last name may be absent).
+// A DOS error; a path that does not fit is refused.
+[[nodiscard]] int ResolveIn(const char* dir, const char* name, dospath::Resolved* r);
+
 // The entry a DOS path names (the source), and the target directory with its lookup of the
 // source's 8.3 name.
 struct Naming {
