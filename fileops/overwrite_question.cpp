@@ -78,15 +78,15 @@ Choice Wait() {
   }
 }
 
-Choice Ask(const char* name, const dos::FindData& source, uint64_t oldSize, uint16_t oldDate, uint16_t oldTime) {
+Choice Ask(const char* name, const FileFacts& newer, const FileFacts& older) {
   mouse::HideCursor();
   vesa::GetScreenRect(vesa::SaveBuffer(), kX, kY, kWidth, kHeight);
   skin::Put(skin::kDialog, atlas::kOverwriteDialog, kX, kY);
   char shown[kNameCells + 1] = "";
   AppendTextCut(shown, sizeof shown, name);
   font::DrawText(kTextX, kY + 34, shown, colour::kWhite, colour::kStatus);
-  FileLine(kY + 56, "New:", source.size, source.date, source.time);
-  FileLine(kY + 74, "Old:", oldSize, oldDate, oldTime);
+  FileLine(kY + 56, "New:", newer.size, newer.date, newer.time);
+  FileLine(kY + 74, "Old:", older.size, older.date, older.time);
   const Choice choice = Wait();
   modal::WaitNoButtons();
   mouse::HideCursor();
@@ -105,16 +105,25 @@ OverwriteAnswer AskOverwrite(const char* name, const char* sourceDir, const char
   char path[kPathBytes];
   if (!CopyText(path, sizeof path, sourceDir) || !JoinPath(path, sizeof path, name)) return OverwriteAnswer::kReplace;
   bool exists = false;
-  uint64_t oldSize = 0;
-  uint16_t oldDate = 0, oldTime = 0;
+  FileFacts older;
   const bool keep = config::settings.win_long_names == 1;
-  if (dos::CopyTarget(path, targetDir, keep, &exists, &oldSize, &oldDate, &oldTime) != dos::kOk || !exists) {
+  if (dos::CopyTarget(path, targetDir, keep, &exists, &older.size, &older.date, &older.time) != dos::kOk ||
+      !exists) {
     return OverwriteAnswer::kReplace;  // nothing replaced: the copy itself reports any failure
   }
-  if (gAll == kSkipAll) return OverwriteAnswer::kSkip;
+  FileFacts newer;
   dos::FindData source{};
-  if (dos::FindFirst(path, kEveryFile, &source) == dos::kOk) dos::FindClose(&source);
-  const Choice choice = Ask(name, source, oldSize, oldDate, oldTime);
+  if (gAll != kSkipAll && dos::FindFirst(path, kEveryFile, &source) == dos::kOk) {
+    dos::FindClose(&source);
+    newer = FileFacts{source.size, source.date, source.time};
+  }
+  return AskOverwriteOf(name, newer, older);
+}
+
+OverwriteAnswer AskOverwriteOf(const char* name, const FileFacts& newer, const FileFacts& older) {
+  if (config::settings.ask_overwrite != 1 || gAll == kOverwriteAll) return OverwriteAnswer::kReplace;
+  if (gAll == kSkipAll) return OverwriteAnswer::kSkip;
+  const Choice choice = Ask(name, newer, older);
   if (choice == kOverwriteAll || choice == kSkipAll) gAll = choice;
   if (choice == kStop) return OverwriteAnswer::kStop;
   return choice == kSkip || choice == kSkipAll ? OverwriteAnswer::kSkip : OverwriteAnswer::kReplace;

@@ -95,3 +95,31 @@ write_label() {
 to_upper() {
   upper=$(printf '%s' "$1" | tr 'a-z' 'A-Z')
 }
+
+# Prints the first file of archive $1 that extracting into directory $2 would put over an
+# existing entry, as "NEWSIZE YYYY-MM-DD HH:MM OLDSIZE YYYY-MM-DD HH:MM NAME" (the archived
+# file, then what is there); nothing when no such file exists. Directories that exist already
+# are merged into, never replaced, so only files count. Every archiver's listing is read through
+# lsar, whose columns are the same for all of them.
+report_existing() {
+  command -v lsar >/dev/null 2>&1 || die "lsar is not installed (Debian package unar)."
+  [ -d "$2" ] || die "No such directory: $2"
+  safe_operand "$1"
+  listing=$(lsar -l "$operand") || die "Can't read archive: $1"
+  printf '%s\n' "$listing" |
+    sed -n 's/^ *[0-9][0-9]*\. \(.....\)  *\([0-9][0-9]*\)  *[^ ][^ ]*  *[^ ][^ ]*  *\([0-9][0-9-]*\) \([0-9][0-9:]*\)  \(.*\)$/\1 \2 \3 \4 \5/p' |
+    while IFS= read -r entry; do
+      flags=${entry%% *}; entry=${entry#* }
+      size=${entry%% *}; entry=${entry#* }
+      day=${entry%% *}; entry=${entry#* }
+      minute=${entry%% *}; name=${entry#* }
+      case $flags in *D*) continue ;; esac
+      case $name in */ | '') continue ;; esac
+      there=$2/${name#/}
+      [ -e "$there" ] || [ -L "$there" ] || continue
+      old=$(stat -c '%s %Y' -- "$there") || continue
+      when=$(date -d "@${old#* }" '+%Y-%m-%d %H:%M') || continue
+      printf '%s %s %s %s %s %s\n' "$size" "$day" "$minute" "${old%% *}" "$when" "$name"
+      break
+    done
+}

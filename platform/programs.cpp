@@ -159,20 +159,20 @@ int Start(const std::string& hostProgram, bool linuxProgram, const char* const* 
 
 // Opens the redirection file for the child's standard output. The file is made through the
 // DOS layer, so a write-protected drive or an impossible name refuses it as DOS would.
-int OpenRedirection(const CommandLine& parsed) {
+int OpenRedirection(const char* file, bool append) {
   uint8_t attribute = 0;
-  const bool exists = dos::GetAttributes(parsed.redirect, &attribute) == dos::kOk;
+  const bool exists = dos::GetAttributes(file, &attribute) == dos::kOk;
   if (exists && (attribute & dos::kAttrDirectory)) return -1;
-  if (!parsed.append || !exists) {
+  if (!append || !exists) {
     int handle = -1;
-    if (dos::Create(parsed.redirect, 0, &handle) != dos::kOk) return -1;
+    if (dos::Create(file, 0, &handle) != dos::kOk) return -1;
     dos::Close(handle);
   } else if (attribute & dos::kAttrReadOnly) {
     return -1;
   }
   char host[kHostPathBytes];
-  if (dos::HostPath(parsed.redirect, host, sizeof host) != dos::kOk) return -1;
-  return open(host, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (parsed.append ? O_APPEND : 0));
+  if (dos::HostPath(file, host, sizeof host) != dos::kOk) return -1;
+  return open(host, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : 0));
 }
 
 }  // namespace
@@ -183,6 +183,18 @@ int StartAndWait(const char* program, const char* const* args, int count) {
   bool linuxProgram = false;
   if (!ResolveProgram(program, &host, &linuxProgram)) return -1;
   return Start(host, linuxProgram, args, count, -1);
+}
+
+int StartAndWaitInto(const char* program, const char* const* args, int count, const char* output) {
+  if (count < 0 || (count > 0 && args == nullptr) || output == nullptr) return -1;
+  std::string host;
+  bool linuxProgram = false;
+  if (!ResolveProgram(program, &host, &linuxProgram)) return -1;
+  const int fd = OpenRedirection(output, false);
+  if (fd < 0) return -1;
+  const int result = Start(host, linuxProgram, args, count, fd);
+  close(fd);
+  return result;
 }
 
 bool OnHostSearchPath(const char* program) {
@@ -253,7 +265,7 @@ int RunCommandLine(const char* line) {
   }
   int output = -1;
   if (parsed.redirect[0] != '\0') {
-    output = OpenRedirection(parsed);
+    output = OpenRedirection(parsed.redirect, parsed.append);
     if (output < 0) {
       doscon::Write("File creation error\n");
       return -1;

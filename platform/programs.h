@@ -20,6 +20,11 @@ namespace programs {
   return StartAndWait(program, args.begin(), static_cast<int>(args.size()));
 }
 
+// As StartAndWait, the program's standard output going into the DOS file output (made anew,
+// as the interpreter's ">" makes it). -1 as well when the file cannot be made.
+[[nodiscard]] int StartAndWaitInto(const char* program, const char* const* args, int count,
+                                   const char* output);
+
 // True when program is a bare word (no drive, no directory) naming an executable on the host's
 // search path, as written or in lower case.
 [[nodiscard]] bool OnHostSearchPath(const char* program);

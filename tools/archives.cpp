@@ -11,6 +11,7 @@
 #include "base/swap_file.h"
 #include "base/text.h"
 #include "fileops/framework.h"
+#include "fileops/overwrite_question.h"
 #include "panels/display.h"
 #include "panels/line_edit.h"
 #include "panels/panel.h"
@@ -140,6 +141,65 @@ bool PackRows(Archiver archiver, const char* archive, bool* driveError) {
   return textMode;
 }
 
+// Reads an unsigned decimal of at most `digits` digits (0: any) at *p, moving past it.
+bool Number(const char** p, int digits, uint64_t* out) {
+  uint64_t value = 0;
+  int read = 0;
+  while (**p >= '0' && **p <= '9' && (digits == 0 || read < digits)) {
+    if (value > (UINT64_MAX - 9) / 10) return false;
+    value = value * 10 + static_cast<uint64_t>(**p - '0');
+    ++*p;
+    ++read;
+  }
+  *out = value;
+  return read > 0 && (digits == 0 || read == digits);
+}
+
+bool Skip(const char** p, char c) {
+  if (**p != c) return false;
+  ++*p;
+  return true;
+}
+
+// "YYYY-MM-DD HH:MM" as a DOS date and time; years outside DOS's 1980-2107 are held at its ends.
+bool DateTime(const char** p, uint16_t* date, uint16_t* time) {
+  uint64_t y = 0, mo = 0, d = 0, h = 0, mi = 0;
+  if (!Number(p, 4, &y) || !Skip(p, '-') || !Number(p, 2, &mo) || !Skip(p, '-') || !Number(p, 2, &d) ||
+      !Skip(p, ' ') || !Number(p, 2, &h) || !Skip(p, ':') || !Number(p, 2, &mi)) {
+    return false;
+  }
+  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59) return false;
+  if (y < 1980) y = 1980, mo = 1, d = 1;
+  if (y > 2107) y = 2107, mo = 12, d = 31;
+  *date = static_cast<uint16_t>(((y - 1980) << 9) | (mo << 5) | d);
+  *time = static_cast<uint16_t>((h << 11) | (mi << 5));
+  return true;
+}
+
+// Which way one archive goes in: over what is there, around it, or not at all. Asked only when
+// the helper names a file it would replace; a helper that cannot tell keeps what is there.
+fileops::OverwriteAnswer ExtractAnswer(Archiver archiver, const char* name, const char* target) {
+  if (config::settings.ask_overwrite != 1) return fileops::OverwriteAnswer::kReplace;
+  Arguments& a = gArguments;
+  if (!ExistingArguments(name, target, &a)) return fileops::OverwriteAnswer::kSkip;
+  const int status = programs::StartAndWaitInto(ArchiverProgram(archiver, false), a.args, a.count,
+                                                swapfile::kPath);
+  static char report[kPathBytes + 64];
+  int32_t length = 0;
+  int handle = -1;
+  if (status == 0 && dos::Open(swapfile::kPath, dos::kOpenRead, &handle) == dos::kOk) {
+    (void)dos::Read(handle, report, static_cast<int>(sizeof report) - 1, &length);
+    dos::Close(handle);
+  }
+  external::DeleteSwapFile();
+  report[length < 0 ? 0 : length] = '\0';
+  static ExistingReport existing;
+  if (status != 0 || ParseExistingReport(report, &existing) != 1) return fileops::OverwriteAnswer::kSkip;
+  return fileops::AskOverwriteOf(existing.name,
+                                 fileops::FileFacts{existing.newSize, existing.newDate, existing.newTime},
+                                 fileops::FileFacts{existing.oldSize, existing.oldDate, existing.oldTime});
+}
+
 }  // namespace
 
 Archiver ListArchiver(const char* extension) {
@@ -189,32 +249,65 @@ bool ListCommandLine(Archiver archiver, const char* name, char* out, int32_t siz
   return true;
 }
 
-bool ExtractArguments(Archiver archiver, const char* name, const char* target, Arguments* out) {
+bool ExtractArguments(Archiver archiver, const char* name, const char* target, bool keepExisting,
+                      Arguments* out) {
   out->count = 0;
   switch (archiver) {
     case Archiver::kZip:
-      *out = Arguments{{"-d", "-o", name, target}, 4, {}};
+      *out = Arguments{{"-d", keepExisting ? "-n" : "-o", name, target}, 4, {}};
       return true;
     case Archiver::kArj:
-      *out = Arguments{{"x", "-v", "-y", name, target}, 5, {}};
+      if (keepExisting) {
+        *out = Arguments{{"x", "-v", "-n", "-y", name, target}, 6, {}};
+      } else {
+        *out = Arguments{{"x", "-v", "-y", name, target}, 5, {}};
+      }
       return true;
     case Archiver::kRar:
-      *out = Arguments{{"x", "-y", name, target}, 4, {}};
+      *out = Arguments{{"x", keepExisting ? "-o-" : "-y", name, target}, 4, {}};
       return true;
-    case Archiver::kLha:
+    case Archiver::kLha: {
       // The backslash goes on even after one that is there already.
       if (!Fits(out->built[0], kPathBytes, target) ||
           !text::AppendText(out->built[0], kPathBytes, "\\")) {
         return false;
       }
-      out->args[0] = "x";
-      out->args[1] = name;
-      out->args[2] = out->built[0];
-      out->count = 3;
+      int n = 0;
+      out->args[n++] = "x";
+      if (keepExisting) out->args[n++] = "-n";
+      out->args[n++] = name;
+      out->args[n++] = out->built[0];
+      out->count = n;
       return true;
+    }
     case Archiver::kNone: break;
   }
   return false;
+}
+
+bool ExistingArguments(const char* name, const char* target, Arguments* out) {
+  *out = Arguments{{"--existing", name, target}, 3, {}};
+  return name != nullptr && target != nullptr;
+}
+
+int ParseExistingReport(const char* text, ExistingReport* out) {
+  if (text[0] == '\0') return 0;
+  const char* p = text;
+  if (!Number(&p, 0, &out->newSize) || !Skip(&p, ' ') || !DateTime(&p, &out->newDate, &out->newTime) ||
+      !Skip(&p, ' ') || !Number(&p, 0, &out->oldSize) || !Skip(&p, ' ') ||
+      !DateTime(&p, &out->oldDate, &out->oldTime) || !Skip(&p, ' ')) {
+    return -1;
+  }
+  // The name runs to the end of the line.
+  const char* end = std::strchr(p, '\n');
+  const size_t length = end == nullptr ? std::strlen(p) : static_cast<size_t>(end - p);
+  if (length == 0) return -1;
+  char* name = out->name;
+  const size_t room = sizeof out->name - 1;
+  const size_t kept = length < room ? length : room;
+  std::memcpy(name, p, kept);
+  name[kept] = '\0';
+  return 1;
 }
 
 bool PackArguments(Archiver archiver, const char* archive, const char* entry, bool directory,
@@ -288,6 +381,7 @@ void ExtractCommand() {
   bool textMode = false;
   bool driveError = false;
   Arguments& a = gArguments;
+  fileops::ForgetOverwriteAnswers();
   for (int32_t i = 0; i < active.count; ++i) {
     if (active.entries[i].text[0] != panel::kSelectedFile) continue;
     char name[panel::kNameWidth];
@@ -299,7 +393,9 @@ void ExtractCommand() {
     const Archiver archiver = UsableArchiver(name);
     // The other panel without a usable directory has nowhere to put anything.
     if (archiver == Archiver::kNone || target[0] == ' ') continue;
-    if (!ExtractArguments(archiver, name, target, &a)) continue;
+    const fileops::OverwriteAnswer answer = ExtractAnswer(archiver, name, target);
+    if (answer == fileops::OverwriteAnswer::kStop) break;
+    if (!ExtractArguments(archiver, name, target, answer == fileops::OverwriteAnswer::kSkip, &a)) continue;
     if (!textMode) external::EnterTextMode();
     textMode = true;
     (void)Start(archiver, false, a);

@@ -37,8 +37,23 @@ struct Arguments {
   int count;
   char built[2][kPathBytes];
 };
+// Extracting name into target, replacing the files there or (keepExisting) leaving them be.
 [[nodiscard]] bool ExtractArguments(Archiver archiver, const char* name, const char* target,
-                                    Arguments* out);
+                                    bool keepExisting, Arguments* out);
+// The shipped helpers' question before extracting: which file of name would go over one in
+// target. The helper prints one line (see ExistingReport) or nothing.
+[[nodiscard]] bool ExistingArguments(const char* name, const char* target, Arguments* out);
+
+// "NEWSIZE YYYY-MM-DD HH:MM OLDSIZE YYYY-MM-DD HH:MM NAME": the archived file and the one there.
+struct ExistingReport {
+  uint64_t newSize;
+  uint16_t newDate, newTime;
+  uint64_t oldSize;
+  uint16_t oldDate, oldTime;
+  char name[kPathBytes];
+};
+// 1 for a report, 0 for an empty text (nothing would be replaced), -1 for anything else.
+[[nodiscard]] int ParseExistingReport(const char* text, ExistingReport* out);
 [[nodiscard]] bool PackArguments(Archiver archiver, const char* archive, const char* entry,
                                  bool directory, Arguments* out);
 

@@ -148,7 +148,8 @@ TEST_F(HostileNamesE2E, EveryCommandHandsTheNameAsOneArgument) {
       {"open by type", ".dat", "FILETYPES:\ndat=" + rec + "\n#\n", "dblclick 50 54\nframes 40\n", {}},
       {"list", ".zip", "PKUNZIP=\"" + rec + "\"\nFILETYPES:\nzip=LIST_ZIP\n#\n",
        std::string(kFirstRow) + kList + "frames 40\nkey Esc\nframes 5\n", {"-vb"}},
-      {"extract", ".zip", "PKUNZIP=\"" + rec + "\"\n", std::string(kFirstRow) + kExtract + "frames 40\n",
+      // (Without the question before extracting, whose helper run the recorder would hold up.)
+      {"extract", ".zip", "PKUNZIP=\"" + rec + "\"\nask_overwrite=0\n", std::string(kFirstRow) + kExtract + "frames 40\n",
        {"-d", "-o"}},
       {"pack", ".txt", "PKZIP=\"" + rec + "\"\n",
        std::string(kFirstRow) + kPack + "frames 5\ntype backup\nkey Enter\nframes 40\n",

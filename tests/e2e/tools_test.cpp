@@ -234,6 +234,67 @@ TEST_F(ToolsE2E, ExtractingZipArjAndLhaIntoTheOtherPanelWhichIsReadAgain) {
   EXPECT_TRUE(Has(run.out, "status:")) << run.out;
 }
 
+// Three archives (rows a.zip, b.arj, c.lzh) extracted into F:, where one file of each is there
+// already: one question an archive before its helper starts, the answer handed to the helper.
+TEST_F(ToolsE2E, ExtractingOverExistingFilesAsksOnceAnArchive) {
+  if (!Installed("zip") || !Installed("arj") || !Installed("lhasa") || !Installed("lsar")) GTEST_SKIP();
+  struct Case {
+    const char* name;
+    std::string answers;
+    const char* config;
+    bool replaced[3];  // keep.txt (zip), top.txt (arj), one.txt (lzh)
+    bool arrived[2];   // new.txt (zip), two.txt (lzh): files that replace nothing
+  };
+  const std::string y = "key y\nframes 40\n", n = "key n\nframes 40\n";
+  const Case cases[] = {
+      {"Y Y Y", y + y + y, "", {true, true, true}, {true, true}},
+      {"N N N", n + n + n, "", {false, false, false}, {true, true}},
+      {"A asks once", "key a\nframes 40\n", "", {true, true, true}, {true, true}},
+      {"S asks once", "key s\nframes 40\n", "", {false, false, false}, {true, true}},
+      {"N then Esc stops", n + "key Esc\nframes 40\n", "", {false, false, false}, {true, false}},
+      {"ask_overwrite=0", "", "ask_overwrite=0\n", {true, true, true}, {true, true}},
+  };
+  dir_.Write("left/keep.txt", "zip keep\n");
+  dir_.Write("left/new.txt", "zip new\n");
+  dir_.Write("left/top.txt", "arj top\n");
+  Shell("zip -q a.zip keep.txt new.txt && arj a -y b.arj top.txt && rm keep.txt new.txt top.txt");
+  dir_.Write("left/c.lzh", LhaArchive());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"keep.txt", "top.txt", "one.txt"}) dir_.Write(std::string("right/") + name, "old\n");
+    for (const char* name : {"new.txt", "two.txt"}) fs::remove(right_ + "/" + name);
+    const e2e::Run run = RunTools(c.config + kHelperConfig,
+                                  Select({0, 1, 2}) + kExtract + "frames 40\n" + c.answers + "frames 40\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Slurp(right_ + "/keep.txt"), c.replaced[0] ? "zip keep\n" : "old\n");
+    EXPECT_EQ(Slurp(right_ + "/top.txt"), c.replaced[1] ? "arj top\n" : "old\n");
+    EXPECT_EQ(Slurp(right_ + "/one.txt"), c.replaced[2] ? "first\n" : "old\n");
+    EXPECT_EQ(fs::exists(right_ + "/new.txt"), c.arrived[0]);
+    EXPECT_EQ(fs::exists(right_ + "/two.txt"), c.arrived[1]);
+    EXPECT_FALSE(fs::exists(dir_.path() + "/fswap.tmp"));
+  }
+}
+
+// The question names the archived file (with its directory) and shows both sizes.
+TEST_F(ToolsE2E, TheExtractQuestionShowsTheArchivedFileAndTheOneThere) {
+  if (!Installed("zip") || !Installed("lsar")) GTEST_SKIP();
+  fs::create_directories(left_ + "/Sub dir");
+  dir_.Write("left/Sub dir/deep name.txt", "0123456789");
+  Shell("zip -q -r a.zip 'Sub dir' && rm -r 'Sub dir'");
+  fs::create_directories(right_ + "/Sub dir");
+  dir_.Write("right/Sub dir/deep name.txt", "old b");
+  const e2e::Run run = RunTools(kHelperConfig, Select({0}) + kExtract + "frames 40\n" +
+                                                   "text 222 212 22\ntext 222 234 16\ntext 222 252 16\n"
+                                                   "key Esc\nframes 20\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  const auto name = std::find(lines.begin(), lines.end(), "Sub dir/deep name.txt");
+  ASSERT_GE(std::distance(name, lines.end()), 3) << run.out;
+  EXPECT_EQ(name[1], "New:          10");
+  EXPECT_EQ(name[2], "Old:           5");
+  EXPECT_EQ(Slurp(right_ + "/Sub dir/deep name.txt"), "old b");
+}
+
 TEST_F(ToolsE2E, PackHandsItsArgumentsToTheArchiver) {
   Recorder("pkzip");
   fs::create_directories(left_ + "/DOCS");

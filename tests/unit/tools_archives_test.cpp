@@ -85,20 +85,60 @@ TEST_F(ArchivesTest, AListLineThatDoesNotFitIsRefused) {
 
 TEST_F(ArchivesTest, ExtractArgumentsOfEveryArchiver) {
   archives::Arguments a{};
-  ASSERT_TRUE(archives::ExtractArguments(Archiver::kZip, "d.zip", "C:\\TMP", &a));
+  ASSERT_TRUE(archives::ExtractArguments(Archiver::kZip, "d.zip", "C:\\TMP", false, &a));
   EXPECT_EQ(Args(a), (std::vector<std::string>{"-d", "-o", "d.zip", "C:\\TMP"}));
-  ASSERT_TRUE(archives::ExtractArguments(Archiver::kArj, "d.arj", "C:\\TMP", &a));
+  ASSERT_TRUE(archives::ExtractArguments(Archiver::kArj, "d.arj", "C:\\TMP", false, &a));
   EXPECT_EQ(Args(a), (std::vector<std::string>{"x", "-v", "-y", "d.arj", "C:\\TMP"}));
-  ASSERT_TRUE(archives::ExtractArguments(Archiver::kRar, "d.rar", "C:\\TMP", &a));
+  ASSERT_TRUE(archives::ExtractArguments(Archiver::kRar, "d.rar", "C:\\TMP", false, &a));
   EXPECT_EQ(Args(a), (std::vector<std::string>{"x", "-y", "d.rar", "C:\\TMP"}));
   // LHA gets a backslash after the target, even after the root's own.
-  ASSERT_TRUE(archives::ExtractArguments(Archiver::kLha, "d.lzh", "C:\\TMP", &a));
+  ASSERT_TRUE(archives::ExtractArguments(Archiver::kLha, "d.lzh", "C:\\TMP", false, &a));
   EXPECT_EQ(Args(a), (std::vector<std::string>{"x", "d.lzh", "C:\\TMP\\"}));
-  ASSERT_TRUE(archives::ExtractArguments(Archiver::kLha, "d.lzh", "C:\\", &a));
+  ASSERT_TRUE(archives::ExtractArguments(Archiver::kLha, "d.lzh", "C:\\", false, &a));
   EXPECT_EQ(Args(a), (std::vector<std::string>{"x", "d.lzh", "C:\\\\"}));
-  EXPECT_FALSE(archives::ExtractArguments(Archiver::kNone, "d.zip", "C:\\", &a));
+  EXPECT_FALSE(archives::ExtractArguments(Archiver::kNone, "d.zip", "C:\\", false, &a));
   const std::string longTarget = "C:\\" + std::string(archives::kPathBytes - 4, 'T');
-  EXPECT_FALSE(archives::ExtractArguments(Archiver::kLha, "d.lzh", longTarget.c_str(), &a));
+  EXPECT_FALSE(archives::ExtractArguments(Archiver::kLha, "d.lzh", longTarget.c_str(), false, &a));
+}
+
+TEST_F(ArchivesTest, ExtractArgumentsThatKeepWhatIsThere) {
+  archives::Arguments a{};
+  const struct {
+    Archiver archiver;
+    const char* name;
+    std::vector<std::string> args;
+  } cases[] = {
+      {Archiver::kZip, "d.zip", {"-d", "-n", "d.zip", "C:\\TMP"}},
+      {Archiver::kArj, "d.arj", {"x", "-v", "-n", "-y", "d.arj", "C:\\TMP"}},
+      {Archiver::kRar, "d.rar", {"x", "-o-", "d.rar", "C:\\TMP"}},
+      {Archiver::kLha, "d.lzh", {"x", "-n", "d.lzh", "C:\\TMP\\"}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(archives::ExtractArguments(c.archiver, c.name, "C:\\TMP", true, &a)) << c.name;
+    EXPECT_EQ(Args(a), c.args) << c.name;
+  }
+}
+
+TEST_F(ArchivesTest, ExistingReportIsReadOrRefused) {
+  archives::ExistingReport r{};
+  ASSERT_EQ(archives::ParseExistingReport("5 2026-12-13 07:09 6 1979-03-01 23:59 SUB dir/deep file.txt\n", &r), 1);
+  EXPECT_EQ(r.newSize, 5u);
+  EXPECT_EQ(r.newDate, ((2026 - 1980) << 9) | (12 << 5) | 13);
+  EXPECT_EQ(r.newTime, (7 << 11) | (9 << 5));
+  EXPECT_EQ(r.oldSize, 6u);
+  EXPECT_EQ(r.oldDate, (0 << 9) | (1 << 5) | 1);  // before 1980: DOS's first day
+  EXPECT_EQ(r.oldTime, (23 << 11) | (59 << 5));
+  EXPECT_STREQ(r.name, "SUB dir/deep file.txt");
+  EXPECT_EQ(archives::ParseExistingReport("", &r), 0);
+  for (const char* bad : {"5 2026-12-13 07:09 6 2026-12-13 07:09 \n", "5 2026-13-13 07:09 6 2026-12-13 07:09 x",
+                          "5 2026-12-13 7:09 6 2026-12-13 07:09 x", "lsar: not found", "99999999999999999999 x",
+                          "5 2026-12-13 07:09 6"}) {
+    EXPECT_EQ(archives::ParseExistingReport(bad, &r), -1) << bad;
+  }
+  // A name longer than the record is cut, never overrun.
+  const std::string line = "1 2020-01-01 00:00 2 2020-01-01 00:00 " + std::string(archives::kPathBytes + 50, 'n');
+  ASSERT_EQ(archives::ParseExistingReport(line.c_str(), &r), 1);
+  EXPECT_EQ(std::string(r.name).size(), static_cast<size_t>(archives::kPathBytes - 1));
 }
 
 TEST_F(ArchivesTest, PackArgumentsForFilesAndDirectories) {
