@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -159,6 +160,9 @@ struct KeyCase {
   std::vector<std::string> absent;   // and not there
 };
 
+// A failing case is named by its key.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 class Keys : public InputE2E, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(Keys, EachKeyRunsItsButtonsCommand) {
@@ -231,6 +235,13 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"F7 in a panel without rows",
                 Drive(1, 'G') + "key F7\nframes 5\ntype NEWDIR\nkey Enter\nframes 30\n", {}, {},
                 {"/g/NEWDIR"}},
+        // The right panel shows E:\SUB, which the left one then deletes; the target is tested
+        // again after the panels have been activated.
+        KeyCase{"F5 without a target",
+                Drive(2, 'E') + "dblclick 400 54\nframes 10\n" + Drive(1, 'E') + Row(0) +
+                    "key F8\nframes 10\n" + e2e::kAccept + "frames 20\n" + Row(0) +
+                    "key Tab\nframes 5\nkey Tab\nframes 5\nkey F5\nframes 20\nstatus\n",
+                {"status:"}, {"/e/f00.txt"}, {"/e/SUB"}},
         KeyCase{"F4 in a panel without rows", Drive(1, 'G') + "key F4\nframes 30\n", {}, {},
                 {"/edit.args"}},
         KeyCase{"Backspace in a root", "key Backspace\nframes 10\ntext 7 21 5\n" + kTop,
