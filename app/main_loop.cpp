@@ -61,6 +61,7 @@ enum Gate : uint8_t { kE = 1, kS = 2, kT = 4 };
 
 // Commands only keys give: ids past the screen's regions, dispatched and gated as buttons are.
 enum KeyOnlyId : int32_t { kRowUp = 100, kRowDown, kPageUp, kPageDown, kParent };
+static_assert(int32_t{kRowUp} > int32_t{kAbout} && int32_t{kParent} < kEnd, "not a region's id");
 constexpr int32_t kWheelRows = 3;  // rows a notch of the wheel moves a list
 
 // Commands of the dispatch table; the close box has none (the end test of the pass ends the loop).
@@ -216,9 +217,9 @@ struct KeyCommand {
 };
 
 constexpr KeyCommand kKeyCommands[] = {
-    {0x48, true, kRowUp, kRowUp},           {0x50, true, kRowDown, kRowDown},
-    {0x49, true, kPageUp, kPageUp},         {0x51, true, kPageDown, kPageDown},
-    {0x47, true, kLeftTop, kRightTop},      {0x4F, true, kLeftEnd, kRightEnd},
+    {0x48, true, kRowUp, kRowUp},           {0x50, true, kRowDown, kRowDown},    // Up, Down
+    {0x49, true, kPageUp, kPageUp},         {0x51, true, kPageDown, kPageDown},  // PgUp, PgDn
+    {0x47, true, kLeftTop, kRightTop},      {0x4F, true, kLeftEnd, kRightEnd},   // Home, End
     {'\t', false, kRightPathBar, kLeftPathBar}, {'\b', false, kParent, kParent},
     {0x3D, true, kRead, kRead},             {0x3E, true, kEditText, kEditText},  // F3, F4
     {0x3F, true, kCopy, kCopy},             {0x40, true, kMove, kMove},          // F5, F6
