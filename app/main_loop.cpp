@@ -29,6 +29,7 @@
 #include "tools/archives.h"
 #include "tools/disk_utils.h"
 #include "tools/editors.h"
+#include "tools/open_by_type.h"
 #include "tools/options.h"
 #include "tools/shell_run.h"
 #include "ui/viewer.h"
@@ -57,6 +58,11 @@ LoopState gLoop;
 PassFlags gPassFlags;  // the gates of the pass in progress, for the list clicks
 
 enum Gate : uint8_t { kE = 1, kS = 2, kT = 4 };
+
+// Commands only keys give: ids past the screen's regions, dispatched and gated as buttons are.
+enum KeyOnlyId : int32_t { kRowUp = 100, kRowDown, kPageUp, kPageDown, kParent };
+static_assert(int32_t{kRowUp} > int32_t{kAbout} && int32_t{kParent} < kEnd, "not a region's id");
+constexpr int32_t kWheelRows = 3;  // rows a notch of the wheel moves a list
 
 // Commands of the dispatch table; the close box has none (the end test of the pass ends the loop).
 using Command = void (*)(int32_t id);
@@ -117,6 +123,12 @@ void PanelCommand(int32_t id) {
     case kLeftEnd: scrollbar::ScrollToEnd(1); break;
     case kRightTop: scrollbar::ScrollToTop(2); break;
     case kRightEnd: scrollbar::ScrollToEnd(2); break;
+    case kRowUp: scrollbar::ScrollBy(active, -1); break;
+    case kRowDown: scrollbar::ScrollBy(active, 1); break;
+    case kPageUp: scrollbar::ScrollBy(active, -panel::kVisibleRows); break;
+    case kPageDown: scrollbar::ScrollBy(active, panel::kVisibleRows); break;
+    // The same as a double click on the ".." row, which is why the list click's gate is its own.
+    case kParent: openbytype::OpenParent(active); break;
     case kLeftPathBar: display::ActivatePanel(1); break;
     case kRightPathBar: display::ActivatePanel(2); break;
     case kLeftList:
@@ -192,7 +204,48 @@ constexpr Dispatch kDispatch[] = {
     {kLeftScrollBar, PanelCommand, 0}, {kRightScrollBar, PanelCommand, 0},
     {kInvert, PanelCommand, kE},    {kPattern, PanelCommand, kE}, {kCloneRight, PanelCommand, 0},
     {kCloneLeft, PanelCommand, 0},  {kAbout, AboutBox, 0},
+    {kRowUp, PanelCommand, kE},     {kRowDown, PanelCommand, kE}, {kPageUp, PanelCommand, kE},
+    {kPageDown, PanelCommand, kE},  {kParent, PanelCommand, kE},
 };
+
+// The keys of the main screen, each standing for a button (or a key-only command): the command
+// while the left panel is active and while the right one is.
+struct KeyCommand {
+  int32_t key;  // the character, or for an extended key its scan code
+  bool extended;
+  int32_t left, right;
+};
+
+constexpr KeyCommand kKeyCommands[] = {
+    {0x48, true, kRowUp, kRowUp},           {0x50, true, kRowDown, kRowDown},    // Up, Down
+    {0x49, true, kPageUp, kPageUp},         {0x51, true, kPageDown, kPageDown},  // PgUp, PgDn
+    {0x47, true, kLeftTop, kRightTop},      {0x4F, true, kLeftEnd, kRightEnd},   // Home, End
+    {'\t', false, kRightPathBar, kLeftPathBar}, {'\b', false, kParent, kParent},
+    {0x3D, true, kRead, kRead},             {0x3E, true, kEditText, kEditText},  // F3, F4
+    {0x3F, true, kCopy, kCopy},             {0x40, true, kMove, kMove},          // F5, F6
+    {0x41, true, kMakeDir, kMakeDir},       {0x42, true, kDelete, kDelete},      // F7, F8
+    {0x44, true, kExit, kExit},                                                  // F10
+    {0x12, false, kRefreshLeft, kRefreshRight},                                  // Ctrl+R
+    {'+', false, kSelectAll, kSelectAll},   {'-', false, kSelectNone, kSelectNone},
+    {'*', false, kInvert, kInvert},         {'/', false, kPattern, kPattern},
+};
+
+// The command a key stands for, or kNone.
+int32_t KeyCommandOf(int32_t key, bool extended) {
+  for (const KeyCommand& k : kKeyCommands) {
+    if (k.key == key && k.extended == extended) return panel::Active() == 2 ? k.right : k.left;
+  }
+  return kNone;
+}
+
+// The wheel turned over a panel's list, its scroll bar or its jump buttons: that panel's list
+// moves, whichever panel is active.
+void WheelOver(int32_t id, int32_t notches) {
+  int number = 0;
+  if (id == kLeftList || id == kLeftScrollBar || id == kLeftTop || id == kLeftEnd) number = 1;
+  if (id == kRightList || id == kRightScrollBar || id == kRightTop || id == kRightEnd) number = 2;
+  if (number != 0) scrollbar::ScrollBy(number, notches * kWheelRows);
+}
 
 void Call(int32_t id, const PassFlags& flags) {
   for (const Dispatch& d : kDispatch) {
@@ -280,15 +333,25 @@ void Run() {
     const mouse::Input& input = mouse::State();
     // The mouse.
     mouse::PollMouse();
-    // A waiting key: only "r" and "R" mean something here.
+    // A waiting key: a key of the table stands for its button; "r" and "R" (and any extended
+    // key whose scan code reads as one, such as Insert's) draw everything again.
+    int32_t keyCommand = kNone;
     if (keyboard::KeyWaiting()) {
-      const int key = keyboard::ReadKey();
-      if (key == 'r' || key == 'R') FullRedraw();
+      int key = keyboard::ReadKey();
+      const bool extended = key == 0;
+      if (extended) key = keyboard::ReadKey();
+      keyCommand = KeyCommandOf(key, extended);
+      if (keyCommand == kNone && (key == 'r' || key == 'R')) FullRedraw();
     }
     // The region under the pointer.
     const int32_t id = HitTest(ScreenTable(), input.x, input.y);
-    // Right or left button alone.
-    if (input.buttons == 2 || input.buttons == 1) {
+    // The wheel over a panel.
+    if (input.wheel != 0) WheelOver(id, input.wheel);
+    // A key's command runs as a left click on its button would; otherwise right or left button
+    // alone.
+    if (keyCommand != kNone) {
+      ButtonPass(keyCommand, 1);
+    } else if (input.buttons == 2 || input.buttons == 1) {
       ButtonPass(id, input.buttons);
     }
     // The double-click countdown.

@@ -142,6 +142,11 @@ void DriveDialog(int origin) {
     modal::Pass();
     const mouse::Input& input = mouse::State();
     const int32_t id = hittable::HitTest(kDialogTable, input.x, input.y);
+    // The wheel turns the spinner a drive a notch, up as its up arrow; the arrows' faces stay.
+    if (const int32_t turned = std::clamp(position - input.wheel, 1, count); turned != position) {
+      position = turned;
+      ShowDrive(position);
+    }
     if (keyboard::KeyWaiting()) {
       const int key = ascii::UpperKey(keyboard::ReadWholeKey());
       if (key == 0) continue;  // an extended key

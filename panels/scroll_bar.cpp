@@ -201,4 +201,14 @@ void ScrollToTop(int number) { Jump(number, false); }
 
 void ScrollToEnd(int number) { Jump(number, true); }
 
+void ScrollBy(int number, int32_t rows) {
+  panel::Panel& p = panel::Edit(number);
+  const int32_t top = LimitTop(p.top + rows, p.count);
+  if (top == p.top) return;
+  p.top = top;
+  mouse::HideCursor();
+  DrawList(number);
+  DrawBarAtTop(number);
+}
+
 }  // namespace scrollbar

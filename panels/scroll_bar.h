@@ -38,5 +38,8 @@ void DragScrollBar(int number);
 // The jump buttons: first page, last page.
 void ScrollToTop(int number);
 void ScrollToEnd(int number);
+// The wheel and the cursor keys: the list moved by rows (negative: towards the first entry),
+// within the jump buttons' limits; list and bar drawn again only when the top changed.
+void ScrollBy(int number, int32_t rows);
 
 }  // namespace scrollbar

@@ -33,7 +33,7 @@ constexpr int kDefaultWaitFrames = 2000;
 constexpr int kQuitFrameLimit = 100000;
 
 enum class Op { kFrames, kMouse, kPress, kRelease, kKey, kKeyAtPeek, kScreenshot, kStatus, kText,
-                kConsole, kExpectStatus, kWaitStatus, kQuit };
+                kConsole, kExpectStatus, kWaitStatus, kQuit, kWheel };
 
 struct Command {
   Op op;
@@ -172,6 +172,13 @@ std::string Click(const Line& line) {
   return "";
 }
 
+std::string Wheel(const Line& line) {
+  int v[1] = {};
+  if (!ParseInts(line.words, 1, v)) return "wheel needs a count of notches";
+  line.Add(Op::kWheel, v[0]);
+  return "";
+}
+
 std::string Key(const Line& line) {
   std::string name;
   line.words >> name;
@@ -257,7 +264,8 @@ constexpr ScriptCommand kCommands[] = {
     {"release", "", "let the buttons go", Plain<Op::kRelease>},
     {"click", "X Y [right]", "click there (3 frames down, 3 up)", Click},
     {"dblclick", "X Y", "click there twice", Click},
-    {"key", "NAME", "press a key (Esc, Enter, F1, KP_Up, a character...)", Key},
+    {"wheel", "N", "turn the mouse wheel N notches (negative: up)", Wheel},
+    {"key", "NAME", "press a key (Esc, Enter, F1, KP_Up, Ctrl+R, a character...)", Key},
     {"key-at-peek", "N NAME", "the key arrives at the program's N'th look at the keyboard",
      KeyAtPeek},
     {"type", "TEXT", "type the rest of the line", Type},
@@ -340,6 +348,9 @@ void Execute(const Command& c) {
       break;
     case Op::kRelease:
       mousedrv::HostButtons(0);
+      break;
+    case Op::kWheel:
+      mousedrv::HostWheel(c.a);
       break;
     case Op::kKey:
       gRunner.pendingKeys.push_back(static_cast<uint16_t>(c.a));

@@ -49,6 +49,11 @@ bool ByName(const char* name, uint16_t* code) {
     }
   }
   if (name[0] != '\0' && name[1] == '\0') return ForCharacter(static_cast<uint8_t>(name[0]), code);
+  // "Ctrl+R": the control character alone, as the window gives it.
+  if (std::strncmp(name, "Ctrl+", 5) == 0 && name[5] >= 'A' && name[5] <= 'Z' && name[6] == '\0') {
+    *code = static_cast<uint16_t>(name[5] - 'A' + 1);
+    return true;
+  }
   return false;
 }
 

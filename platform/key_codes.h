@@ -6,8 +6,8 @@
 namespace keycodes {
 
 // Esc Enter Backspace Tab Space Up Down Left Right PgUp PgDn Home End Insert Delete F1..F12,
-// KP_Up KP_Down KP_Left KP_Right KP_PgUp KP_PgDn KP_Home KP_End KP_Insert KP_Delete, or one
-// printable character. False for an unknown name.
+// KP_Up KP_Down KP_Left KP_Right KP_PgUp KP_PgDn KP_Home KP_End KP_Insert KP_Delete, Ctrl+A to
+// Ctrl+Z, or one printable character. False for an unknown name.
 [[nodiscard]] bool ByName(const char* name, uint16_t* code);
 // A host key that types no character, by its USB HID usage (what SDL calls a scan code): Esc,
 // Enter, Backspace, Tab, the cursor block, F1..F12, and the keypad's keys while NumLock is off

@@ -29,6 +29,8 @@ struct Driver {
   int seen = 0;      // as the last read (function 0003h) reported them
   int pressed = 0;   // pressed since the last read, not yet reported
   int released = 0;  // released since the last read
+  bool wheelOn = false;  // function 0011h asked since the last reset
+  int wheel = 0;         // notches since the last read, -128..127
   int xMin = 0, xMax = 639, yMin = 0, yMax = 199;
   int ratioX = 8, ratioY = 16;
   int sensX = 50, sensY = 50, threshold = 50;
@@ -73,7 +75,17 @@ int Buttons(int* x, int* y) {
   d.pressed = d.seen & d.released & d.buttons;
   d.released = 0;
   d.seen = report;
-  return report;
+  if (!d.wheelOn) return report;
+  const int wheel = d.wheel;
+  d.wheel = 0;
+  return report | ((wheel & 0xFF) << 8);
+}
+
+int CheckWheel() {
+  if (machine::Config().mouse == 0) return 0;
+  std::lock_guard<std::mutex> lock(gMutex);
+  gDriver.wheelOn = true;
+  return kWheelSignature;
 }
 
 void SetPosition(int x, int y) {
@@ -165,6 +177,12 @@ void HostButtons(int buttons) {
   gDriver.pressed |= buttons & ~gDriver.buttons;
   gDriver.released |= gDriver.buttons & ~buttons;
   gDriver.buttons = buttons;
+}
+
+void HostWheel(int notches) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  if (!gDriver.wheelOn) return;  // nobody asked: nothing piles up for a later program
+  gDriver.wheel = std::clamp(gDriver.wheel + std::clamp(notches, -128, 127), -128, 127);
 }
 
 Snapshot State() {

@@ -143,7 +143,17 @@ const char* HelpText() {
          "                      winb=0|1 mouse=0|1 dos=N lfn=0|1\n"
          "                      crash_at=N (tests: killed at the N'th host file call;\n"
          "                      0: never, the number of such calls printed at the end)\n"
-         "  --help, --version\n";
+         "  --help, --version\n"
+         "\n"
+         "Keys in the main screen (each does what its button does):\n"
+         "  Up Down PgUp PgDn   scroll the active panel; Home End: its first / last page\n"
+         "  Tab                 make the other panel active\n"
+         "  Backspace           go to the parent directory\n"
+         "  F3 READ  F4 EDIT TEXT  F5 COPY  F6 MOVE  F7 MAKE DIR  F8 DELETE  F10 EXIT\n"
+         "  Ctrl+R              REFRESH the active panel\n"
+         "  + - * /             ALL, NONE, INV., PAT.\n"
+         "  r, R, Insert        redraw everything\n"
+         "The mouse wheel scrolls the panel under the pointer, the viewer and the drive list.\n";
 }
 
 }  // namespace hostoptions

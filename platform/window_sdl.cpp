@@ -282,6 +282,13 @@ void Handle(Window* w, const SDL_Event& e) {
       w->buttons &= ~ButtonBit(e.button.button);
       mousedrv::HostButtons(w->buttons);
       break;
+    case SDL_MOUSEWHEEL: {
+      // SDL counts away from the user as positive; the driver counts it as negative.
+      const bool flipped = e.wheel.direction == static_cast<Uint32>(SDL_MOUSEWHEEL_FLIPPED);
+      const int notches = flipped ? e.wheel.y : -e.wheel.y;
+      if (!(w->captured && !w->grabbing) && notches != 0) mousedrv::HostWheel(notches);
+      break;
+    }
     case SDL_KEYDOWN:
       KeyDown(w, e.key);
       break;

@@ -21,7 +21,7 @@ struct Cursor {
   int savedSensitivityX = 50, savedSensitivityY = 50;
 };
 
-Input gInput{0, 0, 0};
+Input gInput{0, 0, 0, 0};
 Cursor gCursor;
 
 }  // namespace
@@ -33,7 +33,7 @@ void MovePointerTo(int32_t x, int32_t y) {
   gInput.y = y;
 }
 
-void ResetInput() { gInput = Input{0, 0, 0}; }
+void ResetInput() { gInput = Input{0, 0, 0, 0}; }
 
 bool AllocateCursorSave() {
   gCursor.save = new (std::nothrow) uint8_t[kCursorSaveBytes];
@@ -56,7 +56,7 @@ void ResetCursor() {
   gCursor.hidden = 1;
 }
 
-void PollMouse(int32_t* x, int32_t* y, int32_t* buttons) {
+void PollMouse(int32_t* x, int32_t* y, int32_t* buttons, int32_t* wheel) {
   int16_t cx = 0, dx = 0;
   mousedrv::ReadMotion(&cx, &dx);
   // Division truncates toward zero: one or two mickeys between two polls move nothing.
@@ -66,16 +66,19 @@ void PollMouse(int32_t* x, int32_t* y, int32_t* buttons) {
   if (*x > 639) *x = 639;
   if (*y < 0) *y = 0;
   if (*x < 0) *x = 0;
-  *buttons = static_cast<int16_t>(mousedrv::Buttons());
+  const int bx = mousedrv::Buttons();
+  *buttons = mousedrv::ButtonBits(bx);
+  if (wheel != nullptr) *wheel = mousedrv::WheelCount(bx);
 }
 
-void PollMouse() { PollMouse(&gInput.x, &gInput.y, &gInput.buttons); }
+void PollMouse() { PollMouse(&gInput.x, &gInput.y, &gInput.buttons, &gInput.wheel); }
 
 void SetupMouse(int32_t xspeed, int32_t yspeed) {
   mousedrv::SetSensitivity(xspeed, yspeed, 50);
   mousedrv::SetHorizontalRange(0, 639);
   mousedrv::SetVerticalRange(0, 479);
   mousedrv::SetMickeyRatio(16, 16);
+  (void)mousedrv::CheckWheel();
 }
 
 void RestoreMouse() {

@@ -9,6 +9,7 @@ namespace mouse {
 struct Input {
   int32_t x, y;        // pointer position, 0..639 and 0..479
   int32_t buttons;     // 1 left, 2 right, 3 both, 0 none
+  int32_t wheel;       // notches the wheel turned since the poll before (negative: up)
 };
 [[nodiscard]] const Input& State();
 // Puts the pointer at (x, y) (the full redraw: the corner); the buttons stay as last polled.
@@ -27,8 +28,9 @@ void KeepDriverSensitivity(int horizontal, int vertical);
 // UpdateCursor restores nothing.
 void ResetCursor();
 
-void PollMouse(int32_t* x, int32_t* y, int32_t* buttons);
+void PollMouse(int32_t* x, int32_t* y, int32_t* buttons, int32_t* wheel = nullptr);
 void PollMouse();  // on the shared state
+// Also turns on the driver's wheel count (every poll then takes the notches turned since).
 void SetupMouse(int32_t xspeed, int32_t yspeed);
 void RestoreMouse();
 void HideCursor();

@@ -89,6 +89,20 @@ const char* LookupFileType(const char* extension) {
   return nullptr;
 }
 
+void OpenParent(int panelNumber) {
+  if (panelNumber != 1 && panelNumber != 2) return;
+  const panel::Panel& p = panel::Get(panelNumber);
+  for (int32_t i = 0; i < p.count && i < panel::Rows(); ++i) {
+    char name[panel::kNameWidth];
+    panel::RowName(p.entries[i], name);
+    if (p.entries[i].text[0] == panel::kDot && std::strcmp(name, "..") == 0) {
+      mouse::HideCursor();
+      EnterDirectory(panelNumber, name);
+      return;
+    }
+  }
+}
+
 void OpenByType(int panelNumber, int32_t row) {
   // The entry under the row.
   mouse::HideCursor();

@@ -296,6 +296,18 @@ constexpr ScrollAction kScrollActions[] = {
     {kLast, 0x4FE0, 1, false, CanGoDown, MoveLast},
 };
 
+// The wheel: three lines a notch within the line buttons' limits, their faces left alone.
+constexpr int32_t kWheelLines = 3;
+Redraw Wheel(int32_t notches) {
+  const int32_t last = gView.n > kPageLines ? gView.n - kPageLines : 0;
+  int32_t top = gView.top + notches * kWheelLines;
+  if (top > last) top = last;
+  if (top < 0) top = 0;
+  if (top == gView.top) return Redraw::kNone;
+  gView.top = top;
+  return Redraw::kPage;
+}
+
 // What a pass acts on: the region under the pointer and the buttons down, or what a key stands
 // for.
 struct PassInput {
@@ -384,7 +396,8 @@ int32_t RunLoop() {
       modal::WaitNoButtons();
       return Finish(kClosedByCloseBox);
     }
-    ShowPass(in, Scroll(in));
+    const Redraw redraw = Scroll(in);
+    ShowPass(in, redraw != Redraw::kNone ? redraw : Wheel(mouse::State().wheel));
   }
 }
 

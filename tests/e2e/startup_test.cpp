@@ -242,7 +242,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"--machine crash_at=-1", "frames 1\n", "crash_at takes a number from 0"},
                       UsageCase{"", "frames 1\njump 3\n", "script.txt:2: unknown command 'jump'"},
                       UsageCase{"", "key Hyper\n", "unknown key 'Hyper'"},
-                      UsageCase{"", "mouse 1\n", "mouse needs X Y"}),
+                      UsageCase{"", "mouse 1\n", "mouse needs X Y"},
+                      UsageCase{"", "wheel up\n", "wheel needs a count of notches"},
+                      UsageCase{"", "key Ctrl+r\n", "unknown key 'Ctrl+r'"}),
     [](const auto& param) { return std::to_string(param.index); });
 
 TEST(Script, FailedExpectationStopsWithThree) {

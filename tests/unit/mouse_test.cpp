@@ -107,6 +107,65 @@ TEST_F(MouseTest, ButtonsAreTheDriversWord) {
   EXPECT_EQ(mouse::State().buttons, 0);
 }
 
+// The wheel count rides in the high byte of the button word once the wheel check has been
+// made: notches since the last read, signed, held at the 8-bit limits, cleared by the read.
+TEST_F(MouseTest, TheWheelCountIsReportedOnceAfterTheCheck) {
+  constexpr int kRead = 1000;
+  struct Case {
+    const char* name;
+    std::vector<int> steps;  // host notches, or kRead
+    std::vector<int> reads;  // the wheel count of each read
+  };
+  const Case cases[] = {
+      {"nothing turned", {kRead}, {0}},
+      {"one notch down, read twice", {1, kRead, kRead}, {1, 0}},
+      {"notches up and down add up", {-3, 1, kRead}, {-2}},
+      {"held at the limits", {100, 100, kRead, -100, -100, kRead}, {127, -128}},
+      {"one huge turn", {-100000, kRead}, {-128}},
+  };
+  EXPECT_EQ(mousedrv::CheckWheel(), mousedrv::kWheelSignature);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    (void)mousedrv::Buttons();
+    mousedrv::HostButtons(1);
+    std::vector<int> reads;
+    for (int step : c.steps) {
+      if (step != kRead) {
+        mousedrv::HostWheel(step);
+        continue;
+      }
+      const int bx = mousedrv::Buttons();
+      EXPECT_EQ(mousedrv::ButtonBits(bx), 1);  // the buttons are untouched by the count
+      reads.push_back(mousedrv::WheelCount(bx));
+    }
+    EXPECT_EQ(reads, c.reads);
+    mousedrv::HostButtons(0);
+  }
+}
+
+TEST_F(MouseTest, WithoutTheCheckTheHighByteStaysClear) {
+  mousedrv::HostWheel(-2);
+  EXPECT_EQ(mousedrv::Buttons(), 0);
+  // A reset turns the count off again and forgets what was waiting.
+  ASSERT_EQ(mousedrv::CheckWheel(), mousedrv::kWheelSignature);
+  mousedrv::HostWheel(5);
+  ASSERT_EQ(mousedrv::Reset(), -1);
+  mousedrv::HostWheel(1);
+  EXPECT_EQ(mousedrv::Buttons(), 0);
+  EXPECT_EQ(mousedrv::CheckWheel(), mousedrv::kWheelSignature);
+  EXPECT_EQ(mousedrv::Buttons(), 0);
+}
+
+TEST_F(MouseTest, APollTakesTheNotchesOnceSetupHasTurnedTheWheelOn) {
+  mouse::SetupMouse(50, 50);
+  mousedrv::HostWheel(-2);
+  mouse::PollMouse();
+  EXPECT_EQ(mouse::State().wheel, -2);
+  EXPECT_EQ(mouse::State().buttons, 0);
+  mouse::PollMouse();
+  EXPECT_EQ(mouse::State().wheel, 0);
+}
+
 TEST_F(MouseTest, SetupAndRestoreGiveTheDriverItsSettings) {
   mouse::KeepDriverSensitivity(40, 45);
   mouse::SetupMouse(102, 90);
