@@ -583,6 +583,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, OptionsOwnCopy, ::testing::Bool(), [](const auto
   return param.param ? "ExistingFile" : "FirstCopy";
 });
 
+TEST_F(ToolsE2E, OptionsWithoutRoomForTheOwnCopyEditsNothing) {
+  // A file stands where the configuration home should be.
+  dir_.Write(".config", "not a directory");
+  Recorder("edit");
+  const e2e::Run run = RunTools("TEXT_EDIT=\"Z:\\EDIT\"\n", std::string(kOptions) + "frames 10\nstatus\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.out, "status: Can't make your own copy of ZEPHANOR.CFG!")) << run.out;
+  EXPECT_FALSE(fs::exists(dir_.path() + "/edit.args"));
+  EXPECT_EQ(Slurp(dir_.path() + "/.config"), "not a directory");
+}
+
 // --- Format, relabel, drive information -----------------------------------------------------
 
 TEST_F(ToolsE2E, FormatEmptiesARemovableDriveAndLabelsIt) {
