@@ -16,6 +16,7 @@
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/options.h"
+#include "platform/user_config.h"
 #include "platform/video.h"
 
 namespace {
@@ -81,6 +82,11 @@ int main(int argc, char** argv) {
                      sizeof reason) != 0) {
     std::fprintf(stderr, "zephanor: cannot set up the drives: %s\n", reason);
     return kExitHostFailure;
+  }
+  // The user's own configuration, when they have one, stands in for the shipped file.
+  char userFile[PATH_MAX];
+  if (userconfig::FileFor(std::getenv("XDG_CONFIG_HOME"), home, userFile, sizeof userFile) == 0) {
+    userconfig::Use(userFile);
   }
   consolefont::Load();
 

@@ -1,7 +1,8 @@
 #pragma once
 // The configuration: zephanor.cfg beside the executable, read at start-up and after OPTIONS, and
 // the Settings record every other module consults. Messages of the reading go to standard output
-// (the text screen); the program never writes the file.
+// (the text screen); the program never writes the file. (The host lets the same name lead to the
+// user's own copy when there is one.)
 #include <cstdint>
 
 namespace config {

@@ -4,6 +4,8 @@
 # changes), and the peak RSS. Prints one table.
 # Usage: bench/window_cost.sh PATH/TO/zephanor [SECONDS]
 set -u
+# The runs take their home (and so their configuration home) from HOME, never the user's.
+unset XDG_CONFIG_HOME
 exe=$(realpath "$1")
 seconds=${2:-10}
 scratch=$(mktemp -d)

@@ -12,6 +12,7 @@
 #include "platform/dos_drive.h"
 #include "platform/dos_names.h"
 #include "platform/dos_swap.h"
+#include "platform/dos_user_config.h"
 
 namespace dospath {
 namespace {
@@ -345,6 +346,25 @@ int ResolveSwap(const std::string& name, Resolved* out) {
   return dos::kOk;
 }
 
+// The user's own configuration, which stands in for the shipped one while it exists.
+int ResolveUserConfig(Resolved* out) {
+  dossys::Fd fd;
+  std::string name;
+  if (const int error = dosuserconfig::OpenDir(&fd, &out->dirHost, &name); error != 0) {
+    return FromErrno(error, Doing::kPath);
+  }
+  out->dir = DirRef(std::move(fd));
+  if (const int loaded = dosdir::Load(out->drive, out->dir.Get(), out->dirHost, &out->table); loaded != 0) {
+    return FromErrno(loaded, Doing::kPath);
+  }
+  out->last = name;
+  for (size_t i = 0; i < out->table->entries.size(); ++i) {
+    const dosdir::Entry& e = out->table->entries[i];
+    if (e.host == name && !(e.flags & dosdir::kProgram)) out->index = static_cast<int>(i);
+  }
+  return dos::kOk;
+}
+
 }  // namespace
 
 int Resolve(const char* path, bool wildcards, Resolved* out) {
@@ -358,6 +378,7 @@ int Resolve(const char* path, bool wildcards, Resolved* out) {
   out->drive = drive;
   const std::vector<std::string> components = DosComponents(*d, rest);
   if (dosswap::Names(drive, components)) return ResolveSwap(components.back(), out);
+  if (dosuserconfig::Names(drive, components)) return ResolveUserConfig(out);
   // The directory holding the last component: a kept open path, else a walk from the root.
   const size_t depth = components.empty() ? 0 : components.size() - 1;
   const bool reused = ReuseOpenPath(drive, *d, components, depth, out);

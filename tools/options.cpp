@@ -12,6 +12,7 @@
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/programs.h"
+#include "platform/user_config.h"
 #include "platform/video.h"
 #include "screen/atlas.h"
 #include "screen/keyboard.h"
@@ -58,6 +59,9 @@ void OptionsCommand() {
     statusline::ShowMessage("Configuration file ZEPHANOR.CFG not found! ");
   } else if (!config::FileExists(config::settings.TEXT_EDIT)) {
     statusline::ShowMessage("Defined text editor not found! Edit options manually! ");
+  } else if (userconfig::MakeOwnCopy() != dos::kOk) {
+    // The shipped file is everyone's default: a user edits only a copy of their own.
+    statusline::ShowMessage("Can't make your own copy of ZEPHANOR.CFG! ");
   } else {
     EditAndRead(config::settings.TEXT_EDIT, path);
     edited = true;

@@ -1,55 +1,65 @@
-// The desktop icon.
+// The desktop icon's files.
 #include "art/skin/icon.h"
 
 #include <png.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <vector>
+
+#include "art/skin/icon_art.h"
 
 namespace skinart {
 namespace {
 
-constexpr int kSize = 128;
-constexpr int kShrink = 5;  // 640 x 480 becomes 128 x 96
-constexpr int kTop = (kSize - 480 / kShrink) / 2;
+constexpr int kSvgSize = 256;
 
-// The areas start-up paints over, and what with: panel background 21, status background 32.
-struct Cover {
-  int x, y, w, h;
-  uint8_t colour;
-};
-constexpr Cover kCovers[] = {
-    {2, 49, 292, 306, 21}, {337, 49, 292, 306, 21}, {50, 357, 112, 24, 32}, {204, 357, 99, 24, 32}};
-
-}  // namespace
-
-bool WriteIcon(const std::string& path, const Canvas& mainSkin, const Palette& palette) {
-  Canvas screen = mainSkin;
-  for (const Cover& c : kCovers) screen.Fill({c.x, c.y, c.w, c.h}, c.colour);
-  std::vector<uint8_t> rgba(static_cast<size_t>(kSize) * kSize * 4, 0);
-  for (int y = 0; y < 480 / kShrink; ++y) {
-    for (int x = 0; x < kSize; ++x) {
-      int sum[3] = {0, 0, 0};
-      for (int dy = 0; dy < kShrink; ++dy) {
-        for (int dx = 0; dx < kShrink; ++dx) {
-          const uint8_t index = screen.At(x * kShrink + dx, y * kShrink + dy);
-          for (int c = 0; c < 3; ++c) sum[c] += palette[static_cast<size_t>(index) * 3 + c];
-        }
+bool WritePngIcon(const std::string& path, int size, const Palette& palette) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(size) * size * 4, 0);
+  for (const IconRect& r : IconRects(size)) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      for (int x = r.x; x < r.x + r.w; ++x) {
+        uint8_t* out = &rgba[(static_cast<size_t>(y) * size + x) * 4];
+        for (int c = 0; c < 3; ++c) out[c] = palette[static_cast<size_t>(r.colour) * 3 + c];
+        out[3] = 255;
       }
-      uint8_t* out = &rgba[(static_cast<size_t>(y + kTop) * kSize + x) * 4];
-      const bool edge = x == 0 || x == kSize - 1 || y == 0 || y == 480 / kShrink - 1;
-      for (int c = 0; c < 3; ++c) {
-        out[c] = static_cast<uint8_t>(edge ? 16 : sum[c] / (kShrink * kShrink));
-      }
-      out[3] = 255;
     }
   }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  image.width = kSize;
-  image.height = kSize;
+  image.width = static_cast<png_uint_32>(size);
+  image.height = static_cast<png_uint_32>(size);
   image.format = PNG_FORMAT_RGBA;
   return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+}
+
+bool WriteSvgIcon(const std::string& path, const Palette& palette) {
+  std::ofstream out(path, std::ios::binary);
+  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kSvgSize << "\" height=\""
+      << kSvgSize << "\" viewBox=\"0 0 " << kSvgSize << ' ' << kSvgSize
+      << "\" shape-rendering=\"crispEdges\">\n";
+  for (const IconRect& r : IconRects(kSvgSize)) {
+    char fill[8];
+    const size_t at = static_cast<size_t>(r.colour) * 3;
+    std::snprintf(fill, sizeof fill, "#%02x%02x%02x", palette[at], palette[at + 1], palette[at + 2]);
+    out << "<rect x=\"" << r.x << "\" y=\"" << r.y << "\" width=\"" << r.w << "\" height=\"" << r.h
+        << "\" fill=\"" << fill << "\"/>\n";
+  }
+  out << "</svg>\n";
+  return static_cast<bool>(out.flush());
+}
+
+}  // namespace
+
+bool WriteIcons(const std::string& dir, const Palette& palette) {
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (error) return false;
+  for (const int size : kIconSizes) {
+    if (!WritePngIcon(dir + "/zephanor-" + std::to_string(size) + ".png", size, palette)) return false;
+  }
+  return WriteSvgIcon(dir + "/zephanor.svg", palette);
 }
 
 }  // namespace skinart

@@ -1,13 +1,14 @@
 #pragma once
-// The desktop icon: the program's own start-up screen, shrunk to 128 x 128.
+// The desktop icon's files: a PNG for each size it is drawn at, and the largest drawing as SVG.
 #include <string>
 
 #include "art/skin/files.h"
 
 namespace skinart {
 
-// Writes a 128 x 128 RGBA PNG of the main skin as the screen shows it after start-up (the hidden
-// areas covered), shrunk five times with a thin dark frame on a transparent ground.
-[[nodiscard]] bool WriteIcon(const std::string& path, const Canvas& mainSkin, const Palette& palette);
+// Writes dir/zephanor-N.png (RGBA, transparent ground) for every size of kIconSizes and
+// dir/zephanor.svg (the 256-pixel drawing as rectangles, so it scales without blur). The
+// directory is made when missing.
+[[nodiscard]] bool WriteIcons(const std::string& dir, const Palette& palette);
 
 }  // namespace skinart

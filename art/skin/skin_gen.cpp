@@ -1,5 +1,5 @@
 // skin_gen: draws the two skin pictures and writes them as PCX files, the layout header with
-// the two data distances the program seeks by, and PNG previews for review.
+// the two data distances the program seeks by, the desktop icons, and PNG previews for review.
 //   skin_gen FONT_TXT PALETTE_TXT OUT_DIR PREVIEW_DIR
 #include <cstdio>
 #include <string>
@@ -60,9 +60,7 @@ int main(int argc, char** argv) {
                                    LayoutHeader(mainPcx.size(), dialogPcx.size()))) {
     return Fail("cannot write skin_layout.h");
   }
-  if (!skinart::WriteIcon(outDir + "/zephanor.png", mainSkin, palette)) {
-    return Fail("cannot write the icon");
-  }
+  if (!skinart::WriteIcons(outDir + "/icons", palette)) return Fail("cannot write the icons");
   if (!skinart::WritePreviews(previewDir, mainSkin, dialogSkin, palette)) {
     return Fail("cannot write the previews in " + previewDir);
   }

@@ -70,7 +70,10 @@ Run RunScript(const ScratchDir& dir, const std::string& script, const std::strin
   dir.Write("script.txt", script);
   const std::string out = dir.path() + "/stdout.txt";
   const std::string err = dir.path() + "/stderr.txt";
-  const std::string command = "cd " + Quote(dir.path()) + " && HOME=" + Quote(dir.path()) + " " +
+  // The scratch dir is the home and holds the configuration home: a run never sees the real
+  // user's files.
+  const std::string command = "cd " + Quote(dir.path()) + " && HOME=" + Quote(dir.path()) +
+                              " XDG_CONFIG_HOME=" + Quote(dir.path() + "/.config") + " " +
                               Quote(executable) + " " + args + " --headless --script script.txt >" +
                               Quote(out) + " 2>" + Quote(err) + " </dev/null";
   const int raw = std::system(command.c_str());

@@ -42,7 +42,8 @@ std::string InstallProgram(const ScratchDir& dir, const std::string& config = kQ
                            const std::string& name = "zephanor");
 
 // Runs `executable args --headless --script <script>` with the scratch dir as working directory
-// and home. Without an executable, the program is installed in the scratch dir first.
+// and home, and <scratch>/.config as the configuration home (the user's own zephanor.cfg lies in
+// its zephanor/). Without an executable, the program is installed in the scratch dir first.
 Run RunScript(const ScratchDir& dir, const std::string& script, const std::string& args = "",
               const std::string& executable = "");
 

@@ -144,6 +144,36 @@ INSTANTIATE_TEST_SUITE_P(
         WelcomeCase{"win_long_names=2;\n", "", "No support for long filenames.\nInitializing...\n", ""}),
     [](const auto& param) { return std::to_string(param.index); });
 
+// The user's own configuration, when there is one, is read instead of the shipped file (not on
+// top of it).
+struct OwnConfigCase {
+  const char* shipped;
+  const char* own;  // nullptr: the user has none
+  const char* startLine;
+};
+
+class OwnConfig : public ::testing::TestWithParam<OwnConfigCase> {};
+
+TEST_P(OwnConfig, IsReadAtStart) {
+  const OwnConfigCase& c = GetParam();
+  e2e::ScratchDir dir;
+  const std::string program = e2e::InstallProgram(dir, std::string(e2e::kQuietConfig) + c.shipped);
+  if (c.own != nullptr) {
+    std::filesystem::create_directories(dir.path() + "/.config/zephanor");
+    dir.Write(".config/zephanor/zephanor.cfg", std::string(e2e::kQuietConfig) + c.own);
+  }
+  const e2e::Run run = e2e::RunScript(dir, "frames 2\n", "", program);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find(c.startLine), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OwnConfig,
+    ::testing::Values(OwnConfigCase{"win_long_names=0;\n", nullptr, "No support for long filenames.\n"},
+                      OwnConfigCase{"", "win_long_names=0;\n", "No support for long filenames.\n"},
+                      OwnConfigCase{"win_long_names=0;\n", "", "Long filenames supported.\n"}),
+    [](const auto& param) { return std::to_string(param.index); });
+
 // With --scale N a screenshot is the picture a window of that scale shows: each pixel N x N.
 TEST(Startup, ScreenshotsFollowTheScale) {
   e2e::ScratchDir dir;

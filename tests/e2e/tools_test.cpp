@@ -3,6 +3,7 @@
 // programs that record their arguments; shell and run; OPTIONS; format, relabel and the drive
 // report on mapped drives.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include <algorithm>
@@ -590,7 +591,8 @@ TEST_F(ToolsE2E, OptionsReadsTheChangedFileAgain) {
 }
 
 TEST_F(ToolsE2E, OptionsKeepsTheOldConfigurationWhenTheFileIsGone) {
-  Script(dir_.path() + "/edit", "rm -f -- \"$1\"\n");
+  // Gone are the user's copy being edited and the shipped file behind it.
+  Script(dir_.path() + "/edit", "rm -f -- \"$1\" '" + dir_.path() + "/zephanor.cfg'\n");
   dir_.Write("left/a.txt", "x\n");
   const e2e::Run run = RunTools("TEXT_EDIT=\"Z:\\EDIT\"\nFILETYPES:\ntxt=READ\n#\n",
                                 std::string(kOptions) + "frames 30\nkey o\nframes 10\n"
@@ -601,6 +603,56 @@ TEST_F(ToolsE2E, OptionsKeepsTheOldConfigurationWhenTheFileIsGone) {
   EXPECT_TRUE(Has(run.out, "Use default or old configurations (d/o)?")) << run.out;
   // The old FILETYPES pair still opens the viewer.
   EXPECT_TRUE(Has(run.out, "Position: 0/1")) << run.out;
+}
+
+// The user edits their own copy: made from the shipped file the first time, their existing file
+// otherwise; the shipped file stays as it was.
+class OptionsOwnCopy : public ToolsE2E, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OptionsOwnCopy, EditorGetsTheUsersFile) {
+  const bool userHasFile = GetParam();
+  const std::string own = dir_.path() + "/.config/zephanor/zephanor.cfg";
+  const std::string shipped = std::string("TEXT_EDIT=\"Z:\\EDIT\"\n") + e2e::kQuietConfig;
+  const std::string mine = std::string("TEXT_EDIT=\"Z:\\EDIT\"\nstatus_delay=99;\n") + e2e::kQuietConfig;
+  if (userHasFile) {
+    fs::create_directories(dir_.path() + "/.config/zephanor");
+    dir_.Write(".config/zephanor/zephanor.cfg", mine);
+  }
+  // The editor notes the file it got and what it held, then adds a file type.
+  Script(dir_.path() + "/edit", "printf '%s\\n' \"$1\" > '" + dir_.path() + "/got'\ncat \"$1\" > '" +
+                                    dir_.path() + "/seen'\nprintf 'FILETYPES:\\nabc=READ\\n#\\n' >> \"$1\"\n");
+  dir_.Write("left/note.abc", "a note\n");
+  const e2e::Run run = RunTools("TEXT_EDIT=\"Z:\\EDIT\"\n",
+                                std::string(kOptions) + "frames 30\ndblclick 50 54\nframes 10\n"
+                                                        "text 272 444 22\nkey Esc\nframes 5\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string seen = userHasFile ? mine : shipped;
+  EXPECT_EQ(Slurp(dir_.path() + "/got"), own + "\n");
+  EXPECT_EQ(Slurp(dir_.path() + "/seen"), seen);
+  EXPECT_EQ(Slurp(own), seen + "FILETYPES:\nabc=READ\n#\n");
+  EXPECT_EQ(Slurp(dir_.path() + "/zephanor.cfg"), shipped);
+  // The new reading is the edited copy's: its file type opens the viewer.
+  EXPECT_TRUE(Has(run.out, "Position: 0/1")) << run.out;
+  if (!userHasFile) {
+    struct stat st {};
+    ASSERT_EQ(stat(own.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OptionsOwnCopy, ::testing::Bool(), [](const auto& param) {
+  return param.param ? "ExistingFile" : "FirstCopy";
+});
+
+TEST_F(ToolsE2E, OptionsWithoutRoomForTheOwnCopyEditsNothing) {
+  // A file stands where the configuration home should be.
+  dir_.Write(".config", "not a directory");
+  Recorder("edit");
+  const e2e::Run run = RunTools("TEXT_EDIT=\"Z:\\EDIT\"\n", std::string(kOptions) + "frames 10\nstatus\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Has(run.out, "status: Can't make your own copy of ZEPHANOR.CFG!")) << run.out;
+  EXPECT_FALSE(fs::exists(dir_.path() + "/edit.args"));
+  EXPECT_EQ(Slurp(dir_.path() + "/.config"), "not a directory");
 }
 
 // --- Format, relabel, drive information -----------------------------------------------------

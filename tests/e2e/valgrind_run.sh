@@ -3,6 +3,8 @@
 # copy of a small tree from E: to F: (copy). Any error memcheck finds fails the run (exit 9).
 #   valgrind_run.sh VALGRIND ZEPHANOR startup|copy
 set -eu
+# The runs take their home (and so their configuration home) from HOME, never the user's.
+unset XDG_CONFIG_HOME
 valgrind=$1
 program=$2
 mode=$3

@@ -2,6 +2,8 @@
 # A real window under Xvfb: start, click the close box, expect the farewell line and status 0.
 # Usage: window_smoke.sh PATH/TO/zephanor
 set -u
+# The runs take their home (and so their configuration home) from HOME, never the user's.
+unset XDG_CONFIG_HOME
 exe=$1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
