@@ -60,15 +60,15 @@ TEST(FontSource, UnreadableFileIsAnError) {
   EXPECT_NE(error.find("cannot read"), std::string::npos);
 }
 
-// The compiled-in font covers exactly the sheet's codes, with its blank cells and the caret.
-TEST(FontSource, EmbeddedFontHasTheSheetsCells) {
+// The compiled-in font has a glyph for every code from the blank on: the caret, the blank
+// no-break space, and ink for every other printable code page 437 character.
+TEST(FontSource, EmbeddedFontCoversTheCodePage) {
   const fontsource::Font& font = fontsource::kEmbedded;
   for (int code = 0; code < fontsource::kCodes; ++code) {
-    EXPECT_EQ(font.glyphs[code].present, code >= 32 && code <= 154) << code;
+    EXPECT_EQ(font.glyphs[code].present, code >= 32) << code;
   }
-  for (int code : {32, 144, 145, 146, 154}) EXPECT_TRUE(fontsource::IsBlank(font.glyphs[code]));
-  for (int code = 33; code <= 153; ++code) {
-    if (code == 144 || code == 145 || code == 146) continue;
+  for (int code : {32, 255}) EXPECT_TRUE(fontsource::IsBlank(font.glyphs[code]));
+  for (int code = 33; code <= 254; ++code) {
     EXPECT_FALSE(fontsource::IsBlank(font.glyphs[code])) << code;
   }
   // The caret is a bar along the bottom of the cell.
@@ -93,6 +93,30 @@ TEST(FontSource, EmbeddedGlyphsAreDistinct) {
     std::string inverse(sizeof g.rows, '\0');
     for (int r = 0; r < fontsource::kGlyphHeight; ++r) inverse[r] = static_cast<char>(~g.rows[r]);
     EXPECT_EQ(seen.count(inverse), 0u) << "glyph " << code << " is another glyph inverted";
+  }
+}
+
+// A line is read back by trying every glyph at every pixel, so no glyph may be another one
+// moved right by a few pixels (the columns it leaves behind paper).
+TEST(FontSource, NoGlyphIsAnotherShifted) {
+  const fontsource::Font& font = fontsource::kEmbedded;
+  std::set<std::string> glyphs;
+  for (const fontsource::Glyph& g : font.glyphs) {
+    if (g.present && !fontsource::IsBlank(g)) glyphs.insert(std::string(g.rows, g.rows + 12));
+  }
+  for (int code = 0; code < fontsource::kCodes; ++code) {
+    const fontsource::Glyph& g = font.glyphs[code];
+    if (!g.present || fontsource::IsBlank(g)) continue;
+    for (int shift = 1; shift < fontsource::kGlyphWidth; ++shift) {
+      std::string moved(12, '\0');
+      bool lost = false;  // ink pushed out of the cell: that glyph cannot stand there
+      for (int r = 0; r < 12; ++r) {
+        lost = lost || (g.rows[r] & ((1 << shift) - 1)) != 0;
+        moved[static_cast<size_t>(r)] = static_cast<char>(g.rows[r] >> shift);
+      }
+      if (lost) continue;
+      EXPECT_EQ(glyphs.count(moved), 0u) << "glyph " << code << " moved " << shift;
+    }
   }
 }
 
