@@ -42,6 +42,8 @@ constexpr Near kNear[] = {
     {0x00C7, 'C'},  // the caret holds its code
     {0x00D7, 'x'},
     {0x0150, 153},  {0x0151, 148},  {0x0170, 154},  {0x0171, 129},  // double acute: diaeresis
+    {0x03B2, 225},  {0x03BC, 230},  // beta as the sharp s, mu as the micro sign
+    {0x2126, 234},  {0x2208, 238},  {0x2211, 228},  // ohm, element of, summation
     {0x2010, '-'},  {0x2011, '-'},  {0x2012, '-'},  {0x2013, '-'},  {0x2014, '-'}, {0x2015, '-'},
     {0x2018, '\''}, {0x2019, '\''}, {0x201A, '\''}, {0x201B, '\''},
     {0x201C, '"'},  {0x201D, '"'},  {0x201E, '"'},  {0x201F, '"'},

@@ -56,6 +56,7 @@ TEST(Cp437, NearestGlyphOfEachKindOfCharacter) {
       {0x201C, '"', "curly quote"},
       {0x2014, '-', "em dash"},
       {0x2022, 0xF9, "bullet"},
+      {0x03B2, 0xE1, "beta: the sharp s"},
       {0x256D, 0xDA, "rounded corner"},
       {0x00DE, cp437::kSubstitute, "thorn: nothing near"},
       {0x4E2D, cp437::kSubstitute, "a CJK character"},

@@ -76,7 +76,8 @@ TEST(FontSource, EmbeddedFontCoversTheCodePage) {
 }
 
 // Reading text back needs every inked glyph to be unique, also when drawn with its colours
-// swapped, and the right column blank so neighbouring cells never touch.
+// swapped, and the right column blank so neighbouring cells never touch (but where a line of
+// the line-drawing characters runs on to the next cell).
 TEST(FontSource, EmbeddedGlyphsAreDistinct) {
   const fontsource::Font& font = fontsource::kEmbedded;
   std::set<std::string> seen;
@@ -85,6 +86,7 @@ TEST(FontSource, EmbeddedGlyphsAreDistinct) {
     if (!g.present || fontsource::IsBlank(g)) continue;
     std::string key(reinterpret_cast<const char*>(g.rows), sizeof g.rows);
     EXPECT_TRUE(seen.insert(key).second) << "glyph " << code << " repeats an earlier one";
+    if (code >= 179 && code <= 218) continue;  // lines run on into the next cell
     for (uint8_t row : g.rows) EXPECT_EQ(row & 1, 0) << "glyph " << code << " inks column 7";
   }
   for (int code = 0; code < fontsource::kCodes; ++code) {
@@ -96,8 +98,8 @@ TEST(FontSource, EmbeddedGlyphsAreDistinct) {
   }
 }
 
-// A line is read back by trying every glyph at every pixel, so no glyph may be another one
-// moved right by a few pixels (the columns it leaves behind paper).
+// A line is read back by trying every glyph at every pixel, so no glyph may show, moved right by
+// a few pixels (its right part cut off at the cell's edge), as another glyph.
 TEST(FontSource, NoGlyphIsAnotherShifted) {
   const fontsource::Font& font = fontsource::kEmbedded;
   std::set<std::string> glyphs;
@@ -109,12 +111,7 @@ TEST(FontSource, NoGlyphIsAnotherShifted) {
     if (!g.present || fontsource::IsBlank(g)) continue;
     for (int shift = 1; shift < fontsource::kGlyphWidth; ++shift) {
       std::string moved(12, '\0');
-      bool lost = false;  // ink pushed out of the cell: that glyph cannot stand there
-      for (int r = 0; r < 12; ++r) {
-        lost = lost || (g.rows[r] & ((1 << shift) - 1)) != 0;
-        moved[static_cast<size_t>(r)] = static_cast<char>(g.rows[r] >> shift);
-      }
-      if (lost) continue;
+      for (int r = 0; r < 12; ++r) moved[static_cast<size_t>(r)] = static_cast<char>(g.rows[r] >> shift);
       EXPECT_EQ(glyphs.count(moved), 0u) << "glyph " << code << " moved " << shift;
     }
   }
