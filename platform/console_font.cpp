@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/console_font.h"
+#include "platform/cp437.h"
 #include "platform/glyph_font.h"
 #include "platform/utf8.h"
 
@@ -138,8 +139,10 @@ void Glyph(uint32_t codepoint, uint8_t rows[kHeight]) {
     }
   }
   // No console font installed: the skin's own 8 x 12 glyphs serve for plain text, a box else.
+  // The skin font is drawn for code page 437: a character shows its nearest glyph there.
   uint8_t small[12];
-  if (codepoint < 256 && glyphfont::Rows(static_cast<uint8_t>(codepoint), small)) {
+  const uint8_t code = cp437::NearestGlyph(codepoint);
+  if (code != cp437::kSubstitute && glyphfont::Rows(code, small)) {
     std::memcpy(rows + 2, small, sizeof small);
     return;
   }

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/cp437.h"
 #include "platform/text_screen.h"
 #include "platform/utf8.h"
 
@@ -48,20 +49,6 @@ bool IsShortChar(uint8_t c) {
   return c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
 }
 
-// The code page 437 byte of a Unicode character, or 0 when the code page lacks it.
-uint8_t FromUnicode(uint32_t codepoint) {
-  static const std::unordered_map<uint32_t, uint8_t> table = [] {
-    std::unordered_map<uint32_t, uint8_t> t;
-    for (int b = 0x80; b <= 0xFF; ++b) {
-      t.emplace(textscreen::Cp437ToUnicode(static_cast<uint8_t>(b)), static_cast<uint8_t>(b));
-    }
-    return t;
-  }();
-  if (codepoint < 0x80) return static_cast<uint8_t>(codepoint);
-  const auto it = table.find(codepoint);
-  return it == table.end() ? 0 : it->second;
-}
-
 // The basis character for one code page 437 byte of a name.
 char BasisChar(uint8_t c) {
   const uint8_t upper = Upper(c);
@@ -77,7 +64,7 @@ std::string HostToDos(std::string_view host, bool* exact) {
   while (at < host.size()) {
     const utf8::Decoded c = utf8::Decode(host.substr(at));
     at += c.length;
-    const uint8_t b = c.Valid() ? FromUnicode(c.codepoint) : 0;
+    const uint8_t b = c.Valid() ? cp437::FromUnicode(c.codepoint) : 0;
     out.push_back(static_cast<char>(b == 0 || IsPathSpecial(b) ? '_' : b));
   }
   // Exact when the text leads back to the very same bytes: nothing replaced, and no byte

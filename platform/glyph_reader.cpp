@@ -1,8 +1,8 @@
 // Text read back from the screen. A grid cell is split into the pixels that differ from its
 // top-left pixel and those that do not; a glyph matches when its ink is exactly one of the two
 // parts, so the colours it was drawn in never matter. A line is read against its paper colour,
-// trying a glyph at every pixel: the font keeps its last column paper and no glyph is another
-// one shifted, so a glyph matches only where it was drawn.
+// trying a glyph at every pixel: the font keeps its last column paper (only lines run on through
+// it) and no glyph is another one shifted, so a glyph matches only where it was drawn.
 #include "platform/glyph_reader.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #pragma once
-// The one UTF-8 decoder of the host layer: host names, script text, typed text and font tables.
+// The one UTF-8 decoder of the host layer: host names, script text, typed text, font tables and
+// the text files the viewer shows.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -44,5 +45,46 @@ static_assert(Decode("\xC3\xA9").codepoint == 0xE9 && Decode("\xC3\xA9").length 
 static_assert(Decode("\xE2\x94\x80").codepoint == 0x2500);
 static_assert(!Decode("\xC3").Valid() && !Decode("\x80").Valid() &&
               !Decode("\xE2\x41\x41").Valid());
+
+// Tells whether text fed in pieces, in order, is UTF-8 that goes past ASCII: every sequence
+// well formed (no lead byte C0, C1 or F5 to FF, none cut short) and at least one of more than
+// one byte. A sequence may be split between two pieces.
+struct TextCheck {
+  int pending = 0;  // continuation bytes still expected
+  bool broken = false;
+  bool wide = false;  // a sequence of two or more bytes seen
+
+  constexpr void Feed(std::string_view piece) {
+    for (const char ch : piece) {
+      const auto b = static_cast<uint8_t>(ch);
+      if (pending > 0) {
+        if ((b & 0xC0) != 0x80) broken = true;
+        --pending;
+      } else if (b >= 0x80) {
+        wide = true;
+        if (b >= 0xC2 && b <= 0xDF) {
+          pending = 1;
+        } else if ((b & 0xF0) == 0xE0) {
+          pending = 2;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+          pending = 3;
+        } else {
+          broken = true;
+        }
+      }
+    }
+  }
+  // The answer once the whole text has been fed.
+  [[nodiscard]] constexpr bool IsWideUtf8() const { return wide && !broken && pending == 0; }
+};
+
+constexpr bool CheckText(std::string_view a, std::string_view b = {}) {
+  TextCheck check;
+  check.Feed(a);
+  check.Feed(b);
+  return check.IsWideUtf8();
+}
+static_assert(CheckText("caf\xC3", "\xA9") && !CheckText("plain") && !CheckText("caf\xE9 ") &&
+              !CheckText("\xC3") && !CheckText("\xC0\x80"));
 
 }  // namespace utf8

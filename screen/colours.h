@@ -7,6 +7,7 @@ namespace colour {
 constexpr uint8_t kBlack = 0;         // fields; transparent in masked pictures
 constexpr uint8_t kDirectory = 5;     // light green: directory rows
 constexpr uint8_t kDotEntry = 6;      // light purple: "." and ".."
+constexpr uint8_t kCutMark = 8;       // amber: the mark at the end of a line cut at the edge
 constexpr uint8_t kWhite = 15;
 constexpr uint8_t kPanel = 21;        // panel background, paper of the glyph sheet
 constexpr uint8_t kBevelShadow = 26;

@@ -1,10 +1,13 @@
-// The three text renderers share one walk over the text: tabs expanded, codes mapped onto the
-// glyph sheet, at most 79 cells.
+// The text renderers share one walk over the text: tabs expanded, codes mapped onto the glyph
+// sheet, at most 79 cells. The sheet holds codes 30 to 154; the glyphs past it come from the
+// compiled-in font the sheet is drawn from, in the sheet's own two colours.
 #include "screen/font.h"
 
 #include <cstring>
 #include <new>
 
+#include "font/font_source.h"
+#include "screen/colours.h"
 #include "screen/vesa.h"
 
 namespace font {
@@ -14,30 +17,56 @@ uint8_t* gLineBuffer = nullptr;
 
 constexpr int32_t kSheetColumns = 30;  // glyphs a sheet row
 constexpr int32_t kFirstSheetCode = 30;
-constexpr int32_t kLastSheetCode = 154;  // an empty cell; every higher code shows it
+constexpr int32_t kLastSheetCode = 154;
 
-// The sheet cell of a character: the Latin-1 umlauts to their code page 437 places, everything
-// past the sheet to its empty last cell, control characters to the blank.
-uint8_t SheetCode(uint8_t c) {
-  switch (c) {
-    case 228: return 132;  // a umlaut
-    case 246: return 148;  // o umlaut
-    case 196: return 142;  // A umlaut
-    case 214: return 153;  // O umlaut
-    default: break;
+// How the codes of a text are taken.
+enum class Codes {
+  kText,   // bytes of a name or a file: the Latin-1 umlauts shown as their code page 437 letters
+  kCells,  // code page 437 cells as they are
+};
+
+// The glyph code of a character: control characters show the blank.
+uint8_t GlyphCode(uint8_t c, Codes codes) {
+  if (codes == Codes::kText) {
+    switch (c) {
+      case 228: return 132;  // a umlaut
+      case 246: return 148;  // o umlaut
+      case 196: return 142;  // A umlaut
+      case 214: return 153;  // O umlaut
+      default: break;
+    }
   }
-  if (c > kLastSheetCode) return kLastSheetCode;
   if (c < 32) return 32;
   return c;
 }
 
-// Top-left pixel of the glyph of a sheet code inside the main skin.
-const uint8_t* GlyphAt(const uint8_t* mainSkin, uint8_t code) {
+// A glyph's pixels in the sheet's colours: paper kPaper, ink anything else.
+struct GlyphPixels {
+  const uint8_t* at;
+  int32_t stride;
+};
+
+// A glyph past the sheet, painted into scratch in the sheet's colours (blank when the font has
+// none).
+GlyphPixels TableGlyph(uint8_t code, uint8_t* scratch) {
+  const fontsource::Glyph& glyph = fontsource::kEmbedded.glyphs[code];
+  for (int32_t row = 0; row < kCellHeight; ++row) {
+    for (int32_t col = 0; col < kCellWidth; ++col) {
+      const bool inked = glyph.present && (glyph.rows[row] & (0x80 >> col)) != 0;
+      scratch[row * kCellWidth + col] = inked ? colour::kGlyphInk : kPaper;
+    }
+  }
+  return GlyphPixels{scratch, kCellWidth};
+}
+
+// The glyph of a code: its cell of the sheet inside the main skin, or from the font table.
+GlyphPixels GlyphAt(const uint8_t* mainSkin, uint8_t code, uint8_t* scratch) {
+  if (code > kLastSheetCode) return TableGlyph(code, scratch);
   const int32_t index = code - kFirstSheetCode;
   const int32_t row = index / kSheetColumns;
   const int32_t x = kGlyphSheet.x + kCellWidth * (index - kSheetColumns * row);
   const int32_t y = kGlyphSheet.y + kCellHeight * row;
-  return mainSkin + y * kLineStride + x;
+  return GlyphPixels{mainSkin + y * kLineStride + x, kLineStride};
 }
 
 // How a glyph's pixels are put into the line image.
@@ -47,9 +76,9 @@ struct Colours {
   uint8_t paper;
 };
 
-void PutGlyph(const uint8_t* glyph, uint8_t* cell, const Colours& colours) {
+void PutGlyph(GlyphPixels glyph, uint8_t* cell, const Colours& colours) {
   for (int32_t row = 0; row < kCellHeight; ++row) {
-    const uint8_t* from = glyph + row * kLineStride;
+    const uint8_t* from = glyph.at + row * glyph.stride;
     uint8_t* to = cell + row * kLineStride;
     if (!colours.recolour) {
       std::memcpy(to, from, kCellWidth);
@@ -61,26 +90,45 @@ void PutGlyph(const uint8_t* glyph, uint8_t* cell, const Colours& colours) {
   }
 }
 
-// Renders text into image (640 bytes a line, 12 lines from its start); returns the cells filled.
-int32_t Render(const char* text, uint8_t* image, const Colours& colours) {
+// What a render did: the cells filled, and whether the text went on past the last of them.
+struct Rendered {
+  int32_t cells;
+  bool cut;
+};
+
+// Renders text into image (640 bytes a line, 12 lines from its start).
+Rendered Render(const char* text, uint8_t* image, const Colours& colours, Codes codes = Codes::kText) {
   const uint8_t* mainSkin = skin::Image(skin::kMain);
-  if (mainSkin == nullptr || text == nullptr) return 0;
+  if (mainSkin == nullptr || text == nullptr) return Rendered{0, false};
+  uint8_t scratch[kCellWidth * kCellHeight];
   int32_t cells = 0;
-  for (int32_t i = 0; i < kMaxCells && text[i] != '\0' && cells < kMaxCells; ++i) {
+  int32_t i = 0;
+  bool tabCut = false;
+  for (; i < kMaxCells && text[i] != '\0' && cells < kMaxCells; ++i) {
     const auto c = static_cast<uint8_t>(text[i]);
     const int32_t repeat = c == '\t' ? kTabCells : 1;
-    const uint8_t* glyph = GlyphAt(mainSkin, SheetCode(c == '\t' ? ' ' : c));
-    for (int32_t k = 0; k < repeat && cells < kMaxCells; ++k, ++cells) {
+    const GlyphPixels glyph = GlyphAt(mainSkin, GlyphCode(c == '\t' ? ' ' : c, codes), scratch);
+    int32_t k = 0;
+    for (; k < repeat && cells < kMaxCells; ++k, ++cells) {
       PutGlyph(glyph, image + cells * kCellWidth, colours);
     }
+    tabCut = k < repeat;
   }
-  return cells;
+  return Rendered{cells, tabCut || text[i] != '\0'};
+}
+
+// Text line n of a page, or nullptr when it does not lie wholly inside the page.
+uint8_t* PageLine(int32_t n, uint8_t* page, int32_t pageBytes) {
+  if (page == nullptr || n < 0 || pageBytes < 0) return nullptr;
+  const int64_t end = (static_cast<int64_t>(n) + 1) * kCellHeight * kLineStride;
+  if (end > pageBytes) return nullptr;
+  return page + static_cast<int64_t>(n) * kCellHeight * kLineStride;
 }
 
 // Renders into the text-line buffer and copies the cells just rendered to the screen.
 void Show(int32_t x, int32_t y, const char* text, const Colours& colours) {
   if (gLineBuffer == nullptr || x < 0 || y < 0) return;
-  const int32_t cells = Render(text, gLineBuffer, colours);
+  const int32_t cells = Render(text, gLineBuffer, colours).cells;
   if (cells == 0) return;
   vesa::PutImageRect(gLineBuffer, x, y, cells * kCellWidth, kCellHeight, kLineStride);
 }
@@ -106,10 +154,17 @@ void DrawPanelLine(int32_t x, int32_t y, const char* text) {
 }
 
 void RenderViewerLine(int32_t n, const char* text, uint8_t* page, int32_t pageBytes) {
-  if (page == nullptr || n < 0 || pageBytes < 0) return;
-  const int64_t end = (static_cast<int64_t>(n) + 1) * kCellHeight * kLineStride;
-  if (end > pageBytes) return;
-  Render(text, page + static_cast<int64_t>(n) * kCellHeight * kLineStride, Colours{false, 0, 0});
+  uint8_t* line = PageLine(n, page, pageBytes);
+  if (line != nullptr) Render(text, line, Colours{false, 0, 0});
+}
+
+void RenderViewerCells(int32_t n, const char* cells, uint8_t* page, int32_t pageBytes) {
+  uint8_t* line = PageLine(n, page, pageBytes);
+  if (line == nullptr) return;
+  if (!Render(cells, line, Colours{false, 0, 0}, Codes::kCells).cut) return;
+  const char mark[] = {static_cast<char>(kCutMark), '\0'};
+  Render(mark, line + (kMaxCells - 1) * kCellWidth, Colours{true, colour::kCutMark, kPaper},
+         Codes::kCells);
 }
 
 }  // namespace font

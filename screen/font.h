@@ -1,6 +1,7 @@
 #pragma once
 // Text on the graphics screen: one fixed-width 8 x 12 font whose glyphs are the glyph sheet of the
-// main skin. A line is rendered into the off-screen text-line buffer and copied in one block.
+// main skin (codes 30 to 154) and, past the sheet, the same font's compiled-in table. A line is
+// rendered into the off-screen text-line buffer and copied in one block.
 #include <cstdint>
 
 #include "screen/skin.h"
@@ -15,6 +16,7 @@ constexpr int32_t kLineStride = 640;            // bytes a line, of the text-lin
 constexpr int32_t kLineBufferBytes = 30720;     // 640 x 48
 constexpr uint8_t kPaper = 21;                  // background pixels of the glyph sheet
 constexpr uint8_t kCaret = 128;                 // the caret bar of input fields
+constexpr uint8_t kCutMark = 175;               // right guillemet: a line goes on past the edge
 constexpr skin::Rect kGlyphSheet{24, 266, 240, 60};  // in the main skin
 
 // The text-line buffer, allocated once at start-up; false when memory is short.
@@ -22,7 +24,7 @@ constexpr skin::Rect kGlyphSheet{24, 266, 240, 60};  // in the main skin
 void ReleaseLineBuffer();
 
 // Draws text (code page 437 bytes, zero-terminated, at most 79 cells) at (x, y): paper pixels in
-// background, ink in textColour. Draws nothing for an empty text, negative coordinates or before
+// background, ink in textColour. The Latin-1 bytes of a, o, A and O umlaut show those letters. Draws nothing for an empty text, negative coordinates or before
 // the line buffer and the main skin exist.
 void DrawText(int32_t x, int32_t y, const char* text, uint8_t textColour, uint8_t background);
 // The same with the glyph sheet's own colours (panel rows: paper is the panel background).
@@ -31,5 +33,8 @@ void DrawPanelLine(int32_t x, int32_t y, const char* text);
 // and pageBytes in all, with the sheet's colours; nothing reaches the screen. A line that does
 // not lie wholly inside the page is not rendered.
 void RenderViewerLine(int32_t n, const char* text, uint8_t* page, int32_t pageBytes);
+// The same for code page 437 cells taken as they are (no Latin-1 letters); a line whose cells
+// go on past the 79th shows the cut mark there, in colour::kCutMark.
+void RenderViewerCells(int32_t n, const char* cells, uint8_t* page, int32_t pageBytes);
 
 }  // namespace font

@@ -1,11 +1,13 @@
 // The text viewer and the view command. Everything the viewer keeps lies in the screen save
 // buffer: the screen it covers, one line read for display, the lines read while counting, the
 // line index (one file position per line) and the page image of 34 rendered lines. Every line
-// shown is read again from the file through its index entry.
+// shown is read again from the file through its index entry. A file that is UTF-8 past ASCII
+// shows one cell a character; any other file shows its bytes as code page 437.
 #include "ui/viewer.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "base/buttons.h"
 #include "base/config.h"
@@ -15,7 +17,9 @@
 #include "base/quit.h"
 #include "base/status_line.h"
 #include "panels/panel.h"
+#include "platform/cp437.h"
 #include "platform/keyboard.h"
+#include "platform/utf8.h"
 #include "screen/atlas.h"
 #include "screen/colours.h"
 #include "screen/font.h"
@@ -88,6 +92,7 @@ struct Viewer {
   int32_t n;      // lines counted
   int32_t top;    // first line shown
   bool pressed;   // a scroll button shows its pressed face
+  bool utf8;      // the lines counted are UTF-8 text
   uint8_t* save;  // the saved screen
   char* line;
   char* countLine;
@@ -150,13 +155,17 @@ void DrawFrame() {
   skin::Put(skin::kMain, atlas::kExitButton, kExitX, kExitY);
 }
 
-// Counts the lines into the index; false when the index is full (or the positions would no
-// longer fit its 32-bit entries) before the end of the file.
+// Counts the lines into the index, and tells from them whether the file is UTF-8; false when
+// the index is full (or the positions would no longer fit its 32-bit entries) before the end of
+// the file.
 bool CountLines() {
   SetEntry(0, 0);
   gView.n = 0;
   bool complete = true;
-  while (textfile::ReadLine(&gView.file, gView.countLine, kCountBytes) > 0) {
+  utf8::TextCheck check;
+  int32_t length = 0;
+  while ((length = textfile::ReadLine(&gView.file, gView.countLine, kCountBytes)) > 0) {
+    check.Feed(std::string_view(gView.countLine, static_cast<size_t>(length)));
     const int64_t position = textfile::Tell(&gView.file);
     if (gView.n >= kMaxLines || position > INT32_MAX) {
       complete = false;
@@ -166,6 +175,7 @@ bool CountLines() {
     SetEntry(gView.n, static_cast<int32_t>(position));
   }
   SetEntry(gView.n + 1, kEndMarker);
+  gView.utf8 = check.IsWideUtf8();
   return complete;
 }
 
@@ -175,6 +185,11 @@ void RenderLine(int32_t row, int32_t k) {
   if (textfile::Seek(&gView.file, Entry(k)) == 0) {
     const int32_t length = textfile::ReadLine(&gView.file, gView.line, kLineBytes);
     if (length > 0 && gView.line[length - 1] == '\n') gView.line[length - 1] = '\0';
+  }
+  if (gView.utf8) {
+    cp437::Utf8ToCells(gView.line);
+    font::RenderViewerCells(row, gView.line, gView.image, kImageBytes);
+    return;
   }
   gView.line[kShownChars] = '\0';
   font::RenderViewerLine(row, gView.line, gView.image, kImageBytes);

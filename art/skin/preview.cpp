@@ -1,5 +1,6 @@
 // Review pictures of the skins: both pictures at twice their size, and a contact sheet of every
-// atlas region, enlarged and labelled with its coordinates.
+// atlas region, enlarged and labelled with its coordinates, with the whole screen font after
+// them (the skin's sheet holds codes 30 to 154; the program draws the rest from the font table).
 #include "art/skin/preview.h"
 
 #include <algorithm>
@@ -51,9 +52,29 @@ struct Tile {
   std::string label;
 };
 
+// Every glyph of the screen font from the blank on, 32 a row, as the program draws them.
+constexpr int kFontColumns = 32;
+constexpr Rect kFontTable{0, 0, 8 * kFontColumns, 12 * (256 - 32) / kFontColumns};
+
+Canvas FontTable() {
+  Canvas c;
+  c.Fill(kFontTable, ink::kPanel);
+  for (int code = 32; code < 256; ++code) {
+    const int x = 8 * ((code - 32) % kFontColumns);
+    const int y = 12 * ((code - 32) / kFontColumns);
+    const fontsource::Glyph& g = ScreenFont().glyphs[code];
+    for (int row = 0; row < fontsource::kGlyphHeight; ++row) {
+      for (int col = 0; col < 8; ++col) {
+        if (g.present && (g.rows[row] & (0x80 >> col)) != 0) c.Set(x + col, y + row, ink::kGlyphInk);
+      }
+    }
+  }
+  return c;
+}
+
 int ScaleFor(Rect r) { return r.w <= 60 && r.h <= 60 ? 4 : (r.w <= 130 && r.h <= 80 ? 3 : 2); }
 
-std::vector<Tile> Tiles(const Canvas& mainSkin, const Canvas& dialogSkin) {
+std::vector<Tile> Tiles(const Canvas& mainSkin, const Canvas& dialogSkin, const Canvas& font) {
   std::vector<Tile> tiles;
   auto name = [](const char* what, Rect r) {
     char text[120];
@@ -76,6 +97,7 @@ std::vector<Tile> Tiles(const Canvas& mainSkin, const Canvas& dialogSkin) {
     const Rect r = atlas::kDialogRegions[i];
     tiles.push_back({&dialogSkin, r, name((std::string("dialog skin: ") + dialogNames[i]).c_str(), r)});
   }
+  tiles.push_back({&font, kFontTable, "screen font, codes 32 to 255, 32 a row"});
   return tiles;
 }
 
@@ -86,7 +108,8 @@ std::vector<uint8_t> ContactSheet(const Canvas& mainSkin, const Canvas& dialogSk
   int x = 8;
   int y = 8;
   int rowHeight = 0;
-  for (const Tile& t : Tiles(mainSkin, dialogSkin)) {
+  const Canvas font = FontTable();
+  for (const Tile& t : Tiles(mainSkin, dialogSkin, font)) {
     const int s = ScaleFor(t.rect);
     const int w = std::max(t.rect.w * s, static_cast<int>(t.label.size()) * 8);
     const int h = t.rect.h * s + 16;

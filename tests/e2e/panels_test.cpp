@@ -107,6 +107,27 @@ TEST_F(PanelsE2E, ANameDosCannotHoldNeverTakesAnotherNamesAlias) {
                    }));
 }
 
+// Host names in UTF-8 with letters of code page 437 list with those letters' glyphs, in the rows
+// and in the long name the right button shows.
+TEST_F(PanelsE2E, NamesWithCodePageLettersListWithTheirGlyphs) {
+  const std::string shortName = "\xC3\x89t\xC3\xA9.txt";  // E acute, e acute
+  const std::string longName = "stra\xC3\x9F" "e ni\xC3\xB1o \xC3\x89" "clair.txt";
+  for (const std::string& name : {shortName, longName}) {
+    dir_.Write("fix/" + name, "1");
+    Date(fix_ + "/" + name);
+  }
+  Date(fix_);
+  const auto lines = Reads(Run("text 4 112 36\ntext 4 124 36\ntext 4 136 36\n"
+                               "click 50 118 right\nframes 2\nstatus\n"),
+                           4);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "stra\xC3\x9F" "e~1.txt   5/3/97 ---A-        1",
+                       "\xC3\x89t\xC3\x89.txt        5/3/97 ---A-        1",  // the alias: only ASCII shown small
+                       "",
+                       "status: File name: " + longName,
+                   }));
+}
+
 TEST_F(PanelsE2E, ClicksDragsAndTheSummary) {
   // A click selects b.dat; a drag from readme down to readme.txt adds both; a click on b.dat
   // takes it out again.

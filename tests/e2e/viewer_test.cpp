@@ -85,4 +85,54 @@ TEST_F(ViewerE2E, ViewCommandReportsANonTextFile) {
       << run.out;
 }
 
+// A UTF-8 file shows one cell a character, each the glyph of the screen font nearest to it.
+TEST_F(ViewerE2E, Utf8FileShowsItsCharacters) {
+  dir_.Write("fix/a.txt",
+             "caf\xC3\xA9 \xC3\xB1\x61nd\xC3\xBA \xC3\x9C\x62\x65rgr\xC3\xB6\xC3\x9F\x65\n"
+             "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 \xCE\xA9 \xCF\x80 \xC2\xBD \xC2\xB1\r\n"
+             "\xC3\x87" "a \xC5\x91 \xE2\x80\x9Cq\xE2\x80\x9D \xE4\xB8\xAD\xF0\x9F\x98\x80.\n");
+  const e2e::Run run = RunOnE("dblclick 50 54\nmouse 620 470\nframes 3\ntext 272 444 22\ntext 5 23 24\n"
+                              "text 5 35 24\ntext 5 47 24\nkey Esc\nframes 3\nquit\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_GE(lines.size(), 5u);  // the last is the program's goodbye
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 5, lines.end() - 1),
+            (std::vector<std::string>{
+                "Position: 0/3",
+                "caf\xC3\xA9 \xC3\xB1\x61nd\xC3\xBA \xC3\x9C\x62\x65rgr\xC3\xB6\xC3\x9F\x65",
+                "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 \xCE\xA9 \xCF\x80 \xC2\xBD \xC2\xB1",
+                // C cedilla and o double acute by their nearest glyphs, the rest by a small square
+                "Ca \xC3\xB6 \"q\" \xE2\x96\xA0\xE2\x96\xA0.",
+            }))
+      << run.out;
+}
+
+// A line longer than the screen is cut at its 79th cell, which shows the mark; a line that just
+// fits does not. A file of bytes keeps showing each byte in its cell, with no mark.
+TEST_F(ViewerE2E, CutLinesEndInTheMarkOnlyInUtf8Files) {
+  std::string u;
+  for (int i = 0; i < 100; ++i) u += "\xC3\xBC";  // u diaeresis
+  u += "\n";
+  for (int i = 0; i < 79; ++i) u += "\xC3\xA9";  // e acute, exactly the line
+  u += "\n\tx\n";
+  dir_.Write("fix/a.txt", u);
+  // Latin-1: not UTF-8, so shown as bytes: the umlauts as their letters, any other byte as its
+  // code page 437 character.
+  dir_.Write("fix/b.txt", "R\xC4" "DME \xE4\xF6 caf\xE9 " + std::string(90, 'z') + "\n");
+  const std::string read = "mouse 620 470\nframes 3\ntext 5 23 79\ntext 5 35 79\ntext 5 47 6\nkey Esc\nframes 3\n";
+  const e2e::Run run = RunOnE("dblclick 50 54\n" + read + "dblclick 50 66\n" + read + "quit\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string u78;
+  for (int i = 0; i < 78; ++i) u78 += "\xC3\xBC";
+  std::string e79;
+  for (int i = 0; i < 79; ++i) e79 += "\xC3\xA9";
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_GE(lines.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 7, lines.end() - 1),
+            (std::vector<std::string>{
+                u78 + "\xC2\xBB", e79, "    x",
+                "R\xC3\x84" "DME \xC3\xA4\xC3\xB6 caf\xCE\x98 " + std::string(65, 'z'), "", ""}))
+      << run.out;
+}
+
 }  // namespace

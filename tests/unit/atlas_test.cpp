@@ -136,7 +136,7 @@ TEST_F(SkinArt, TextColoursReadOnTheirBackgrounds) {
       {colour::kWhite, colour::kStatus},     {colour::kWhite, colour::kBlack},
       {colour::kGlyphInk, colour::kPanel},   {colour::kDirectory, colour::kPanel},
       {colour::kDotEntry, colour::kPanel},   {colour::kWhite, colour::kSelectedRow},
-      {colour::kDirectory, colour::kSelectedRow},
+      {colour::kDirectory, colour::kSelectedRow}, {colour::kCutMark, colour::kPanel},
   };
   const auto& f = Dialog().file;
   EXPECT_EQ(Luminance(f, colour::kBlack), 0.0);
@@ -212,7 +212,7 @@ TEST_F(SkinArt, PointerIsOneArrowWithTransparencyOnlyAroundIt) {
 }
 
 // Each glyph cell holds the font's glyph: paper 21 where the source has '.', other colours where
-// it has '#'; the empty cells are all paper.
+// it has '#'; no cell of the sheet is left empty.
 TEST_F(SkinArt, GlyphSheetCellsMatchTheFont) {
   const fontsource::Font& font = fontsource::kEmbedded;
   for (int code = 32; code <= 154; ++code) {
@@ -233,7 +233,7 @@ TEST_F(SkinArt, GlyphSheetCellsMatchTheFont) {
     }
     EXPECT_EQ(mismatches, 0) << "glyph " << code;
   }
-  for (int code : {144, 145, 146, 154}) EXPECT_TRUE(fontsource::IsBlank(font.glyphs[code]));
+  for (int code = 33; code <= 154; ++code) EXPECT_FALSE(fontsource::IsBlank(font.glyphs[code])) << code;
 }
 
 // Outside the four areas the program paints over, the main skin is exactly the screen: no

@@ -60,15 +60,15 @@ TEST(FontSource, UnreadableFileIsAnError) {
   EXPECT_NE(error.find("cannot read"), std::string::npos);
 }
 
-// The compiled-in font covers exactly the sheet's codes, with its blank cells and the caret.
-TEST(FontSource, EmbeddedFontHasTheSheetsCells) {
+// The compiled-in font has a glyph for every code from the blank on: the caret, the blank
+// no-break space, and ink for every other printable code page 437 character.
+TEST(FontSource, EmbeddedFontCoversTheCodePage) {
   const fontsource::Font& font = fontsource::kEmbedded;
   for (int code = 0; code < fontsource::kCodes; ++code) {
-    EXPECT_EQ(font.glyphs[code].present, code >= 32 && code <= 154) << code;
+    EXPECT_EQ(font.glyphs[code].present, code >= 32) << code;
   }
-  for (int code : {32, 144, 145, 146, 154}) EXPECT_TRUE(fontsource::IsBlank(font.glyphs[code]));
-  for (int code = 33; code <= 153; ++code) {
-    if (code == 144 || code == 145 || code == 146) continue;
+  for (int code : {32, 255}) EXPECT_TRUE(fontsource::IsBlank(font.glyphs[code]));
+  for (int code = 33; code <= 254; ++code) {
     EXPECT_FALSE(fontsource::IsBlank(font.glyphs[code])) << code;
   }
   // The caret is a bar along the bottom of the cell.
@@ -76,7 +76,8 @@ TEST(FontSource, EmbeddedFontHasTheSheetsCells) {
 }
 
 // Reading text back needs every inked glyph to be unique, also when drawn with its colours
-// swapped, and the right column blank so neighbouring cells never touch.
+// swapped, and the right column blank so neighbouring cells never touch (but where a line of
+// the line-drawing characters runs on to the next cell).
 TEST(FontSource, EmbeddedGlyphsAreDistinct) {
   const fontsource::Font& font = fontsource::kEmbedded;
   std::set<std::string> seen;
@@ -85,6 +86,7 @@ TEST(FontSource, EmbeddedGlyphsAreDistinct) {
     if (!g.present || fontsource::IsBlank(g)) continue;
     std::string key(reinterpret_cast<const char*>(g.rows), sizeof g.rows);
     EXPECT_TRUE(seen.insert(key).second) << "glyph " << code << " repeats an earlier one";
+    if (code >= 179 && code <= 218) continue;  // lines run on into the next cell
     for (uint8_t row : g.rows) EXPECT_EQ(row & 1, 0) << "glyph " << code << " inks column 7";
   }
   for (int code = 0; code < fontsource::kCodes; ++code) {
@@ -93,6 +95,25 @@ TEST(FontSource, EmbeddedGlyphsAreDistinct) {
     std::string inverse(sizeof g.rows, '\0');
     for (int r = 0; r < fontsource::kGlyphHeight; ++r) inverse[r] = static_cast<char>(~g.rows[r]);
     EXPECT_EQ(seen.count(inverse), 0u) << "glyph " << code << " is another glyph inverted";
+  }
+}
+
+// A line is read back by trying every glyph at every pixel, so no glyph may show, moved right by
+// a few pixels (its right part cut off at the cell's edge), as another glyph.
+TEST(FontSource, NoGlyphIsAnotherShifted) {
+  const fontsource::Font& font = fontsource::kEmbedded;
+  std::set<std::string> glyphs;
+  for (const fontsource::Glyph& g : font.glyphs) {
+    if (g.present && !fontsource::IsBlank(g)) glyphs.insert(std::string(g.rows, g.rows + 12));
+  }
+  for (int code = 0; code < fontsource::kCodes; ++code) {
+    const fontsource::Glyph& g = font.glyphs[code];
+    if (!g.present || fontsource::IsBlank(g)) continue;
+    for (int shift = 1; shift < fontsource::kGlyphWidth; ++shift) {
+      std::string moved(12, '\0');
+      for (int r = 0; r < 12; ++r) moved[static_cast<size_t>(r)] = static_cast<char>(g.rows[r] >> shift);
+      EXPECT_EQ(glyphs.count(moved), 0u) << "glyph " << code << " moved " << shift;
+    }
   }
 }
 

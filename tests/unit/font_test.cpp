@@ -13,6 +13,7 @@
 #include "platform/display.h"
 #include "platform/glyph_reader.h"
 #include "platform/machine.h"
+#include "screen/colours.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"
 #include "tests/unit/glyph_paint.h"
@@ -77,7 +78,7 @@ TEST_F(FontTest, MapsCodesOntoTheSheet) {
   };
   const Case cases[] = {
       {"\xE4\xF6\xC4\xD6", {132, 148, 142, 153}},  // Latin-1 umlauts to their code page 437 cells
-      {"\xFC\x9B\xFF\x84", {154, 154, 154, 132}},  // past the sheet: its empty last cell
+      {"\xFC\x9B\xE1\xFF\x84", {252, 155, 225, 255, 132}},  // past the sheet: the font table
       {"\x80\x81\x99", {128, 129, 153}},           // the caret and code page 437 letters as they are
       {"A\rB\x01\x1F", {'A', ' ', 'B', ' ', ' '}},  // control characters show as blanks
   };
@@ -181,6 +182,48 @@ TEST_F(FontTest, RendersViewerLinesIntoThePageOnly) {
   EXPECT_EQ(page, before);
   font::RenderViewerLine(33, "last", page.data(), pageBytes);
   EXPECT_NE(page, before);
+}
+
+// Code page 437 cells render as they are, past the sheet in the sheet's own colours; a line that
+// goes on past the 79th cell shows the cut mark there in its own colour.
+TEST_F(FontTest, RendersViewerCellsWithTheCutMark) {
+  struct Case {
+    std::string cells;
+    std::string shown;  // the cells as read back, the last one the mark when cut
+    bool cut;
+  };
+  const std::string full(79, 'x');
+  const Case cases[] = {
+      {"\xC4\xE4\xE1\x90\xA4", "\xC4\xE4\xE1\x90\xA4", false},  // no Latin-1 letters moved
+      {full, full, false},                                      // exactly the line: no mark
+      {full + "y", std::string(78, 'x') + "\xAF", true},
+      {std::string(76, 'x') + "\tz", std::string(76, 'x') + "  \xAF", true},  // cut inside a tab
+      {std::string(75, 'x') + "\t", std::string(75, 'x') + "    ", false},
+  };
+  const int pageBytes = 34 * 12 * 640;
+  for (const Case& c : cases) {
+    std::vector<uint8_t> page(static_cast<size_t>(pageBytes), font::kPaper);
+    font::RenderViewerCells(1, c.cells.c_str(), page.data(), pageBytes);
+    std::vector<char> read(c.shown.size() + 1);
+    glyphread::ReadCells(page.data(), 0, 12, static_cast<int>(c.shown.size()), read.data());
+    EXPECT_EQ(std::string(read.data()), c.shown) << c.cells;
+    // The text in the sheet's colours; the mark alone in its amber.
+    const uint8_t* last = &page[static_cast<size_t>(12 * 640 + 78 * 8)];
+    bool amber = false;
+    for (int row = 0; row < 12; ++row) {
+      for (int col = 0; col < 8; ++col) amber = amber || last[row * 640 + col] == colour::kCutMark;
+    }
+    EXPECT_EQ(amber, c.cut) << c.cells;
+    EXPECT_EQ(page[static_cast<size_t>(24 * 640)], font::kPaper);  // the next line untouched
+  }
+  // Past the sheet the glyph is exactly the font's, in the sheet's ink.
+  std::vector<uint8_t> page(static_cast<size_t>(pageBytes), font::kPaper);
+  font::RenderViewerCells(0, "\xE1", page.data(), pageBytes);
+  std::vector<uint8_t> expected(640 * 12);
+  testfont::PaintGlyph(expected.data(), 0, 0, 0xE1, colour::kGlyphInk, font::kPaper);
+  for (int row = 0; row < 12; ++row) {
+    EXPECT_EQ(std::memcmp(&page[static_cast<size_t>(row * 640)], &expected[static_cast<size_t>(row * 640)], 8), 0);
+  }
 }
 
 // What the status line shows reads back exactly: every printable character, in the status

@@ -142,7 +142,7 @@ TEST(GlyphReaderLine, ReadsPiecesDrawnAtAnyX) {
 TEST(GlyphReaderLine, InkThatIsNoGlyphReadsAsQuestionMarks) {
   std::vector<uint8_t> image(kW * kH, 21);
   testfont::PaintText(image.data(), 30, 3, "AB", 255, 21);
-  image[8 * kW + 70] = 255;  // a stray ink pixel
+  image[5 * kW + 70] = 255;  // a stray ink pixel, on a row where no glyph is one pixel
   testfont::PaintText(image.data(), 100, 3, "CD", 255, 21);
   image[7 * kW + 100] = 47;  // a third colour in the ink of 'C'
   EXPECT_EQ(ReadLine(image, 23, 3, 570), "AB   ?  ?D");
