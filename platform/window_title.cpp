@@ -43,10 +43,12 @@ std::string ValidUtf8(std::string_view bytes) {
     const bool good = c.Valid() && EncodedLength(c.codepoint) == c.length && Showable(c.codepoint);
     if (good) {
       out.append(bytes.substr(at, c.length));
+      at += c.length;
     } else {
+      // One mark a byte: the bytes after a bad lead are marks of their own.
       textscreen::AppendUtf8(kReplacement, &out);
+      ++at;
     }
-    at += c.length;
   }
   return out;
 }

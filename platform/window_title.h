@@ -22,8 +22,9 @@ void Set(const char* programText, const char* hostText) noexcept;
 // Back to kProgramName (tests).
 void Reset();
 
-// Host bytes as valid UTF-8: a byte that starts no character, an over-long or surrogate form
-// and a control character each become U+FFFD, so a bad name still shows where it is bad.
+// Host bytes as valid UTF-8: every byte of what is no character (a stray byte, a sequence cut
+// short, an over-long or surrogate form) and every control character becomes U+FFFD, so a bad
+// name still shows where and how much of it is bad.
 [[nodiscard]] std::string ValidUtf8(std::string_view bytes);
 
 }  // namespace windowtitle
