@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,16 +42,7 @@ class ProgressE2E : public ::testing::Test {
         dir_, "frames 3\n" + Drive(2, 'F') + Drive(1, 'E') + script + "quit\n",
         "--drive E=" + e_ + " --drive F=" + f_, dir_.path() + "/zephanor");
     EXPECT_EQ(run.status, 0) << run.err;
-    std::vector<std::string> lines;
-    std::istringstream in(run.out);
-    for (std::string line; std::getline(in, line);) {
-      if (line == "Initializing...") {
-        lines.clear();
-      } else if (line != "Thank You for using Korvale Manager.") {
-        lines.push_back(line);
-      }
-    }
-    return lines;
+    return e2e::ScriptLines(run);
   }
 
   e2e::ScratchDir dir_;

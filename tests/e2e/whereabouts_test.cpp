@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,16 +47,7 @@ class WhereaboutsE2E : public ::testing::Test {
     const e2e::Run run = e2e::RunScript(dir_, "frames 3\n" + script + "quit\n", drives,
                                         dir_.path() + "/zephanor");
     EXPECT_EQ(run.status, 0) << run.err;
-    std::vector<std::string> lines;
-    std::istringstream in(run.out);
-    for (std::string line; std::getline(in, line);) {
-      if (line == "Initializing...") {
-        lines.clear();
-      } else if (line != "Thank You for using Korvale Manager.") {
-        lines.push_back(line);
-      }
-    }
-    return lines;
+    return e2e::ScriptLines(run);
   }
 
   static std::string Title(const std::string& dos, const std::string& host) {
