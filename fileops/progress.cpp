@@ -131,6 +131,4 @@ void ProgressPartial(int64_t bytes) {
   ShowProgress();
 }
 
-ProgressFigures CurrentProgress() { return gProgress.figures; }
-
 }  // namespace fileops

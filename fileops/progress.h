@@ -35,8 +35,6 @@ void ShowProgress();
 void ProgressFileDone(int64_t bytes);
 // Bytes of the file under way so far (a large file's chunks), drawn with the figures.
 void ProgressPartial(int64_t bytes);
-// The figures as they stand now (tests).
-[[nodiscard]] ProgressFigures CurrentProgress();
 
 // The text of the figures in at most `cells` characters: the totals are left out, the bytes'
 // first, where the whole would not fit. out holds size bytes.
