@@ -170,4 +170,30 @@ TEST_F(FileopsProgress, TheFiguresCountTheFilesAndBytesOfTheWholeCommand) {
   }
 }
 
+// A large file goes in chunks: the bytes of those already copied count before the file is done.
+int gReads = 0;
+ssize_t ReadSeeing(int fd, void* buffer, size_t count) {
+  if (++gReads == 3) gSeen = StatusLine();
+  return gReal.read(fd, buffer, count);
+}
+
+TEST_F(FileopsProgress, ALargeFileCountsItsChunksAsTheyGo) {
+  Write("e/SRC/big.bin", std::string(3000000, 'x'));
+  MakeDir("f");
+  Mount({"E=%/e", "F=%/f"});
+  Panels("E:\\SRC", "F:\\");
+  panel::Panel& p = panel::Edit(1);
+  for (int32_t row = 0; row < p.count; ++row) {
+    if (p.entries[row].text[0] == panel::kFile) p.entries[row].text[0] = panel::kSelectedFile;
+  }
+  gReads = 0;
+  dossys::Calls().read = ReadSeeing;
+  fileops::CopyCommand();
+  dossys::Calls() = gReal;
+  // The third read is of the third chunk: two of 1,024,000 bytes are done (68 per cent).
+  EXPECT_NE(gSeen.find("68%"), std::string::npos) << gSeen;
+  EXPECT_NE(gSeen.find(" 0/1 2000K/2929K Press <ECS> to abort"), std::string::npos) << gSeen;
+  EXPECT_EQ(std::filesystem::file_size(root_ + "/f/big.bin"), 3000000u);
+}
+
 }  // namespace
