@@ -19,6 +19,7 @@
 #include "panels/panel.h"
 #include "panels/scroll_bar.h"
 #include "panels/selection.h"
+#include "panels/where_title.h"
 #include "platform/dos.h"
 #include "platform/mouse_driver.h"
 #include "screen/atlas.h"
@@ -329,6 +330,7 @@ void ButtonPass(int32_t id, int32_t buttons) {
 void Run() {
   gLoop = LoopState{};
   quit::Clear();
+  wheretitle::Forget();
   for (;;) {
     const mouse::Input& input = mouse::State();
     // The mouse.
@@ -356,6 +358,8 @@ void Run() {
     }
     // The double-click countdown.
     selection::TickDoubleClick();
+    // The window's title follows the active panel.
+    wheretitle::Follow();
     // Once per refresh, and the pointer drawn again.
     vesa::WaitFrame();
     mouse::UpdateCursor();

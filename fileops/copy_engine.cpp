@@ -8,6 +8,7 @@
 #include "base/config.h"
 #include "base/status_line.h"
 #include "fileops/framework.h"
+#include "fileops/progress.h"
 #include "panels/drives.h"
 #include "panels/long_names.h"
 #include "platform/dos.h"
@@ -133,7 +134,10 @@ CopyResult CopyChunks(Copy& c) {
   const bool chunked = c.actual > kChunkBytes;
   int64_t done = 0;
   do {
-    if (chunked) ShowPercent(percentX, done, c.actual);
+    if (chunked) {
+      ShowPercent(percentX, done, c.actual);
+      ProgressPartial(done);  // the percentage's field reaches into the figures
+    }
     const int32_t n = static_cast<int32_t>(c.actual - done < kChunkBytes ? c.actual - done : kChunkBytes);
     Select(c.sourceDrive);
     int got = 0;

@@ -10,6 +10,7 @@
 #include "fileops/commands.h"
 #include "fileops/framework.h"
 #include "fileops/leftovers.h"
+#include "fileops/progress.h"
 #include "fileops/walk.h"
 #include "panels/display.h"
 #include "panels/drives.h"
@@ -73,6 +74,7 @@ int AfterSkip(WalkState&, void*) {
 
 int File(WalkState& w, const dos::FindData& entry, bool* gone, void*) {
   ShowName(kNameX, entry.name);
+  ShowProgress();
   const int result = DeleteOne(w.source, entry.name);
   if (result != dos::kOk) {
     gDeletion.deleteResult = result;
@@ -80,6 +82,7 @@ int File(WalkState& w, const dos::FindData& entry, bool* gone, void*) {
   }
   ++gDeletion.files;
   *gone = true;
+  ProgressFileDone(entry.link ? 0 : static_cast<int64_t>(entry.size));  // a link holds no data
   return 0;
 }
 
@@ -130,20 +133,25 @@ bool DirectoryRow(int32_t, const char* name) {
   return WalkDirectory(gDeletion.walk, name, kSteps, &gDeletion.state);
 }
 
-bool FileRow(int32_t, const char* name) {
+bool FileRow(int32_t row, const char* name) {
   statusline::PutStatusText(kX, kLabel);
   ShowName(kNameX, name);
+  ShowProgress();
   if (const int result = DeleteOne(gDeletion.path, name); result != dos::kOk) {
     gDeletion.deleteResult = result;
     return false;
   }
   ++gDeletion.files;
   ShowPressEsc();
+  ProgressFileDone(panel::Get(panel::Active()).sizes[row]);
   return true;
 }
 
 void Rows() {
+  StartProgress();
+  ShowProgress();
   if (SelectionWalk(gDeletion.path, RowSteps{DirectoryRow, FileRow}) == kSelectionAborted) gDeletion.state = State::kAbortedByUser;
+  EndProgress();
 }
 
 void Report() {

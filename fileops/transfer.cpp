@@ -16,6 +16,7 @@
 #include "fileops/framework.h"
 #include "fileops/leftovers.h"
 #include "fileops/overwrite_question.h"
+#include "fileops/progress.h"
 #include "fileops/walk.h"
 #include "panels/display.h"
 #include "panels/drives.h"
@@ -147,6 +148,7 @@ int BeforeOpen(WalkState& w, void*) {
   AppendTextCut(text, sizeof text, LastComponent(w.target, 3));
   AppendTextCut(text, sizeof text, kEraseTail);
   statusline::PutStatusText(kX, text);
+  ShowProgress();  // the blanks after the name reach into the figures
   return 0;
 }
 
@@ -297,6 +299,7 @@ void Count(bool counted, int64_t size) {
 
 int WalkFile(WalkState& w, const dos::FindData& entry, bool* gone, void*) {
   ShowName(NameX(), entry.name);
+  ShowProgress();
   const int64_t size = entry.link ? 0 : static_cast<int64_t>(entry.size);  // a link holds no data
   w.dirTotal += size;
   const int64_t stayedBefore = gTransfer.stayed;
@@ -313,10 +316,13 @@ int WalkFile(WalkState& w, const dos::FindData& entry, bool* gone, void*) {
     return 1;
   }
   if (const FailureText* f = FailureOf(result); f != nullptr) {
-    return AskAfterFailure(*f, entry.name) ? 1 : 0;
+    if (AskAfterFailure(*f, entry.name)) return 1;
+    ProgressFileDone(size);  // passed over: the command is through with it
+    return 0;
   }
   if (gTransfer.deleteResult != 0) return 1;
   Count(gTransfer.stayed == stayedBefore && result != kCopySkipped, size);
+  ProgressFileDone(size);
   return 0;
 }
 
@@ -336,6 +342,7 @@ bool DirectoryRow(int32_t row, const char* name) {
 bool FileRow(const char* name, int64_t size) {
   statusline::PutStatusText(kX, Label());
   ShowName(NameX(), name);
+  ShowProgress();
   const int64_t stayedBefore = gTransfer.stayed;
   bool gone = false;
   const int32_t result = TransferOne(name, IsLinkEntry(gTransfer.sourceDir, name), size, gTransfer.sourceDir, gTransfer.targetDir, &gone);
@@ -351,6 +358,7 @@ bool FileRow(const char* name, int64_t size) {
   if (gTransfer.deleteResult != 0) return false;
   Count(gTransfer.stayed == stayedBefore && result != kCopySkipped, size);
   ShowPressEsc();
+  ProgressFileDone(size);
   return true;
 }
 
@@ -358,7 +366,10 @@ void Rows() {
   const RowSteps steps{
       DirectoryRow,
       [](int32_t row, const char* name) { return FileRow(name, panel::Get(panel::Active()).sizes[row]); }};
+  StartProgress();
+  ShowProgress();
   if (SelectionWalk(gTransfer.sourceDir, steps) == kSelectionAborted) gTransfer.state = State::kAbortedByUser;
+  EndProgress();
 }
 
 // --- Final report -------------------------------------------------------------------------------

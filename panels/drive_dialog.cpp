@@ -8,6 +8,7 @@
 #include "base/ascii.h"
 #include "base/hit_table.h"
 #include "base/quit.h"
+#include "base/text.h"
 #include "panels/display.h"
 #include "panels/drives.h"
 #include "panels/panel.h"
@@ -47,6 +48,49 @@ constexpr skin::Rect kRootButton = atlas::GridButtonOf(hittable::kRoot);
 constexpr skin::Rect kCloneRight = atlas::kCloneRightButton;
 constexpr skin::Rect kCloneLeft = atlas::kCloneLeftButton;
 
+// Below the dialog's frame, a strip in its colours: the host directory behind the drive shown,
+// and "ro" when the drive is write-protected. The whole screen is put back when the dialog
+// closes, so the strip goes with it.
+constexpr skin::Rect kHostStrip{kFrameX, kFrameY + atlas::kDriveBox.h, atlas::kDriveBox.w, 17};
+constexpr skin::Rect kHostField{kHostStrip.x + 6, kHostStrip.y + 2, kHostStrip.w - 12, font::kCellHeight};
+constexpr int32_t kHostCells = kHostField.w / font::kCellWidth;
+constexpr char kReadOnlyMark[] = " ro";
+constexpr char kCutMark[] = "..";
+constexpr uint8_t kFrameLine = 5;  // the green outer line of the dialog's frame
+static_assert(kHostStrip.y + kHostStrip.h <= vesa::kScreenHeight);
+
+char gHostText[dos::kMaxPath * 4];  // a drive's host directory, kept off the stack
+
+// The end of text in at most cells characters: a longer text loses its beginning, which says
+// least about where the drive lies, and shows the cut.
+void KeepEnd(const char* text, int32_t cells, char* out, int32_t size) {
+  const int32_t length = static_cast<int32_t>(std::strlen(text));
+  out[0] = '\0';
+  if (length <= cells) {
+    text::AppendTextCut(out, size, text);
+    return;
+  }
+  const int32_t mark = static_cast<int32_t>(sizeof kCutMark) - 1;
+  text::AppendTextCut(out, size, kCutMark);
+  text::AppendTextCut(out, size, text + length - (cells - mark));
+}
+
+void ShowHost(char letter) {
+  bool readOnly = false;
+  char shown[kHostCells + 1] = "";
+  if (dos::DriveHostText(letter - 'A', gHostText, sizeof gHostText, &readOnly) == dos::kOk) {
+    const int32_t mark = readOnly ? static_cast<int32_t>(sizeof kReadOnlyMark) - 1 : 0;
+    KeepEnd(gHostText, kHostCells - mark, shown, sizeof shown);
+    if (readOnly) text::AppendTextCut(shown, sizeof shown, kReadOnlyMark);
+  }
+  const skin::Rect s = kHostStrip;
+  vesa::FillRect(s.x, s.y, s.w, s.h, kFrameLine);
+  vesa::FillRect(s.x + 1, s.y, s.w - 2, s.h - 1, colour::kPanel);
+  vesa::FillRect(s.x + 2, s.y, s.w - 4, s.h - 2, colour::kStatus);
+  vesa::FillRect(kHostField.x, kHostField.y, kHostField.w, kHostField.h, colour::kBlack);
+  font::DrawText(kHostField.x + 2, kHostField.y, shown, colour::kText, colour::kBlack);
+}
+
 void ShowDrive(int32_t position) {
   const char letter = drives::DriveList()[position - 1];
   char text[20] = {letter, ':', '\0'};
@@ -54,6 +98,7 @@ void ShowDrive(int32_t position) {
   mouse::HideCursor();
   vesa::FillRect(kDriveField.x, kDriveField.y, kDriveField.w, kDriveField.h, colour::kBlack);
   font::DrawText(kDriveField.x, kDriveField.y, text, colour::kText, colour::kBlack);
+  ShowHost(letter);
 }
 
 void DrawDialog(int32_t position) {

@@ -139,6 +139,12 @@ int LfnFindClose(int handle) noexcept;
 // with out set to ""; a path that does not fit in size bytes is refused (kErrPathNotFound).
 [[nodiscard]] int HostPath(const char* dosPath, char* out, int size) noexcept;
 
+// Not a DOS service: the host directory a drive (0 = A:) is mapped to, as code page 437 text to
+// show ("/home/ann/My Project", characters code page 437 lacks as "_"), and whether the drive is
+// write-protected (--drive ...,ro). kErrInvalidDrive for a letter without a mapping;
+// kErrPathNotFound when the text does not fit in size bytes. Outputs cleared on failure.
+[[nodiscard]] int DriveHostText(int drive, char* out, int size, bool* readOnly) noexcept;
+
 // Not a DOS service: makes in dir a symbolic link with the same text as the link `from`, as
 // "cp -r" copies links, named as CopyPlace names a copy (never replacing anything).
 // kErrAccessDenied when `from` is not a link (a mount point), kErrFileExists when the name is

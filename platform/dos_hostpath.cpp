@@ -1,9 +1,11 @@
-// The host path behind a DOS path, for the program services that hand files to host programs.
+// The host path behind a DOS path, for the program services that hand files to host programs,
+// and the host directory behind a drive, for the program to show.
 #include <cstring>
 #include <string>
 
 #include "platform/dos.h"
 #include "platform/dos_dirtable.h"
+#include "platform/dos_drive.h"
 #include "platform/dos_names.h"
 #include "platform/dos_path.h"
 
@@ -38,6 +40,29 @@ int HostPath(const char* dosPath, char* out, int size) noexcept {
   }
   if (host.size() + 1 > static_cast<size_t>(size)) return kErrPathNotFound;
   std::memcpy(out, host.c_str(), host.size() + 1);
+  return kOk;
+}
+
+int DriveHostText(int drive, char* out, int size, bool* readOnly) noexcept {
+  if (readOnly != nullptr) *readOnly = false;
+  if (out == nullptr || size <= 0) return kErrInvalidFunction;
+  out[0] = '\0';
+  const dosdrive::Drive* d = drive >= 0 && drive < dosdrive::kDrives ? dosdrive::Get(drive) : nullptr;
+  if (d == nullptr) return kErrInvalidDrive;
+  // Name by name, so the separators stay "/" while a name's own characters are made showable.
+  std::string text;
+  const std::string& root = d->root.empty() ? std::string("/") : d->root;
+  for (size_t at = 0; at < root.size();) {
+    const size_t slash = root.find('/', at);
+    const size_t end = slash == std::string::npos ? root.size() : slash;
+    text += dosnames::HostToDos(std::string_view(root).substr(at, end - at));
+    if (slash == std::string::npos) break;
+    text += '/';
+    at = slash + 1;
+  }
+  if (text.size() + 1 > static_cast<size_t>(size)) return kErrPathNotFound;
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  if (readOnly != nullptr) *readOnly = d->readOnly;
   return kOk;
 }
 

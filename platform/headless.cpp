@@ -19,6 +19,7 @@
 #include "platform/png_write.h"
 #include "platform/text_screen.h"
 #include "platform/utf8.h"
+#include "platform/window_title.h"
 
 namespace frontend {
 namespace {
@@ -33,7 +34,7 @@ constexpr int kDefaultWaitFrames = 2000;
 constexpr int kQuitFrameLimit = 100000;
 
 enum class Op { kFrames, kMouse, kPress, kRelease, kKey, kKeyAtPeek, kScreenshot, kStatus, kText,
-                kConsole, kExpectStatus, kWaitStatus, kQuit, kWheel };
+                kConsole, kExpectStatus, kWaitStatus, kTitle, kQuit, kWheel };
 
 struct Command {
   Op op;
@@ -276,6 +277,7 @@ constexpr ScriptCommand kCommands[] = {
     {"expect-status", "TEXT", "stop with status 3 unless the status line reads TEXT",
      ExpectStatus},
     {"wait-status", "TEXT [MAXFRAMES]", "wait until the status line reads TEXT", WaitStatus},
+    {"title", "", "print the window title the program has set", Plain<Op::kTitle>},
     {"quit", "", "ask the program to end, as the window's close does", Plain<Op::kQuit>},
 };
 
@@ -402,6 +404,9 @@ void Execute(const Command& c) {
       gRunner.waitingForStatus = true;
       gRunner.waitFramesLeft = c.a;
       break;
+    case Op::kTitle:
+      std::printf("title: %s\n", windowtitle::Current().c_str());
+      break;
     case Op::kQuit:
       machine::RequestQuit();
       break;
@@ -468,7 +473,7 @@ int RunHeadless(const hostoptions::HostOptions& options, Program program) {
   for (; gRunner.next < gRunner.commands.size(); ++gRunner.next) {
     const Command& c = gRunner.commands[gRunner.next];
     if (c.op == Op::kScreenshot || c.op == Op::kStatus || c.op == Op::kText ||
-        c.op == Op::kConsole || c.op == Op::kExpectStatus) {
+        c.op == Op::kConsole || c.op == Op::kExpectStatus || c.op == Op::kTitle) {
       Execute(c);
     }
   }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/machine.h"
 #include "platform/mouse_driver.h"
 #include "platform/utf8.h"
+#include "platform/window_title.h"
 #include "platform/window_stats.h"
 
 namespace frontend {
@@ -82,6 +84,7 @@ struct Window {
   std::vector<uint32_t> frame = std::vector<uint32_t>(static_cast<size_t>(kWidth) * kHeight);
   bool mustPresent = true;   // the whole window must be drawn again (first frame, exposed, resized)
   bool wholeWindow = true;
+  uint64_t titleShown = ~uint64_t{0};  // the title generation the window shows
 };
 
 // Where the 640 x 480 picture lies in an output of w x h pixels: integer scale, centred.
@@ -193,11 +196,18 @@ void MapPointer(Window* w, int wx, int wy) {
   mousedrv::HostPointerAt(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1));
 }
 
+// The program's title, with the way out of a captured mouse in front while the capture holds.
+void ShowTitle(Window* w) {
+  w->titleShown = windowtitle::Generation();
+  std::string title = windowtitle::Current();
+  if (w->grabbing) title = "Ctrl+F10 releases the mouse - " + title;
+  SDL_SetWindowTitle(w->window, title.c_str());
+}
+
 void SetGrab(Window* w, bool on) {
   w->grabbing = on;
   SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
-  SDL_SetWindowTitle(w->window, on ? "Korvale Manager - Ctrl+F10 releases the mouse"
-                                   : "Korvale Manager");
+  ShowTitle(w);
 }
 
 // The USB HID usage of the key a key code stands for (what SDL calls a scan code): held in the
@@ -310,7 +320,7 @@ bool Open(Window* w, const hostoptions::HostOptions& options) {
   const int scale = ChooseScale(options.scale);
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  w->window = SDL_CreateWindow("Korvale Manager", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  w->window = SDL_CreateWindow(windowtitle::kProgramName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kWidth * scale, kHeight * scale, flags);
   if (w->window == nullptr) {
     std::fprintf(stderr, "zephanor: cannot open a window: %s\n", SDL_GetError());
@@ -404,6 +414,7 @@ int RunWindow(const hostoptions::HostOptions& options, Program program) {
       windowstats::InputWaited(Microseconds() - inputAt, inputWhileIdle);
     }
     inputAt = -1;
+    if (windowtitle::Generation() != w.titleShown) ShowTitle(&w);
     if (Present(&w)) activity = true;
     machine::PacerAfter(&pacer, due, activity);
     activity = false;

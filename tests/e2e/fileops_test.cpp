@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,17 +64,7 @@ class FileopsE2E : public ::testing::Test {
         dir_, "frames 3\n" + Drive(2, 'F') + Drive(1, 'E') + script + "quit\n",
         "--drive E=" + e_ + " --drive F=" + f_ + " " + more, dir_.path() + "/zephanor");
     EXPECT_EQ(run.status, 0) << run.err;
-    // What the script printed: the lines after start-up's, before the farewell.
-    std::vector<std::string> lines;
-    std::istringstream in(run.out);
-    for (std::string line; std::getline(in, line);) {
-      if (line == "Initializing...") {
-        lines.clear();
-      } else if (line != "Thank You for using Korvale Manager.") {
-        lines.push_back(line);
-      }
-    }
-    return lines;
+    return e2e::ScriptLines(run);
   }
 
   static bool SameTree(const std::string& a, const std::string& b) {

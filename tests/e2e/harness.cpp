@@ -84,6 +84,19 @@ Run RunScript(const ScratchDir& dir, const std::string& script, const std::strin
   return run;
 }
 
+std::vector<std::string> ScriptLines(const Run& run) {
+  std::vector<std::string> lines;
+  std::istringstream in(run.out);
+  for (std::string line; std::getline(in, line);) {
+    if (line == "Initializing...") {
+      lines.clear();
+    } else if (line != "Thank You for using Korvale Manager.") {
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
 std::vector<uint32_t> ReadPng(const std::string& path, int* width, int* height) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

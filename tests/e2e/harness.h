@@ -47,6 +47,10 @@ std::string InstallProgram(const ScratchDir& dir, const std::string& config = kQ
 Run RunScript(const ScratchDir& dir, const std::string& script, const std::string& args = "",
               const std::string& executable = "");
 
+// What a script printed: the lines of standard output after start-up's (the last
+// "Initializing...") and without the farewell line.
+std::vector<std::string> ScriptLines(const Run& run);
+
 // Reads an RGB PNG into 0xRRGGBB pixels; empty on failure.
 std::vector<uint32_t> ReadPng(const std::string& path, int* width, int* height);
 

@@ -8,11 +8,12 @@ quiet_config() {
   done
 }
 
-# Prints the id of the program's window once it appears (10 s at most); fails otherwise.
+# Prints the id of the program's window once it appears (10 s at most); fails otherwise. The
+# title is the program's name, followed by where the active panel is once the panels are read.
 find_window() {
   local wid=""
   for _ in $(seq 1 100); do
-    wid=$(xdotool search --name '^Korvale Manager$' 2>/dev/null | head -n 1)
+    wid=$(xdotool search --name '^Korvale Manager( - .*)?$' 2>/dev/null | head -n 1)
     [ -n "$wid" ] && { echo "$wid"; return 0; }
     sleep 0.1
   done

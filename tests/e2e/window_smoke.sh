@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A real window under Xvfb: start, click the close box, expect the farewell line and status 0.
+# A real window under Xvfb: start, read the title, click the close box, expect the farewell line
+# and status 0.
 # Usage: window_smoke.sh PATH/TO/zephanor
 set -u
 # The runs take their home (and so their configuration home) from HOME, never the user's.
@@ -21,6 +22,14 @@ inner() {
   # The window can show before start-up has read the panels; on a busy machine a short click
   # could come and go before the main loop looks at the buttons, so it is held a while.
   sleep 1
+  # Once the panels are read, the title says where the active panel is (5 s at most).
+  local want="Korvale Manager - C:\\ - $scratch" title=""
+  for _ in $(seq 1 50); do
+    title=$(xdotool getwindowname "$wid" 2>/dev/null)
+    [ "$title" = "$want" ] && break
+    sleep 0.1
+  done
+  [ "$title" = "$want" ] || { echo "window title '$title', expected '$want'"; kill "$pid"; return 1; }
   # The close box is the 17 x 17 square at the top left of the 640 x 480 picture (scale 2).
   xdotool mousemove --window "$wid" 12 12
   sleep 0.3
