@@ -25,6 +25,7 @@
 #include "platform/dos_copy_marks.h"
 #include "platform/dos_copy_naming.h"
 #include "platform/dos_dirtable.h"
+#include "platform/dos_drive.h"
 #include "platform/dos_path.h"
 #include "platform/dos_state.h"
 #include "platform/dos_sys.h"
@@ -90,6 +91,7 @@ std::string LinkTemporary(int fd, int dirFd, int* error) {
 int Exchange(dospath::Resolved& r, const std::string& temp, const std::string& name, dosdir::DirId id) {
   const int dirFd = r.dir.Get();
   dosdir::Changing(id);
+  dosdrive::SpaceFreed(r.drive);  // the old file goes
   const dev_t dev = id.dev;
   const ino_t ino = id.ino;
   const auto done = [&](int result) {
@@ -149,6 +151,7 @@ struct Copy {
 
 // Gives up a copy: its temporary name, if any, goes (or is remembered for later).
 void Drop(Copy& copy, int dirFd) {
+  dosdrive::SpaceFreed(copy.from.drive);
   (void)dossys::Close(copy.fd.Release());
   if (copy.temp.empty()) return;
   dossys::Fd own;
@@ -170,7 +173,9 @@ int PlaceAs(Copy& copy, dospath::Resolved& r, const Choice& choice, std::pair<de
   const std::string& name = choice.name;
   const dev_t dev = copy.from.dirDev;
   const ino_t ino = copy.from.dirIno;
-  // A new name: taken in one step, never over a file that appeared meanwhile.
+  // A new name: taken in one step, never over a file that appeared meanwhile. The table is let
+  // go of, so that it is changed in place, not copied.
+  r.table.reset();
   dosdir::Changing(dosdir::DirId{dev, ino});
   const int linked = copy.temp.empty() ? dossys::Linkat(copy.fd.Get(), dirFd, name.c_str())
                                        : dossys::Renameat(dirFd, copy.temp.c_str(), dirFd, name.c_str());
@@ -183,6 +188,7 @@ int PlaceAs(Copy& copy, dospath::Resolved& r, const Choice& choice, std::pair<de
     }
     if (copy.fd.Valid() && dossys::Close(copy.fd.Release()) != 0) {
       // What the file holds is not known to be whole: it does not keep the name.
+      dosdrive::SpaceFreed(r.drive);
       (void)dossys::Unlinkat(dirFd, name.c_str(), 0);
       dosdir::Invalidate(dev, ino, name);
       return kErrWriteFault;
@@ -305,7 +311,7 @@ int CopyPlace(int handle, const char* nameOf, const char* dir, bool keepHostName
     for (const Choice& choice : choices) {
       error = PlaceAs(copy, n.target, choice, source);
       if (error == kOk) {
-        doscopy::AliasOf(n.target, choice.name, alias);
+        doscopy::AliasOf(n.target, dosdir::DirId{copy.from.dirDev, copy.from.dirIno}, choice.name, alias);
         return kOk;
       }
       if (error != kErrInvalidName) break;
@@ -335,6 +341,7 @@ int MakeDirectoryLike(const char* nameOf, const char* dir, bool keepHostName, bo
   if (const int error = doscopy::Choices(n, doscopy::KeepNames(keepHostName), &choices); error != kOk) return error;
   const int dirFd = n.target.dir.Get();
   const dosdir::DirId id{n.target.table->dev, n.target.table->ino};
+  n.target.table.reset();  // changed in place, not copied
   int result = kErrPathNotFound;
   for (const Choice& choice : choices) {
     dosdir::Changing(id);
@@ -343,7 +350,7 @@ int MakeDirectoryLike(const char* nameOf, const char* dir, bool keepHostName, bo
     if (madeNow == 0) {
       dosdir::Added(dirFd, n.target.dirHost, choice.name);
       *made = true;
-      doscopy::AliasOf(n.target, choice.name, alias);
+      doscopy::AliasOf(n.target, id, choice.name, alias);
       return kOk;
     }
     dosdir::Invalidate(id.dev, id.ino, choice.name);
@@ -352,7 +359,7 @@ int MakeDirectoryLike(const char* nameOf, const char* dir, bool keepHostName, bo
       struct stat st {};
       if (choice.mayReplace && dossys::Fstatat(dirFd, choice.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
           S_ISDIR(st.st_mode)) {
-        doscopy::AliasOf(n.target, choice.name, alias);
+        doscopy::AliasOf(n.target, id, choice.name, alias);
         return alias[0] != '\0' ? kOk : kErrAccessDenied;
       }
       return kErrAccessDenied;
@@ -375,6 +382,9 @@ int MoveKeepingName(const char* from, const char* dir, char* alias) noexcept {
   if (const int error = doscopy::Choices(n, true, &choices); error != kOk) return error;
   const dosdir::DirId sourceId{n.source.table->dev, n.source.table->ino};
   const dosdir::DirId to{n.target.table->dev, n.target.table->ino};
+  // The tables are let go of, so that they are changed in place, not copied.
+  n.source.table.reset();
+  n.target.table.reset();
   int result = kErrPathNotFound;
   for (const Choice& choice : choices) {
     dosdir::Changing(sourceId);
@@ -385,7 +395,7 @@ int MoveKeepingName(const char* from, const char* dir, char* alias) noexcept {
     if (renamed == 0) {
       dosdir::Removed(n.source.dir.Get(), moved.host);
       dosdir::Added(n.target.dir.Get(), n.target.dirHost, choice.name, &moved);
-      doscopy::AliasOf(n.target, choice.name, alias);
+      doscopy::AliasOf(n.target, to, choice.name, alias);
       return kOk;
     }
     dosdir::Invalidate(sourceId.dev, sourceId.ino, moved.host);
@@ -400,6 +410,7 @@ int SettleCopies() noexcept {
   std::vector<Leftover> still;
   for (const Leftover& l : gLeftovers) {
     dossys::Fd dir(dossys::Openat(AT_FDCWD, l.dirHost.c_str(), O_PATH | O_DIRECTORY));
+    dosdrive::SpaceFreed(l.drive);
     if (dir.Valid() && doscopy::SettleOwn(dir.Get(), l.name, l.role, l.standsFor, l.replaced)) {
       dosdir::InvalidateDir(dir.Get(), l.name);
       continue;

@@ -41,10 +41,17 @@ struct Cached {
   uint64_t lastUse = 0;
   std::vector<std::string> stale;  // entries changed through this layer since the table was built
   std::vector<std::string> touched;  // entries whose data alone was changed through this layer
+  uint64_t checked = 0;  // the burst in which the table was last found to match its directory
 };
 constexpr size_t kStaleNamesKept = 64;  // beyond this many, the whole directory is read again
 std::vector<Cached> gCache;
 uint64_t gUseClock = 0;
+// Bursts of calls between two waits for the user; a table checked in this one is trusted.
+uint64_t gBurst = 1;
+
+bool TrustedNow(const Cached& c) {
+  return c.checked == gBurst && c.settled && c.stale.empty() && c.touched.empty();
+}
 
 // When this layer last changed each directory (realtime nanoseconds). A table built after a
 // change of our own is trusted at once: waiting for the directory's times to settle after every
@@ -141,7 +148,9 @@ bool TidyTemporaries(int drive, int dirFd, const std::vector<Name>& names) {
   if (candidates.empty()) return false;
   const dosdrive::Drive* d = dosdrive::Get(drive);
   if (d == nullptr || d->readOnly) return false;
-  return doscopy::TidyDirectory(dirFd, candidates);
+  if (!doscopy::TidyDirectory(dirFd, candidates)) return false;
+  dosdrive::SpaceFreed(drive);
+  return true;
 }
 
 // What a directory entry's stat says: attribute, flags, date, time and size. 0 or an errno.
@@ -443,12 +452,15 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, cons
   auto built = now;
   for (auto c = gCache.begin(); c != gCache.end(); ++c) {
     if (c->table->dev != st.st_dev || c->table->ino != st.st_ino || c->table->drive != drive) continue;
-    const bool young = now - c->built < kMaxAge;
+    // Within a burst a table is not read again for its age: only other programs' changes
+    // would show, and those are looked for when the next burst begins.
+    const bool young = now - c->built < kMaxAge || c->checked == gBurst;
     const bool unchanged = c->settled && SameTime(c->mtime, st.st_mtim) &&
                            SameTime(c->ctime, st.st_ctim) && young;
     if (unchanged && c->stale.empty() &&
         (c->touched.empty() || Refresh(&*c, dirFd, st, dirHost))) {
       c->lastUse = ++gUseClock;
+      c->checked = gBurst;
       *table = c->table;
       return 0;
     }
@@ -476,10 +488,29 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, cons
         [](const Cached& a, const Cached& b) { return a.lastUse < b.lastUse; });
     gCache.erase(oldest);
   }
-  gCache.push_back(Cached{fresh, st.st_mtim, st.st_ctim, built, settled, ++gUseClock, {}, {}});
+  gCache.push_back(Cached{fresh, st.st_mtim, st.st_ctim, built, settled, ++gUseClock, {}, {}, gBurst});
   *table = std::move(fresh);
   return 0;
 }
+
+bool Trusted(int drive, DirId id, TablePtr* table) {
+  for (Cached& c : gCache) {
+    if (c.table->dev != id.dev || c.table->ino != id.ino || c.table->drive != drive) continue;
+    if (!TrustedNow(c)) return false;
+    c.lastUse = ++gUseClock;
+    *table = c.table;
+    return true;
+  }
+  return false;
+}
+
+int LoadKnown(int drive, DirId id, int dirFd, const std::string& dirHost, TablePtr* table) {
+  return Trusted(drive, id, table) ? 0 : Load(drive, dirFd, dirHost, table);
+}
+
+void NewBurst() { ++gBurst; }
+
+uint64_t Burst() { return gBurst; }
 
 void Invalidate(dev_t dev, ino_t ino, const std::string& host) {
   ++gGeneration;
@@ -554,7 +585,8 @@ Cached* CurrentAfterChange(const struct stat& st) {
   if (dosdrive::ProgramIn(st.st_dev, st.st_ino, &programHost, &programDos)) return nullptr;
   for (Cached& c : gCache) {
     if (c.table->dev != st.st_dev || c.table->ino != st.st_ino) continue;
-    if (!c.settled || !c.stale.empty() || std::chrono::steady_clock::now() - c.built >= kMaxAge) {
+    if (!c.settled || !c.stale.empty() ||
+        (c.checked != gBurst && std::chrono::steady_clock::now() - c.built >= kMaxAge)) {
       return nullptr;
     }
     if (c.table.use_count() > 1) c.table = std::make_shared<Table>(*c.table);
@@ -626,6 +658,7 @@ void Removed(int dirFd, const std::string& host) {
 
 void InvalidateAll() {
   ++gGeneration;
+  ++gBurst;
   dospath::ForgetOpenPaths();
   gCache.clear();
   gOwnChanges.clear();

@@ -72,11 +72,29 @@ struct Table {
 };
 using TablePtr = std::shared_ptr<const Table>;
 
+// A directory by its device and inode.
+struct DirId {
+  dev_t dev;
+  ino_t ino;
+};
+
 // The table of the directory dirFd (O_PATH), whose host path is dirHost, on drive. From the
 // cache when the directory is unchanged. known, when given, is the directory's stat taken just
 // now. Returns 0 or an errno.
 [[nodiscard]] int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table,
                        const struct stat* known = nullptr);
+// The table of the directory id when it was checked against the directory since the machine
+// last waited for the user and nothing is known to have changed it since: no host call at all.
+// Within one burst of calls (a command between two waits) changes made by other programs need
+// not be seen; the layer's own changes are. Otherwise as Load.
+[[nodiscard]] int LoadKnown(int drive, DirId id, int dirFd, const std::string& dirHost, TablePtr* table);
+// The same without the fallback: false when the table is not trusted now.
+[[nodiscard]] bool Trusted(int drive, DirId id, TablePtr* table);
+// The machine waits for the user: every table is checked against its directory again at its
+// next use.
+void NewBurst();
+// The number of the burst going on (a new one after every wait for the user).
+[[nodiscard]] uint64_t Burst();
 // After a change made through this layer: what the table says about the entry with that host
 // name (or, without a name, about every entry) is read again at the next Load.
 void Invalidate(dev_t dev, ino_t ino, const std::string& host = std::string());
@@ -91,10 +109,6 @@ void TouchedDir(int dirFd, const std::string& host);
 // times are then taken as ours; the holder lets go of the table, so it is changed, not copied),
 // then Added or Removed after it succeeded, or Invalidate with the name after it failed. dirFd
 // is the directory, as the table's dev and ino name it.
-struct DirId {
-  dev_t dev;
-  ino_t ino;
-};
 DirId Changing(TablePtr* table);
 void Changing(DirId id);  // the same for a directory whose table the caller does not hold
 // was: what the table knew of an entry renamed to host, when it is one.

@@ -189,8 +189,8 @@ int OpenExisting(const dospath::Resolved& r, const dosdir::Entry& e, int flags, 
   if (dossys::Fstat(fd->Get(), &st) != 0) return dospath::FromErrno(errno, dospath::Doing::kFile);
   if (!S_ISREG(st.st_mode)) return kErrAccessDenied;
   // Opened without blocking (a pipe met by a race must not hang the program), then blocking.
-  const int status = dossys::Fcntl(fd->Get(), F_GETFL, 0);
-  if (status < 0 || dossys::Fcntl(fd->Get(), F_SETFL, status & ~O_NONBLOCK) != 0) {
+  // The status flags F_SETFL changes are the ones given here, so they need not be read first.
+  if (dossys::Fcntl(fd->Get(), F_SETFL, (flags | O_NOFOLLOW) & ~O_NONBLOCK & ~O_TRUNC) != 0) {
     return dospath::FromErrno(errno, dospath::Doing::kFile);
   }
   return kOk;
@@ -225,6 +225,7 @@ int Create(const char* path, uint8_t attribute, int* handle) noexcept {
   const dev_t dev = r.table->dev;
   const ino_t ino = r.table->ino;
   if (const dosdir::Entry* e = r.Found(); e != nullptr) {
+    dosdrive::SpaceFreed(r.drive);
     if (const int error = OpenExisting(r, *e, O_RDWR | O_TRUNC, &fd); error != kOk) return error;
     host = e->host;
     dosdir::Invalidate(dev, ino, host);
@@ -300,6 +301,8 @@ int Write(int handle, const void* buffer, int count, int* done) noexcept {
   if (count <= 0) return kOk;
   h->wrote = true;
   if (!h->host.empty()) dosdir::Touched(h->dirDev, h->dirIno, h->host);
+  // At most this much more of the drive is taken (a line end in text mode becomes two bytes).
+  dosdrive::SpaceUsed(h->drive, static_cast<uint64_t>(count) * (h->text ? 2 : 1));
   size_t written = 0;
   const auto* data = static_cast<const char*>(buffer);
   const int error = h->text ? WriteText(h, data, static_cast<size_t>(count), &written)

@@ -92,6 +92,7 @@ int RenameAs(const char* from, const char* to, bool longName) {
 int RemoveEntry(dospath::Resolved* r, int flags, dospath::Doing doing) {
   const std::string host = r->Found()->host;
   const auto [dev, ino] = dosdir::Changing(&r->table);
+  dosdrive::SpaceFreed(r->drive);
   if (dossys::Unlinkat(r->dir.Get(), host.c_str(), flags) != 0) {
     const int error = errno;
     dosdir::Invalidate(dev, ino, host);

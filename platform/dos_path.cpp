@@ -173,10 +173,11 @@ bool ReuseOpenPath(int drive, const dosdrive::Drive& d, const std::vector<std::s
   if (kept == gOpenPaths.end()) return false;
   OpenPath path = std::move(*kept);
   gOpenPaths.erase(kept);
-  // The drive root by its path (it may have been replaced or unmounted), the levels below by
-  // their descriptors and their parents' entries.
+  // Every level still listed under its name in its parent's table. A table checked since the
+  // machine last waited for the user is taken as it is; any other is checked against its
+  // directory: the drive root by its path (it may have been replaced or unmounted), the levels
+  // below by their descriptors.
   struct stat st {};
-  if (dossys::Fstatat(AT_FDCWD, d.realRoot.c_str(), &st, 0) != 0) return false;
   dosdir::TablePtr table;
   for (size_t i = 0; i < path.levels.size(); ++i) {
     const OpenLevel& level = path.levels[i];
@@ -185,12 +186,15 @@ bool ReuseOpenPath(int drive, const dosdrive::Drive& d, const std::vector<std::s
       if (index < 0) return false;
       const dosdir::Entry& entry = table->entries[static_cast<size_t>(index)];
       if ((entry.flags & dosdir::kLink) || !(entry.attribute & dos::kAttrDirectory) ||
-          entry.ino != level.entryIno || dossys::Fstat(level.dir.Get(), &st) != 0 || st.st_nlink == 0) {
+          entry.ino != level.entryIno) {
         return false;
       }
       path.dosDir[i - 1] = entry.alias.data();  // another name may have moved its alias
     }
-    if (st.st_dev != level.dev || st.st_ino != level.ino ||
+    if (dosdir::Trusted(drive, dosdir::DirId{level.dev, level.ino}, &table)) continue;
+    const int looked = i == 0 ? dossys::Fstatat(AT_FDCWD, d.realRoot.c_str(), &st, 0)
+                              : dossys::Fstat(level.dir.Get(), &st);
+    if (looked != 0 || st.st_nlink == 0 || st.st_dev != level.dev || st.st_ino != level.ino ||
         dosdir::Load(drive, level.dir.Get(), level.host, &table, &st) != 0) {
       return false;
     }
