@@ -57,6 +57,16 @@ std::vector<Leftover> gLeftovers;
 
 int gCounter = 0;
 
+// The permission bits a new file may have in the directory the last copy was begun in (the
+// umask, or a default ACL), learned from its first copy in a burst of calls.
+struct Allowed {
+  uint64_t burst = 0;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  mode_t bits = 0;
+};
+Allowed gAllowed;
+
 void Remember(int drive, const std::string& dirHost, const std::string& name, doscopy::Role role,
               const std::string& standsFor, bool replaced) {
   if (gLeftovers.size() < kLeftoversKept) {
@@ -147,6 +157,7 @@ struct Copy {
   dossys::Fd fd;      // open until the copy has a name of its own (a nameless file dies with it)
   std::string temp;   // its temporary name, "" while it has none
   dosstate::CopyHandle from;
+  struct stat made {};  // the whole copy, before it is placed
 };
 
 // Gives up a copy: its temporary name, if any, goes (or is remembered for later).
@@ -193,8 +204,8 @@ int PlaceAs(Copy& copy, dospath::Resolved& r, const Choice& choice, std::pair<de
       dosdir::Invalidate(dev, ino, name);
       return kErrWriteFault;
     }
-    dosdir::Added(dirFd, r.dirHost, name);
-    gPlaced.emplace(dev, static_cast<ino_t>(copy.from.fileIno));
+    dosdir::Added(dirFd, r.dirHost, name, nullptr, &copy.made);
+    gPlaced.emplace(dev, copy.made.st_ino);
     return kOk;
   }
   dosdir::Invalidate(dev, ino, name);
@@ -218,7 +229,7 @@ int PlaceAs(Copy& copy, dospath::Resolved& r, const Choice& choice, std::pair<de
   const std::string temp = std::move(copy.temp);
   copy.temp.clear();
   const int result = Exchange(r, temp, name, dosdir::DirId{dev, ino});
-  if (result == kOk) gPlaced.emplace(dev, static_cast<ino_t>(copy.from.fileIno));
+  if (result == kOk) gPlaced.emplace(dev, copy.made.st_ino);
   return result;
 }
 
@@ -233,8 +244,11 @@ int CopyBegin(const char* dir, int* handle) noexcept {
   const dosdir::DirId id{r.table->dev, r.table->ino};
   std::string host;
   // Made with every permission the umask lets through, which the copy learns here and then
-  // narrows to a plain file's until CopyCarry gives it its source's.
-  dossys::Fd fd(dossys::Openat(dirFd, ".", O_TMPFILE | O_RDWR, kEveryPermission));
+  // narrows to a plain file's until CopyCarry gives it its source's. Where the bits are known
+  // from an earlier copy into this directory, made with a plain file's at once.
+  const bool known = gAllowed.burst == dosdir::Burst() && gAllowed.dev == id.dev && gAllowed.ino == id.ino;
+  const mode_t made = known ? kPlainPermission : kEveryPermission;
+  dossys::Fd fd(dossys::Openat(dirFd, ".", O_TMPFILE | O_RDWR, made));
   if (!fd.Valid()) {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
       return dospath::FromErrno(errno, dospath::Doing::kFile);
@@ -244,8 +258,7 @@ int CopyBegin(const char* dir, int* handle) noexcept {
     for (int tries = 0; tries < kTemporaryTries && !fd.Valid(); ++tries) {
       gCounter = gCounter % 999999 + 1;
       host = doscopy::TemporaryName(gCounter);
-      fd.Reset(dossys::Openat(dirFd, host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW,
-                                   kEveryPermission));
+      fd.Reset(dossys::Openat(dirFd, host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, made));
       if (!fd.Valid() && errno != EEXIST) break;
     }
     const int error = errno;
@@ -256,14 +269,16 @@ int CopyBegin(const char* dir, int* handle) noexcept {
       return dospath::FromErrno(marked, dospath::Doing::kFile);
     }
   }
-  struct stat st {};
-  if (dossys::Fstat(fd.Get(), &st) != 0 || dossys::Fchmod(fd.Get(), st.st_mode & kPlainPermission) != 0) {
-    const int error = errno;
-    if (!host.empty()) (void)dossys::Unlinkat(dirFd, host.c_str(), 0);
-    return dospath::FromErrno(error, dospath::Doing::kFile);
+  if (!known) {
+    struct stat st {};
+    if (dossys::Fstat(fd.Get(), &st) != 0 || dossys::Fchmod(fd.Get(), st.st_mode & kPlainPermission) != 0) {
+      const int error = errno;
+      if (!host.empty()) (void)dossys::Unlinkat(dirFd, host.c_str(), 0);
+      return dospath::FromErrno(error, dospath::Doing::kFile);
+    }
+    gAllowed = Allowed{dosdir::Burst(), id.dev, id.ino, st.st_mode & kEveryPermission};
   }
-  const dosstate::CopyHandle copy{fd.Release(), r.drive, r.dirHost, id.dev, id.ino, host,
-                                  static_cast<uint64_t>(st.st_ino), st.st_mode & kEveryPermission};
+  const dosstate::CopyHandle copy{fd.Release(), r.drive, r.dirHost, id.dev, id.ino, host, gAllowed.bits};
   const int error = dosstate::AdoptCopy(copy, handle);
   if (error != kOk && !host.empty()) (void)dossys::Unlinkat(dirFd, host.c_str(), 0);
   return error;
@@ -277,14 +292,18 @@ int CopyCarry(int handle, const char* nameOf, bool keepDates) noexcept {
   const dosdir::Entry* e = r.Found();
   if (e == nullptr) return kErrFileNotFound;
   struct stat source {};
-  if (dossys::Fstatat(r.dir.Get(), e->host.c_str(), &source, 0) != 0) {
+  const bool read = !(e->flags & dosdir::kLink) &&
+                    dosstate::OpenedLately(r.table->dev, static_cast<ino_t>(e->ino), &source);
+  if (!read && dossys::Fstatat(r.dir.Get(), e->host.c_str(), &source, 0) != 0) {
     return dospath::FromErrno(errno, dospath::Doing::kFile);
   }
   // As cp gives them: the source's bits the umask allows, no set-id or sticky bit. The owner
   // keeps the right to write until the copy is placed (marking it needs that); a read-only
   // source's copy is made read-only by its attribute afterwards.
   const mode_t mode = (source.st_mode & copy.allowed) | S_IWUSR;
-  if (dossys::Fchmod(copy.fd, mode) != 0) return dospath::FromErrno(errno, dospath::Doing::kFile);
+  if (mode != (kPlainPermission & copy.allowed) && dossys::Fchmod(copy.fd, mode) != 0) {
+    return dospath::FromErrno(errno, dospath::Doing::kFile);
+  }
   if (keepDates) {
     const struct timespec times[2] = {source.st_atim, source.st_mtim};
     if (dossys::Futimens(copy.fd, times) != 0) return dospath::FromErrno(errno, dospath::Doing::kFile);
@@ -301,7 +320,9 @@ int CopyPlace(int handle, const char* nameOf, const char* dir, bool keepHostName
   copy.temp = copy.from.host;
   Naming n;
   std::vector<Choice> choices;
-  int error = doscopy::Prepare(nameOf, dir, &n);
+  int error = dossys::Fstat(copy.fd.Get(), &copy.made) == 0 ? kOk
+                                                           : dospath::FromErrno(errno, dospath::Doing::kWrite);
+  if (error == kOk) error = doscopy::Prepare(nameOf, dir, &n);
   if (error == kOk && (n.target.table->dev != copy.from.dirDev || n.target.table->ino != copy.from.dirIno)) {
     error = kErrNotSameDevice;  // not the directory the copy was begun in
   }

@@ -153,11 +153,9 @@ bool TidyTemporaries(int drive, int dirFd, const std::vector<Name>& names) {
   return true;
 }
 
-// What a directory entry's stat says: attribute, flags, date, time and size. 0 or an errno.
-int ReadEntry(int drive, int dirFd, const struct stat& dirStat, const std::string& dirHost,
-              const std::string& name, Entry* entry, bool* noXattr) {
-  struct stat st {};
-  if (dossys::Fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+// What a directory entry's stat st says: attribute, flags, date, time and size. 0 or an errno.
+int FillEntry(int drive, int dirFd, const struct stat& dirStat, const std::string& dirHost,
+              const std::string& name, struct stat st, Entry* entry, bool* noXattr) {
   entry->ino = static_cast<uint64_t>(st.st_ino);
   entry->flags &= kProgram;
   int stored = -1;
@@ -180,6 +178,13 @@ int ReadEntry(int drive, int dirFd, const struct stat& dirStat, const std::strin
   dosattr::ToDos(st.st_mtime, &entry->date, &entry->time);
   entry->size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
   return 0;
+}
+
+int ReadEntry(int drive, int dirFd, const struct stat& dirStat, const std::string& dirHost,
+              const std::string& name, Entry* entry, bool* noXattr) {
+  struct stat st {};
+  if (dossys::Fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  return FillEntry(drive, dirFd, dirStat, dirHost, name, st, entry, noXattr);
 }
 
 // An alias with a numeric tail that is not among taken: the name part cut to leave room for it.
@@ -597,7 +602,8 @@ Cached* CurrentAfterChange(const struct stat& st) {
 
 }  // namespace
 
-void Added(int dirFd, const std::string& dirHost, const std::string& host, const Entry* was) {
+void Added(int dirFd, const std::string& dirHost, const std::string& host, const Entry* was,
+           const struct stat* fresh) {
   struct stat st {};
   if (dossys::Fstat(dirFd, &st) != 0) {
     InvalidateAll();
@@ -614,11 +620,15 @@ void Added(int dirFd, const std::string& dirHost, const std::string& host, const
   Entry entry = keep ? *was : Entry();
   entry.longName = dosnames::HostToDos(host, &entry.exact);
   const std::string alias = dosnames::Upper(entry.longName);
-  bool noXattr = false;
+  // A file just made by the layer has no stored attributes to read.
+  bool noXattr = fresh != nullptr;
+  const auto read = [&] {
+    return fresh != nullptr ? FillEntry(c->table->drive, dirFd, st, dirHost, host, *fresh, &entry, &noXattr)
+                            : ReadEntry(c->table->drive, dirFd, st, dirHost, host, &entry, &noXattr);
+  };
   if (c == nullptr || c->table->FindHost(host) >= 0 || !entry.exact ||
       !dosnames::IsValidShort(entry.longName) ||
-      c->table->AliasTaken(alias) ||
-      (!keep && ReadEntry(c->table->drive, dirFd, st, dirHost, host, &entry, &noXattr) != 0)) {
+      c->table->AliasTaken(alias) || (!keep && read() != 0)) {
     Invalidate(st.st_dev, st.st_ino, host);
     return;
   }

@@ -111,8 +111,10 @@ void TouchedDir(int dirFd, const std::string& host);
 // is the directory, as the table's dev and ino name it.
 DirId Changing(TablePtr* table);
 void Changing(DirId id);  // the same for a directory whose table the caller does not hold
-// was: what the table knew of an entry renamed to host, when it is one.
-void Added(int dirFd, const std::string& dirHost, const std::string& host, const Entry* was = nullptr);
+// was: what the table knew of an entry renamed to host, when it is one; fresh: the stat of a
+// regular file the layer has just made there, with no stored attributes, when it is one.
+void Added(int dirFd, const std::string& dirHost, const std::string& host, const Entry* was = nullptr,
+           const struct stat* fresh = nullptr);
 void Removed(int dirFd, const std::string& host);
 // A count of the changes of names told to the tables (Changing, Invalidate): a search that
 // holds a table sees from it that names may have moved since.

@@ -67,11 +67,19 @@ int RealSetxattr(const char* path, const char* key, const void* value, size_t si
 int RealStatvfs(const char* path, struct statvfs* st) { return ::statvfs(path, st); }
 int RealFchmodat(int dir, const char* name, mode_t mode) { return ::fchmodat(dir, name, mode, 0); }
 int RealFcntl(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
-// Through the descriptor's /proc link: AT_EMPTY_PATH would need a capability a user lacks.
+// By the descriptor itself where the kernel lets this process (AT_EMPTY_PATH needs a capability
+// a user may lack, which shows as ENOENT), else through the descriptor's /proc link.
+bool gNoEmptyPathLink = false;
 int RealLinkat(int fd, int toDir, const char* to) {
+  if (!gNoEmptyPathLink) {
+    if (::linkat(fd, "", toDir, to, AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM && errno != EINVAL) return -1;
+  }
   char path[64];
   std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-  return ::linkat(AT_FDCWD, path, toDir, to, AT_SYMLINK_FOLLOW);
+  const int linked = ::linkat(AT_FDCWD, path, toDir, to, AT_SYMLINK_FOLLOW);
+  if (linked == 0) gNoEmptyPathLink = true;  // refused only for the way it was asked
+  return linked;
 }
 int RealExchangeat(int dirA, const char* a, int dirB, const char* b) {
   return ::renameat2(dirA, a, dirB, b, RENAME_EXCHANGE);
