@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 #include <string>
+#include <vector>
 
 #include "platform/dos_sys.h"
 #include "tests/unit/dos_fixture.h"
@@ -119,6 +121,20 @@ TEST_F(DosBurst, FreeSpaceFollowsTheLayersOwnChanges) {
     std::filesystem::remove(Host("new.bin"));
     std::filesystem::remove(Host("old.bin"));
   }
+}
+
+// A file system without user attributes says so once: its other directories' entries are not
+// asked one by one, and their attributes are the ones their names and modes give.
+TEST_F(DosBurst, AFileSystemWithoutStoredAttributesIsAskedOnce) {
+  for (const char* name : {"a/one.txt", "a/two.txt", "b/three.txt", "b/.hidden"}) Write(name, "x");
+  Mount();
+  dosfaults::FailFrom(dossys::Call::kGetxattr, 1, ENOTSUP);
+  EXPECT_EQ(List("C:\\A\\*.*"), (std::vector<std::string>{".", "..", "ONE.TXT", "TWO.TXT"}));
+  EXPECT_EQ(List("C:\\B\\*.*"), (std::vector<std::string>{".", "..", "HIDDEN~1", "THREE.TXT"}));
+  EXPECT_EQ(Calls(dossys::Call::kGetxattr), 1);
+  uint8_t attribute = 0;
+  ASSERT_EQ(dos::GetAttributes("C:\\B\\HIDDEN~1", &attribute), dos::kOk);
+  EXPECT_EQ(attribute & (dos::kAttrHidden | dos::kAttrArchive), dos::kAttrHidden | dos::kAttrArchive);
 }
 
 // Copies into one directory in one burst: each carries its own source's permission bits, also
