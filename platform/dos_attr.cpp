@@ -97,11 +97,9 @@ int ReadStored(int dirFd, const char* name, const struct stat& st, bool* noXattr
 }
 
 int WriteStored(int dirFd, const char* name, const struct stat& st, uint8_t attribute) {
-  char path[300];
-  if (!dossys::ProcPath(dirFd, name, path, sizeof path)) return ENAMETOOLONG;
   char text[16];
   const int n = std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(attribute));
-  if (dossys::Setxattr(path, kXattrKey, text, static_cast<size_t>(n), 0) == 0) {
+  if (dossys::Setxattr(dirFd, name, kXattrKey, text, static_cast<size_t>(n), 0) == 0) {
     gMemory.erase({st.st_dev, st.st_ino});
     return 0;
   }

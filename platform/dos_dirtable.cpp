@@ -552,6 +552,19 @@ void Touched(dev_t dev, ino_t ino, const std::string& host) {
   }
 }
 
+void Restamped(DirId id, const std::string& host, uint8_t attribute) {
+  for (Cached& c : gCache) {
+    if (c.table->dev != id.dev || c.table->ino != id.ino) continue;
+    const int i = c.table->FindHost(host);
+    if (i < 0) {
+      Touched(id.dev, id.ino, host);
+      continue;
+    }
+    if (c.table.use_count() > 1) c.table = std::make_shared<Table>(*c.table);
+    c.table->entries[static_cast<size_t>(i)].attribute = attribute;
+  }
+}
+
 void TouchedDir(int dirFd, const std::string& host) {
   struct stat st {};
   if (dossys::Fstat(dirFd, &st) == 0) {

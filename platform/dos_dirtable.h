@@ -103,6 +103,10 @@ void InvalidateAll();
 // After a change through this layer to an entry's data only (contents, times, attributes; not
 // its name): only that entry's stat data is read again at the next Load, the names are kept.
 void Touched(dev_t dev, ino_t ino, const std::string& host);
+// After a change through this layer of an entry's attributes alone (its mode and stored
+// attributes; the directory itself does not change): the table holds the new attribute at once.
+// The caller holds no table of the directory.
+void Restamped(DirId id, const std::string& host, uint8_t attribute);
 void TouchedDir(int dirFd, const std::string& host);
 // Changes of names made through this layer, told around the change so that the table is kept
 // up to date in place instead of being read again: Changing before the change is made (its

@@ -61,8 +61,25 @@ ssize_t RealGetxattr(int dir, const char* name, const char* key, void* value, si
   }
   return ::lgetxattr(path, key, value, size);
 }
-int RealSetxattr(const char* path, const char* key, const void* value, size_t size, int flags) {
-  return ::lsetxattr(path, key, value, size, flags);
+#ifndef SYS_setxattrat
+#define SYS_setxattrat 463
+#endif
+bool gNoSetxattrat = false;
+int RealSetxattr(int dir, const char* name, const char* key, const void* value, size_t size, int flags) {
+  if (!gNoSetxattrat) {
+    XattrArgs args{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(size), static_cast<uint32_t>(flags)};
+    const long n = ::syscall(SYS_setxattrat, dir, name, AT_SYMLINK_NOFOLLOW, key, &args, sizeof args);
+    if (n >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<int>(n);
+    gNoSetxattrat = errno == ENOSYS;
+  }
+  char path[64 + 256];
+  if (!ProcPath(dir, name, path, sizeof path)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  const int set = ::lsetxattr(path, key, value, size, flags);
+  if (set == 0) gNoSetxattrat = true;  // refused only for the way it was asked (a sandbox)
+  return set;
 }
 int RealStatvfs(const char* path, struct statvfs* st) { return ::statvfs(path, st); }
 int RealFchmodat(int dir, const char* name, mode_t mode) { return ::fchmodat(dir, name, mode, 0); }
