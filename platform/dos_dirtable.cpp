@@ -462,8 +462,14 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, cons
     const bool young = now - c->built < kMaxAge || c->checked == gBurst;
     const bool unchanged = c->settled && SameTime(c->mtime, st.st_mtim) &&
                            SameTime(c->ctime, st.st_ctim) && young;
-    if (unchanged && c->stale.empty() &&
-        (c->touched.empty() || Refresh(&*c, dirFd, st, dirHost))) {
+    if (unchanged && c->stale.empty() && c->touched.empty()) {
+      c->lastUse = ++gUseClock;
+      c->checked = gBurst;
+      *table = c->table;
+      return 0;
+    }
+    dospath::ForgetResolved();  // they hold the table that is changed or replaced now
+    if (unchanged && c->stale.empty() && Refresh(&*c, dirFd, st, dirHost)) {
       c->lastUse = ++gUseClock;
       c->checked = gBurst;
       *table = c->table;
@@ -483,6 +489,7 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, cons
     break;
   }
   const bool settled = Settled(st);
+  dospath::ForgetResolved();  // a table read anew replaces the one they may hold
   std::shared_ptr<Table> fresh;
   if (const int error = Build(drive, dirFd, st, dirHost, previous.get(), stale, before.get(), &fresh);
       error != 0) {
@@ -519,6 +526,7 @@ uint64_t Burst() { return gBurst; }
 
 void Invalidate(dev_t dev, ino_t ino, const std::string& host) {
   ++gGeneration;
+  dospath::ForgetResolved();
   for (Cached& c : gCache) {
     if (c.table->dev != dev || c.table->ino != ino) continue;
     if (!host.empty() && c.stale.size() < kStaleNamesKept) {
@@ -542,6 +550,7 @@ void InvalidateDir(int dirFd, const std::string& host) {
 }
 
 void Touched(dev_t dev, ino_t ino, const std::string& host) {
+  dospath::ForgetResolved();
   for (Cached& c : gCache) {
     if (c.table->dev != dev || c.table->ino != ino) continue;
     if (c.touched.size() < kStaleNamesKept) {
@@ -553,6 +562,7 @@ void Touched(dev_t dev, ino_t ino, const std::string& host) {
 }
 
 void Restamped(DirId id, const std::string& host, uint8_t attribute) {
+  dospath::ForgetResolved();
   for (Cached& c : gCache) {
     if (c.table->dev != id.dev || c.table->ino != id.ino) continue;
     const int i = c.table->FindHost(host);
@@ -583,6 +593,7 @@ DirId Changing(TablePtr* table) {
 
 void Changing(DirId id) {
   ++gGeneration;
+  dospath::ForgetResolved();
   if (gOwnChanges.size() >= kOwnChangesKept) gOwnChanges.clear();
   gOwnChanges[DirKey{id.dev, id.ino}] = OwnChange{RealtimeNow(), true};
 }
@@ -617,6 +628,7 @@ Cached* CurrentAfterChange(const struct stat& st) {
 
 void Added(int dirFd, const std::string& dirHost, const std::string& host, const Entry* was,
            const struct stat* fresh) {
+  dospath::ForgetResolved();
   struct stat st {};
   if (dossys::Fstat(dirFd, &st) != 0) {
     InvalidateAll();
@@ -653,6 +665,7 @@ void Added(int dirFd, const std::string& dirHost, const std::string& host, const
 }
 
 void Removed(int dirFd, const std::string& host) {
+  dospath::ForgetResolved();
   struct stat st {};
   if (dossys::Fstat(dirFd, &st) != 0) {
     InvalidateAll();
