@@ -64,9 +64,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "copy_bench: %s\n", error);
     return 1;
   }
+  // Between two runs the target is made again by another program, as a user would wait between
+  // two commands: the DOS services look at the disk again.
   auto clean = [&] {
     fs::remove_all(root + "/dst");
     fs::create_directories(root + "/dst/many");
+    doshost::Idle();
   };
   const std::vector<std::string> cpBigArgs{"cp", root + "/src/big.bin", root + "/dst/big.bin"};
   const double cpBig = bench::Best(kRuns, clean, [&] { (void)bench::RunPeer(cpBigArgs); });

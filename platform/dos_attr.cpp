@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "platform/dos.h"
@@ -19,6 +20,8 @@ constexpr uint8_t kStoredBits = dos::kAttrHidden | dos::kAttrSystem | dos::kAttr
 
 // Attributes kept for the run where the file system has no user xattrs.
 std::map<std::pair<dev_t, ino_t>, uint8_t> gMemory;
+// File systems found without user xattrs: their entries are not asked again, one by one.
+std::set<dev_t> gNoXattrDevices;
 
 uint32_t Little32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -76,10 +79,17 @@ int ReadStored(int dirFd, const char* name, const struct stat& st, bool* noXattr
   const auto kept = gMemory.find({st.st_dev, st.st_ino});
   if (kept != gMemory.end()) return kept->second;
   if (*noXattr || S_ISLNK(st.st_mode)) return -1;
+  if (gNoXattrDevices.count(st.st_dev) != 0) {
+    *noXattr = true;
+    return -1;
+  }
   uint8_t value[128];
   const ssize_t n = dossys::Getxattr(dirFd, name, kXattrKey, value, sizeof value);
   if (n < 0) {
-    if (NoXattrError(errno)) *noXattr = true;
+    if (NoXattrError(errno)) {
+      *noXattr = true;
+      gNoXattrDevices.insert(st.st_dev);
+    }
     return -1;
   }
   uint8_t attribute = 0;
@@ -87,11 +97,9 @@ int ReadStored(int dirFd, const char* name, const struct stat& st, bool* noXattr
 }
 
 int WriteStored(int dirFd, const char* name, const struct stat& st, uint8_t attribute) {
-  char path[300];
-  if (!dossys::ProcPath(dirFd, name, path, sizeof path)) return ENAMETOOLONG;
   char text[16];
   const int n = std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(attribute));
-  if (dossys::Setxattr(path, kXattrKey, text, static_cast<size_t>(n), 0) == 0) {
+  if (dossys::Setxattr(dirFd, name, kXattrKey, text, static_cast<size_t>(n), 0) == 0) {
     gMemory.erase({st.st_dev, st.st_ino});
     return 0;
   }
@@ -101,7 +109,10 @@ int WriteStored(int dirFd, const char* name, const struct stat& st, uint8_t attr
   return 0;
 }
 
-void ForgetMemory() { gMemory.clear(); }
+void ForgetMemory() {
+  gMemory.clear();
+  gNoXattrDevices.clear();
+}
 
 void ToDos(time_t when, uint16_t* date, uint16_t* time) {
   struct tm local {};

@@ -25,6 +25,7 @@
 #include "platform/dos_copy_marks.h"
 #include "platform/dos_copy_naming.h"
 #include "platform/dos_dirtable.h"
+#include "platform/dos_drive.h"
 #include "platform/dos_path.h"
 #include "platform/dos_state.h"
 #include "platform/dos_sys.h"
@@ -55,6 +56,16 @@ struct Leftover {
 std::vector<Leftover> gLeftovers;
 
 int gCounter = 0;
+
+// The permission bits a new file may have in the directory the last copy was begun in (the
+// umask, or a default ACL), learned from its first copy in a burst of calls.
+struct Allowed {
+  uint64_t burst = 0;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  mode_t bits = 0;
+};
+Allowed gAllowed;
 
 void Remember(int drive, const std::string& dirHost, const std::string& name, doscopy::Role role,
               const std::string& standsFor, bool replaced) {
@@ -90,6 +101,7 @@ std::string LinkTemporary(int fd, int dirFd, int* error) {
 int Exchange(dospath::Resolved& r, const std::string& temp, const std::string& name, dosdir::DirId id) {
   const int dirFd = r.dir.Get();
   dosdir::Changing(id);
+  dosdrive::SpaceFreed(r.drive);  // the old file goes
   const dev_t dev = id.dev;
   const ino_t ino = id.ino;
   const auto done = [&](int result) {
@@ -145,10 +157,12 @@ struct Copy {
   dossys::Fd fd;      // open until the copy has a name of its own (a nameless file dies with it)
   std::string temp;   // its temporary name, "" while it has none
   dosstate::CopyHandle from;
+  struct stat made {};  // the whole copy, before it is placed
 };
 
 // Gives up a copy: its temporary name, if any, goes (or is remembered for later).
 void Drop(Copy& copy, int dirFd) {
+  dosdrive::SpaceFreed(copy.from.drive);
   (void)dossys::Close(copy.fd.Release());
   if (copy.temp.empty()) return;
   dossys::Fd own;
@@ -170,7 +184,9 @@ int PlaceAs(Copy& copy, dospath::Resolved& r, const Choice& choice, std::pair<de
   const std::string& name = choice.name;
   const dev_t dev = copy.from.dirDev;
   const ino_t ino = copy.from.dirIno;
-  // A new name: taken in one step, never over a file that appeared meanwhile.
+  // A new name: taken in one step, never over a file that appeared meanwhile. The table is let
+  // go of, so that it is changed in place, not copied.
+  r.table.reset();
   dosdir::Changing(dosdir::DirId{dev, ino});
   const int linked = copy.temp.empty() ? dossys::Linkat(copy.fd.Get(), dirFd, name.c_str())
                                        : dossys::Renameat(dirFd, copy.temp.c_str(), dirFd, name.c_str());
@@ -183,12 +199,13 @@ int PlaceAs(Copy& copy, dospath::Resolved& r, const Choice& choice, std::pair<de
     }
     if (copy.fd.Valid() && dossys::Close(copy.fd.Release()) != 0) {
       // What the file holds is not known to be whole: it does not keep the name.
+      dosdrive::SpaceFreed(r.drive);
       (void)dossys::Unlinkat(dirFd, name.c_str(), 0);
       dosdir::Invalidate(dev, ino, name);
       return kErrWriteFault;
     }
-    dosdir::Added(dirFd, r.dirHost, name);
-    gPlaced.emplace(dev, static_cast<ino_t>(copy.from.fileIno));
+    dosdir::Added(dirFd, r.dirHost, name, nullptr, &copy.made);
+    gPlaced.emplace(dev, copy.made.st_ino);
     return kOk;
   }
   dosdir::Invalidate(dev, ino, name);
@@ -212,7 +229,7 @@ int PlaceAs(Copy& copy, dospath::Resolved& r, const Choice& choice, std::pair<de
   const std::string temp = std::move(copy.temp);
   copy.temp.clear();
   const int result = Exchange(r, temp, name, dosdir::DirId{dev, ino});
-  if (result == kOk) gPlaced.emplace(dev, static_cast<ino_t>(copy.from.fileIno));
+  if (result == kOk) gPlaced.emplace(dev, copy.made.st_ino);
   return result;
 }
 
@@ -227,8 +244,11 @@ int CopyBegin(const char* dir, int* handle) noexcept {
   const dosdir::DirId id{r.table->dev, r.table->ino};
   std::string host;
   // Made with every permission the umask lets through, which the copy learns here and then
-  // narrows to a plain file's until CopyCarry gives it its source's.
-  dossys::Fd fd(dossys::Openat(dirFd, ".", O_TMPFILE | O_RDWR, kEveryPermission));
+  // narrows to a plain file's until CopyCarry gives it its source's. Where the bits are known
+  // from an earlier copy into this directory, made with a plain file's at once.
+  const bool known = gAllowed.burst == dosdir::Burst() && gAllowed.dev == id.dev && gAllowed.ino == id.ino;
+  const mode_t made = known ? kPlainPermission : kEveryPermission;
+  dossys::Fd fd(dossys::Openat(dirFd, ".", O_TMPFILE | O_RDWR, made));
   if (!fd.Valid()) {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
       return dospath::FromErrno(errno, dospath::Doing::kFile);
@@ -238,8 +258,7 @@ int CopyBegin(const char* dir, int* handle) noexcept {
     for (int tries = 0; tries < kTemporaryTries && !fd.Valid(); ++tries) {
       gCounter = gCounter % 999999 + 1;
       host = doscopy::TemporaryName(gCounter);
-      fd.Reset(dossys::Openat(dirFd, host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW,
-                                   kEveryPermission));
+      fd.Reset(dossys::Openat(dirFd, host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, made));
       if (!fd.Valid() && errno != EEXIST) break;
     }
     const int error = errno;
@@ -250,14 +269,16 @@ int CopyBegin(const char* dir, int* handle) noexcept {
       return dospath::FromErrno(marked, dospath::Doing::kFile);
     }
   }
-  struct stat st {};
-  if (dossys::Fstat(fd.Get(), &st) != 0 || dossys::Fchmod(fd.Get(), st.st_mode & kPlainPermission) != 0) {
-    const int error = errno;
-    if (!host.empty()) (void)dossys::Unlinkat(dirFd, host.c_str(), 0);
-    return dospath::FromErrno(error, dospath::Doing::kFile);
+  if (!known) {
+    struct stat st {};
+    if (dossys::Fstat(fd.Get(), &st) != 0 || dossys::Fchmod(fd.Get(), st.st_mode & kPlainPermission) != 0) {
+      const int error = errno;
+      if (!host.empty()) (void)dossys::Unlinkat(dirFd, host.c_str(), 0);
+      return dospath::FromErrno(error, dospath::Doing::kFile);
+    }
+    gAllowed = Allowed{dosdir::Burst(), id.dev, id.ino, st.st_mode & kEveryPermission};
   }
-  const dosstate::CopyHandle copy{fd.Release(), r.drive, r.dirHost, id.dev, id.ino, host,
-                                  static_cast<uint64_t>(st.st_ino), st.st_mode & kEveryPermission};
+  const dosstate::CopyHandle copy{fd.Release(), r.drive, r.dirHost, id.dev, id.ino, host, gAllowed.bits};
   const int error = dosstate::AdoptCopy(copy, handle);
   if (error != kOk && !host.empty()) (void)dossys::Unlinkat(dirFd, host.c_str(), 0);
   return error;
@@ -271,14 +292,18 @@ int CopyCarry(int handle, const char* nameOf, bool keepDates) noexcept {
   const dosdir::Entry* e = r.Found();
   if (e == nullptr) return kErrFileNotFound;
   struct stat source {};
-  if (dossys::Fstatat(r.dir.Get(), e->host.c_str(), &source, 0) != 0) {
+  const bool read = !(e->flags & dosdir::kLink) &&
+                    dosstate::OpenedLately(r.table->dev, static_cast<ino_t>(e->ino), &source);
+  if (!read && dossys::Fstatat(r.dir.Get(), e->host.c_str(), &source, 0) != 0) {
     return dospath::FromErrno(errno, dospath::Doing::kFile);
   }
   // As cp gives them: the source's bits the umask allows, no set-id or sticky bit. The owner
   // keeps the right to write until the copy is placed (marking it needs that); a read-only
   // source's copy is made read-only by its attribute afterwards.
   const mode_t mode = (source.st_mode & copy.allowed) | S_IWUSR;
-  if (dossys::Fchmod(copy.fd, mode) != 0) return dospath::FromErrno(errno, dospath::Doing::kFile);
+  if (mode != (kPlainPermission & copy.allowed) && dossys::Fchmod(copy.fd, mode) != 0) {
+    return dospath::FromErrno(errno, dospath::Doing::kFile);
+  }
   if (keepDates) {
     const struct timespec times[2] = {source.st_atim, source.st_mtim};
     if (dossys::Futimens(copy.fd, times) != 0) return dospath::FromErrno(errno, dospath::Doing::kFile);
@@ -295,7 +320,9 @@ int CopyPlace(int handle, const char* nameOf, const char* dir, bool keepHostName
   copy.temp = copy.from.host;
   Naming n;
   std::vector<Choice> choices;
-  int error = doscopy::Prepare(nameOf, dir, &n);
+  int error = dossys::Fstat(copy.fd.Get(), &copy.made) == 0 ? kOk
+                                                           : dospath::FromErrno(errno, dospath::Doing::kWrite);
+  if (error == kOk) error = doscopy::Prepare(nameOf, dir, &n);
   if (error == kOk && (n.target.table->dev != copy.from.dirDev || n.target.table->ino != copy.from.dirIno)) {
     error = kErrNotSameDevice;  // not the directory the copy was begun in
   }
@@ -305,7 +332,7 @@ int CopyPlace(int handle, const char* nameOf, const char* dir, bool keepHostName
     for (const Choice& choice : choices) {
       error = PlaceAs(copy, n.target, choice, source);
       if (error == kOk) {
-        doscopy::AliasOf(n.target, choice.name, alias);
+        doscopy::AliasOf(n.target, dosdir::DirId{copy.from.dirDev, copy.from.dirIno}, choice.name, alias);
         return kOk;
       }
       if (error != kErrInvalidName) break;
@@ -335,6 +362,7 @@ int MakeDirectoryLike(const char* nameOf, const char* dir, bool keepHostName, bo
   if (const int error = doscopy::Choices(n, doscopy::KeepNames(keepHostName), &choices); error != kOk) return error;
   const int dirFd = n.target.dir.Get();
   const dosdir::DirId id{n.target.table->dev, n.target.table->ino};
+  n.target.table.reset();  // changed in place, not copied
   int result = kErrPathNotFound;
   for (const Choice& choice : choices) {
     dosdir::Changing(id);
@@ -343,7 +371,7 @@ int MakeDirectoryLike(const char* nameOf, const char* dir, bool keepHostName, bo
     if (madeNow == 0) {
       dosdir::Added(dirFd, n.target.dirHost, choice.name);
       *made = true;
-      doscopy::AliasOf(n.target, choice.name, alias);
+      doscopy::AliasOf(n.target, id, choice.name, alias);
       return kOk;
     }
     dosdir::Invalidate(id.dev, id.ino, choice.name);
@@ -352,7 +380,7 @@ int MakeDirectoryLike(const char* nameOf, const char* dir, bool keepHostName, bo
       struct stat st {};
       if (choice.mayReplace && dossys::Fstatat(dirFd, choice.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
           S_ISDIR(st.st_mode)) {
-        doscopy::AliasOf(n.target, choice.name, alias);
+        doscopy::AliasOf(n.target, id, choice.name, alias);
         return alias[0] != '\0' ? kOk : kErrAccessDenied;
       }
       return kErrAccessDenied;
@@ -375,6 +403,9 @@ int MoveKeepingName(const char* from, const char* dir, char* alias) noexcept {
   if (const int error = doscopy::Choices(n, true, &choices); error != kOk) return error;
   const dosdir::DirId sourceId{n.source.table->dev, n.source.table->ino};
   const dosdir::DirId to{n.target.table->dev, n.target.table->ino};
+  // The tables are let go of, so that they are changed in place, not copied.
+  n.source.table.reset();
+  n.target.table.reset();
   int result = kErrPathNotFound;
   for (const Choice& choice : choices) {
     dosdir::Changing(sourceId);
@@ -385,7 +416,7 @@ int MoveKeepingName(const char* from, const char* dir, char* alias) noexcept {
     if (renamed == 0) {
       dosdir::Removed(n.source.dir.Get(), moved.host);
       dosdir::Added(n.target.dir.Get(), n.target.dirHost, choice.name, &moved);
-      doscopy::AliasOf(n.target, choice.name, alias);
+      doscopy::AliasOf(n.target, to, choice.name, alias);
       return kOk;
     }
     dosdir::Invalidate(sourceId.dev, sourceId.ino, moved.host);
@@ -400,6 +431,7 @@ int SettleCopies() noexcept {
   std::vector<Leftover> still;
   for (const Leftover& l : gLeftovers) {
     dossys::Fd dir(dossys::Openat(AT_FDCWD, l.dirHost.c_str(), O_PATH | O_DIRECTORY));
+    dosdrive::SpaceFreed(l.drive);
     if (dir.Valid() && doscopy::SettleOwn(dir.Get(), l.name, l.role, l.standsFor, l.replaced)) {
       dosdir::InvalidateDir(dir.Get(), l.name);
       continue;

@@ -151,10 +151,8 @@ int MarkOpen(int fd, Role role, const std::string& standsFor) {
 }
 
 int MarkNamed(int dirFd, const std::string& name, Role role, const std::string& standsFor) {
-  char path[64 + 256];
-  if (!dossys::ProcPath(dirFd, name.c_str(), path, sizeof path)) return ENAMETOOLONG;
   const std::string text = Text(role, standsFor);
-  if (dossys::Setxattr(path, kKey, text.data(), text.size(), 0) == 0) return 0;
+  if (dossys::Setxattr(dirFd, name.c_str(), kKey, text.data(), text.size(), 0) == 0) return 0;
   return NoAttributes(errno) ? 0 : errno;
 }
 

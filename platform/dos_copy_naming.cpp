@@ -42,10 +42,10 @@ int Choices(const Naming& n, bool keep, std::vector<Choice>* out) {
 }
 
 // The 8.3 name host is listed under in the target directory.
-void AliasOf(dospath::Resolved& r, const std::string& host, char* alias) {
+void AliasOf(const dospath::Resolved& r, dosdir::DirId id, const std::string& host, char* alias) {
   alias[0] = '\0';
   dosdir::TablePtr table;
-  if (dosdir::Load(r.drive, r.dir.Get(), r.dirHost, &table) != 0) return;
+  if (dosdir::LoadKnown(r.drive, id, r.dir.Get(), r.dirHost, &table) != 0) return;
   if (const int i = table->FindHost(host); i >= 0) {
     std::strcpy(alias, table->entries[static_cast<size_t>(i)].alias.data());
   }

@@ -34,7 +34,7 @@ struct Choice {
 };
 [[nodiscard]] int Choices(const Naming& n, bool keep, std::vector<Choice>* out);
 
-// The 8.3 name host is listed under in r's directory (13 bytes; "" when not found).
-void AliasOf(dospath::Resolved& r, const std::string& host, char* alias);
+// The 8.3 name host is listed under in r's directory, id (13 bytes; "" when not found).
+void AliasOf(const dospath::Resolved& r, dosdir::DirId id, const std::string& host, char* alias);
 
 }  // namespace doscopy

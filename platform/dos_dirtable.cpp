@@ -41,10 +41,17 @@ struct Cached {
   uint64_t lastUse = 0;
   std::vector<std::string> stale;  // entries changed through this layer since the table was built
   std::vector<std::string> touched;  // entries whose data alone was changed through this layer
+  uint64_t checked = 0;  // the burst in which the table was last found to match its directory
 };
 constexpr size_t kStaleNamesKept = 64;  // beyond this many, the whole directory is read again
 std::vector<Cached> gCache;
 uint64_t gUseClock = 0;
+// Bursts of calls between two waits for the user; a table checked in this one is trusted.
+uint64_t gBurst = 1;
+
+bool TrustedNow(const Cached& c) {
+  return c.checked == gBurst && c.settled && c.stale.empty() && c.touched.empty();
+}
 
 // When this layer last changed each directory (realtime nanoseconds). A table built after a
 // change of our own is trusted at once: waiting for the directory's times to settle after every
@@ -141,14 +148,14 @@ bool TidyTemporaries(int drive, int dirFd, const std::vector<Name>& names) {
   if (candidates.empty()) return false;
   const dosdrive::Drive* d = dosdrive::Get(drive);
   if (d == nullptr || d->readOnly) return false;
-  return doscopy::TidyDirectory(dirFd, candidates);
+  if (!doscopy::TidyDirectory(dirFd, candidates)) return false;
+  dosdrive::SpaceFreed(drive);
+  return true;
 }
 
-// What a directory entry's stat says: attribute, flags, date, time and size. 0 or an errno.
-int ReadEntry(int drive, int dirFd, const struct stat& dirStat, const std::string& dirHost,
-              const std::string& name, Entry* entry, bool* noXattr) {
-  struct stat st {};
-  if (dossys::Fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+// What a directory entry's stat st says: attribute, flags, date, time and size. 0 or an errno.
+int FillEntry(int drive, int dirFd, const struct stat& dirStat, const std::string& dirHost,
+              const std::string& name, struct stat st, Entry* entry, bool* noXattr) {
   entry->ino = static_cast<uint64_t>(st.st_ino);
   entry->flags &= kProgram;
   int stored = -1;
@@ -171,6 +178,13 @@ int ReadEntry(int drive, int dirFd, const struct stat& dirStat, const std::strin
   dosattr::ToDos(st.st_mtime, &entry->date, &entry->time);
   entry->size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
   return 0;
+}
+
+int ReadEntry(int drive, int dirFd, const struct stat& dirStat, const std::string& dirHost,
+              const std::string& name, Entry* entry, bool* noXattr) {
+  struct stat st {};
+  if (dossys::Fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  return FillEntry(drive, dirFd, dirStat, dirHost, name, st, entry, noXattr);
 }
 
 // An alias with a numeric tail that is not among taken: the name part cut to leave room for it.
@@ -443,12 +457,21 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, cons
   auto built = now;
   for (auto c = gCache.begin(); c != gCache.end(); ++c) {
     if (c->table->dev != st.st_dev || c->table->ino != st.st_ino || c->table->drive != drive) continue;
-    const bool young = now - c->built < kMaxAge;
+    // Within a burst a table is not read again for its age: only other programs' changes
+    // would show, and those are looked for when the next burst begins.
+    const bool young = now - c->built < kMaxAge || c->checked == gBurst;
     const bool unchanged = c->settled && SameTime(c->mtime, st.st_mtim) &&
                            SameTime(c->ctime, st.st_ctim) && young;
-    if (unchanged && c->stale.empty() &&
-        (c->touched.empty() || Refresh(&*c, dirFd, st, dirHost))) {
+    if (unchanged && c->stale.empty() && c->touched.empty()) {
       c->lastUse = ++gUseClock;
+      c->checked = gBurst;
+      *table = c->table;
+      return 0;
+    }
+    dospath::ForgetResolved();  // they hold the table that is changed or replaced now
+    if (unchanged && c->stale.empty() && Refresh(&*c, dirFd, st, dirHost)) {
+      c->lastUse = ++gUseClock;
+      c->checked = gBurst;
       *table = c->table;
       return 0;
     }
@@ -466,6 +489,7 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, cons
     break;
   }
   const bool settled = Settled(st);
+  dospath::ForgetResolved();  // a table read anew replaces the one they may hold
   std::shared_ptr<Table> fresh;
   if (const int error = Build(drive, dirFd, st, dirHost, previous.get(), stale, before.get(), &fresh);
       error != 0) {
@@ -476,13 +500,33 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, cons
         [](const Cached& a, const Cached& b) { return a.lastUse < b.lastUse; });
     gCache.erase(oldest);
   }
-  gCache.push_back(Cached{fresh, st.st_mtim, st.st_ctim, built, settled, ++gUseClock, {}, {}});
+  gCache.push_back(Cached{fresh, st.st_mtim, st.st_ctim, built, settled, ++gUseClock, {}, {}, gBurst});
   *table = std::move(fresh);
   return 0;
 }
 
+bool Trusted(int drive, DirId id, TablePtr* table) {
+  for (Cached& c : gCache) {
+    if (c.table->dev != id.dev || c.table->ino != id.ino || c.table->drive != drive) continue;
+    if (!TrustedNow(c)) return false;
+    c.lastUse = ++gUseClock;
+    *table = c.table;
+    return true;
+  }
+  return false;
+}
+
+int LoadKnown(int drive, DirId id, int dirFd, const std::string& dirHost, TablePtr* table) {
+  return Trusted(drive, id, table) ? 0 : Load(drive, dirFd, dirHost, table);
+}
+
+void NewBurst() { ++gBurst; }
+
+uint64_t Burst() { return gBurst; }
+
 void Invalidate(dev_t dev, ino_t ino, const std::string& host) {
   ++gGeneration;
+  dospath::ForgetResolved();
   for (Cached& c : gCache) {
     if (c.table->dev != dev || c.table->ino != ino) continue;
     if (!host.empty() && c.stale.size() < kStaleNamesKept) {
@@ -506,6 +550,7 @@ void InvalidateDir(int dirFd, const std::string& host) {
 }
 
 void Touched(dev_t dev, ino_t ino, const std::string& host) {
+  dospath::ForgetResolved();
   for (Cached& c : gCache) {
     if (c.table->dev != dev || c.table->ino != ino) continue;
     if (c.touched.size() < kStaleNamesKept) {
@@ -513,6 +558,20 @@ void Touched(dev_t dev, ino_t ino, const std::string& host) {
     } else {
       c.built = std::chrono::steady_clock::time_point{};  // too old to reuse: read it whole
     }
+  }
+}
+
+void Restamped(DirId id, const std::string& host, uint8_t attribute) {
+  dospath::ForgetResolved();
+  for (Cached& c : gCache) {
+    if (c.table->dev != id.dev || c.table->ino != id.ino) continue;
+    const int i = c.table->FindHost(host);
+    if (i < 0) {
+      Touched(id.dev, id.ino, host);
+      continue;
+    }
+    if (c.table.use_count() > 1) c.table = std::make_shared<Table>(*c.table);
+    c.table->entries[static_cast<size_t>(i)].attribute = attribute;
   }
 }
 
@@ -534,6 +593,7 @@ DirId Changing(TablePtr* table) {
 
 void Changing(DirId id) {
   ++gGeneration;
+  dospath::ForgetResolved();
   if (gOwnChanges.size() >= kOwnChangesKept) gOwnChanges.clear();
   gOwnChanges[DirKey{id.dev, id.ino}] = OwnChange{RealtimeNow(), true};
 }
@@ -554,7 +614,8 @@ Cached* CurrentAfterChange(const struct stat& st) {
   if (dosdrive::ProgramIn(st.st_dev, st.st_ino, &programHost, &programDos)) return nullptr;
   for (Cached& c : gCache) {
     if (c.table->dev != st.st_dev || c.table->ino != st.st_ino) continue;
-    if (!c.settled || !c.stale.empty() || std::chrono::steady_clock::now() - c.built >= kMaxAge) {
+    if (!c.settled || !c.stale.empty() ||
+        (c.checked != gBurst && std::chrono::steady_clock::now() - c.built >= kMaxAge)) {
       return nullptr;
     }
     if (c.table.use_count() > 1) c.table = std::make_shared<Table>(*c.table);
@@ -565,7 +626,9 @@ Cached* CurrentAfterChange(const struct stat& st) {
 
 }  // namespace
 
-void Added(int dirFd, const std::string& dirHost, const std::string& host, const Entry* was) {
+void Added(int dirFd, const std::string& dirHost, const std::string& host, const Entry* was,
+           const struct stat* fresh) {
+  dospath::ForgetResolved();
   struct stat st {};
   if (dossys::Fstat(dirFd, &st) != 0) {
     InvalidateAll();
@@ -582,11 +645,15 @@ void Added(int dirFd, const std::string& dirHost, const std::string& host, const
   Entry entry = keep ? *was : Entry();
   entry.longName = dosnames::HostToDos(host, &entry.exact);
   const std::string alias = dosnames::Upper(entry.longName);
-  bool noXattr = false;
+  // A file just made by the layer has no stored attributes to read.
+  bool noXattr = fresh != nullptr;
+  const auto read = [&] {
+    return fresh != nullptr ? FillEntry(c->table->drive, dirFd, st, dirHost, host, *fresh, &entry, &noXattr)
+                            : ReadEntry(c->table->drive, dirFd, st, dirHost, host, &entry, &noXattr);
+  };
   if (c == nullptr || c->table->FindHost(host) >= 0 || !entry.exact ||
       !dosnames::IsValidShort(entry.longName) ||
-      c->table->AliasTaken(alias) ||
-      (!keep && ReadEntry(c->table->drive, dirFd, st, dirHost, host, &entry, &noXattr) != 0)) {
+      c->table->AliasTaken(alias) || (!keep && read() != 0)) {
     Invalidate(st.st_dev, st.st_ino, host);
     return;
   }
@@ -598,6 +665,7 @@ void Added(int dirFd, const std::string& dirHost, const std::string& host, const
 }
 
 void Removed(int dirFd, const std::string& host) {
+  dospath::ForgetResolved();
   struct stat st {};
   if (dossys::Fstat(dirFd, &st) != 0) {
     InvalidateAll();
@@ -626,6 +694,7 @@ void Removed(int dirFd, const std::string& host) {
 
 void InvalidateAll() {
   ++gGeneration;
+  ++gBurst;
   dospath::ForgetOpenPaths();
   gCache.clear();
   gOwnChanges.clear();

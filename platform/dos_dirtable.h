@@ -72,11 +72,29 @@ struct Table {
 };
 using TablePtr = std::shared_ptr<const Table>;
 
+// A directory by its device and inode.
+struct DirId {
+  dev_t dev;
+  ino_t ino;
+};
+
 // The table of the directory dirFd (O_PATH), whose host path is dirHost, on drive. From the
 // cache when the directory is unchanged. known, when given, is the directory's stat taken just
 // now. Returns 0 or an errno.
 [[nodiscard]] int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table,
                        const struct stat* known = nullptr);
+// The table of the directory id when it was checked against the directory since the machine
+// last waited for the user and nothing is known to have changed it since: no host call at all.
+// Within one burst of calls (a command between two waits) changes made by other programs need
+// not be seen; the layer's own changes are. Otherwise as Load.
+[[nodiscard]] int LoadKnown(int drive, DirId id, int dirFd, const std::string& dirHost, TablePtr* table);
+// The same without the fallback: false when the table is not trusted now.
+[[nodiscard]] bool Trusted(int drive, DirId id, TablePtr* table);
+// The machine waits for the user: every table is checked against its directory again at its
+// next use.
+void NewBurst();
+// The number of the burst going on (a new one after every wait for the user).
+[[nodiscard]] uint64_t Burst();
 // After a change made through this layer: what the table says about the entry with that host
 // name (or, without a name, about every entry) is read again at the next Load.
 void Invalidate(dev_t dev, ino_t ino, const std::string& host = std::string());
@@ -85,20 +103,22 @@ void InvalidateAll();
 // After a change through this layer to an entry's data only (contents, times, attributes; not
 // its name): only that entry's stat data is read again at the next Load, the names are kept.
 void Touched(dev_t dev, ino_t ino, const std::string& host);
+// After a change through this layer of an entry's attributes alone (its mode and stored
+// attributes; the directory itself does not change): the table holds the new attribute at once.
+// The caller holds no table of the directory.
+void Restamped(DirId id, const std::string& host, uint8_t attribute);
 void TouchedDir(int dirFd, const std::string& host);
 // Changes of names made through this layer, told around the change so that the table is kept
 // up to date in place instead of being read again: Changing before the change is made (its
 // times are then taken as ours; the holder lets go of the table, so it is changed, not copied),
 // then Added or Removed after it succeeded, or Invalidate with the name after it failed. dirFd
 // is the directory, as the table's dev and ino name it.
-struct DirId {
-  dev_t dev;
-  ino_t ino;
-};
 DirId Changing(TablePtr* table);
 void Changing(DirId id);  // the same for a directory whose table the caller does not hold
-// was: what the table knew of an entry renamed to host, when it is one.
-void Added(int dirFd, const std::string& dirHost, const std::string& host, const Entry* was = nullptr);
+// was: what the table knew of an entry renamed to host, when it is one; fresh: the stat of a
+// regular file the layer has just made there, with no stored attributes, when it is one.
+void Added(int dirFd, const std::string& dirHost, const std::string& host, const Entry* was = nullptr,
+           const struct stat* fresh = nullptr);
 void Removed(int dirFd, const std::string& host);
 // A count of the changes of names told to the tables (Changing, Invalidate): a search that
 // holds a table sees from it that names may have moved since.

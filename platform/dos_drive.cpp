@@ -54,6 +54,36 @@ struct ProgramFile {
 
 Drive gDrives[kDrives];
 int gCurrent = kDriveC;
+
+// Each drive's free space as the host gave it, in the burst it was asked in (0: not known),
+// and the bytes the layer has written to the drive since.
+struct FreeSeen {
+  uint64_t burst = 0;
+  uint64_t unit = 0;
+  uint64_t total = 0;
+  uint64_t available = 0;
+  uint64_t used = 0;
+};
+FreeSeen gFree[kDrives];
+
+// The drive's free space: the host's figure from this burst less what the layer wrote since,
+// else asked now. False when the host cannot tell.
+bool FreeNow(int drive, FreeSeen* out) {
+  FreeSeen& seen = gFree[drive];
+  if (seen.burst != dosdir::Burst()) {
+    struct statvfs vfs {};
+    if (dossys::Statvfs(gDrives[drive].realRoot.c_str(), &vfs) != 0) {
+      seen = FreeSeen();
+      return false;
+    }
+    const uint64_t unit = vfs.f_frsize != 0 ? vfs.f_frsize : vfs.f_bsize;
+    seen = FreeSeen{dosdir::Burst(), unit, static_cast<uint64_t>(vfs.f_blocks) * unit,
+                    static_cast<uint64_t>(vfs.f_bavail) * unit, 0};
+  }
+  *out = seen;
+  out->available = seen.available > seen.used ? seen.available - seen.used : 0;
+  return true;
+}
 std::vector<Pending> gPending;
 ProgramFile gProgram;
 int gVerifies = 0;
@@ -199,6 +229,16 @@ bool ProgramIn(dev_t dev, ino_t ino, std::string* host, std::string* dosName) {
   return true;
 }
 
+void SpaceUsed(int drive, uint64_t bytes) {
+  if (drive < 0 || drive >= kDrives || gFree[drive].burst == 0) return;
+  FreeSeen& seen = gFree[drive];
+  seen.used += seen.unit > 0 ? (bytes + seen.unit - 1) / seen.unit * seen.unit : bytes;
+}
+
+void SpaceFreed(int drive) {
+  if (drive >= 0 && drive < kDrives) gFree[drive] = FreeSeen();
+}
+
 bool VolumeLabel(int drive, std::string* label) {
   label->clear();
   const Drive* d = Get(drive);
@@ -217,7 +257,10 @@ bool VolumeLabel(int drive, std::string* label) {
 
 namespace doshost {
 
-void Idle() { dospath::ForgetOpenPaths(); }
+void Idle() {
+  dospath::ForgetOpenPaths();
+  dosdir::NewBurst();
+}
 
 using dosdrive::gDrives;
 
@@ -270,6 +313,7 @@ int SetUp(const char* programHostPath, const char* homeDir, const char* workDir,
           int errorSize) {
   using namespace dosdrive;
   for (Drive& d : gDrives) d = Drive();
+  for (FreeSeen& f : gFree) f = FreeSeen();
   dosdir::InvalidateAll();
   gProgram = ProgramFile();
   const std::string program = Normalize(programHostPath);
@@ -344,6 +388,7 @@ void Reset() {
   dosstate::ForgetSearches();
   dos::CopyForgetPlaced();  // inode numbers of files gone since come back for others
   for (Drive& d : gDrives) d = Drive();
+  for (FreeSeen& f : gFree) f = FreeSeen();
   gPending.clear();
   gProgram = ProgramFile();
   gCurrent = kDriveC;
@@ -407,12 +452,12 @@ int GetDiskFree(int drive, DiskFree* free) noexcept {
   const dosdrive::Drive* drv = dosdrive::Get(index);
   if (drv == nullptr) return index <= 1 ? kErrNotReady : kErrInvalidDrive;
   if (drv->notReady) return kErrNotReady;
-  struct statvfs vfs {};
-  if (dossys::Statvfs(drv->realRoot.c_str(), &vfs) != 0) return kErrNotReady;
+  dosdrive::FreeSeen seen;
+  if (!dosdrive::FreeNow(index, &seen)) return kErrNotReady;
   const dosdrive::Drive& d = *drv;
-  const uint64_t unit = vfs.f_frsize != 0 ? vfs.f_frsize : vfs.f_bsize;
-  uint64_t total = static_cast<uint64_t>(vfs.f_blocks) * unit;
-  uint64_t available = static_cast<uint64_t>(vfs.f_bavail) * unit;
+  const uint64_t unit = seen.unit;
+  uint64_t total = seen.total;
+  uint64_t available = seen.available;
   if (d.hasFree) {
     available = d.freeBytes;
     if (total < available) total = available;

@@ -33,6 +33,12 @@ struct Drive {
 [[nodiscard]] bool Exists(int drive);
 // The program file when dir (dev, ino) holds it: its host name and its DOS name.
 [[nodiscard]] bool ProgramIn(dev_t dev, ino_t ino, std::string* host, std::string* dosName);
+// The layer's own changes of a drive's free space, so that the free space read from the host
+// once in a burst of calls is reused: bytes written (counted in whole blocks), and anything
+// that may give space back (a removal, a truncation, a copy dropped), after which it is read
+// again.
+void SpaceUsed(int drive, uint64_t bytes);
+void SpaceFreed(int drive);
 // The volume label of a mapped drive (label= or the root's user.DOSLABEL); false when none.
 [[nodiscard]] bool VolumeLabel(int drive, std::string* label);
 

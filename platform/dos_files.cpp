@@ -33,11 +33,17 @@ struct Handle {
   ino_t dirIno = 0;
   std::string host;  // the file's name in that directory ("" for a copy without a name yet)
   bool copy = false;  // a copy on its way to its name (see dos_copy.cpp)
-  uint64_t fileIno = 0;
   uint32_t allowed = 0;  // a copy's: the permission bits the umask allows
   std::string dirHost;
 };
 std::array<Handle, kHandles> gHandles;
+
+// The file last opened for reading, and in which burst.
+struct Opened {
+  uint64_t burst = 0;
+  struct stat st {};
+};
+Opened gLastRead;
 
 Handle* Find(int handle) {
   const int i = handle - kFirstHandle;
@@ -58,7 +64,7 @@ int Install(dossys::Fd fd, int drive, dev_t dev, ino_t ino, const std::string& h
   const int slot = FreeSlot();
   if (slot < 0) return kErrTooManyFiles;
   Handle& h = gHandles[static_cast<size_t>(slot)];
-  h = Handle{fd.Release(), drive, text, false, canWrite, false, dev, ino, host, false, 0, 0, std::string()};
+  h = Handle{fd.Release(), drive, text, false, canWrite, false, dev, ino, host, false, 0, std::string()};
   *handle = slot + kFirstHandle;
   return kOk;
 }
@@ -188,9 +194,10 @@ int OpenExisting(const dospath::Resolved& r, const dosdir::Entry& e, int flags, 
   struct stat st {};
   if (dossys::Fstat(fd->Get(), &st) != 0) return dospath::FromErrno(errno, dospath::Doing::kFile);
   if (!S_ISREG(st.st_mode)) return kErrAccessDenied;
+  if (!writing) gLastRead = Opened{dosdir::Burst(), st};
   // Opened without blocking (a pipe met by a race must not hang the program), then blocking.
-  const int status = dossys::Fcntl(fd->Get(), F_GETFL, 0);
-  if (status < 0 || dossys::Fcntl(fd->Get(), F_SETFL, status & ~O_NONBLOCK) != 0) {
+  // The status flags F_SETFL changes are the ones given here, so they need not be read first.
+  if (dossys::Fcntl(fd->Get(), F_SETFL, (flags | O_NOFOLLOW) & ~O_NONBLOCK & ~O_TRUNC) != 0) {
     return dospath::FromErrno(errno, dospath::Doing::kFile);
   }
   return kOk;
@@ -225,6 +232,7 @@ int Create(const char* path, uint8_t attribute, int* handle) noexcept {
   const dev_t dev = r.table->dev;
   const ino_t ino = r.table->ino;
   if (const dosdir::Entry* e = r.Found(); e != nullptr) {
+    dosdrive::SpaceFreed(r.drive);
     if (const int error = OpenExisting(r, *e, O_RDWR | O_TRUNC, &fd); error != kOk) return error;
     host = e->host;
     dosdir::Invalidate(dev, ino, host);
@@ -300,6 +308,8 @@ int Write(int handle, const void* buffer, int count, int* done) noexcept {
   if (count <= 0) return kOk;
   h->wrote = true;
   if (!h->host.empty()) dosdir::Touched(h->dirDev, h->dirIno, h->host);
+  // At most this much more of the drive is taken (a line end in text mode becomes two bytes).
+  dosdrive::SpaceUsed(h->drive, static_cast<uint64_t>(count) * (h->text ? 2 : 1));
   size_t written = 0;
   const auto* data = static_cast<const char*>(buffer);
   const int error = h->text ? WriteText(h, data, static_cast<size_t>(count), &written)
@@ -364,7 +374,6 @@ int AdoptCopy(const CopyHandle& copy, int* handle) {
   dos::Handle* h = dos::Find(*handle);
   h->copy = true;
   h->wrote = true;
-  h->fileIno = copy.fileIno;
   h->allowed = copy.allowed;
   h->dirHost = copy.dirHost;
   return dos::kOk;
@@ -373,7 +382,14 @@ int AdoptCopy(const CopyHandle& copy, int* handle) {
 bool CopyOf(int handle, CopyHandle* out) {
   const dos::Handle* h = dos::Find(handle);
   if (h == nullptr || !h->copy) return false;
-  *out = CopyHandle{h->fd, h->drive, h->dirHost, h->dirDev, h->dirIno, h->host, h->fileIno, h->allowed};
+  *out = CopyHandle{h->fd, h->drive, h->dirHost, h->dirDev, h->dirIno, h->host, h->allowed};
+  return true;
+}
+
+bool OpenedLately(dev_t dev, ino_t ino, struct stat* st) {
+  const dos::Opened& last = dos::gLastRead;
+  if (last.burst != dosdir::Burst() || last.st.st_dev != dev || last.st.st_ino != ino) return false;
+  *st = last.st;
   return true;
 }
 

@@ -43,6 +43,7 @@ struct Search {
   uint16_t required = 0;
   uint16_t dotDate = 0;
   uint16_t dotTime = 0;
+  dospath::DirRef dir;  // for the date of "." and "..", read when they are handed out
   // To follow changes made meanwhile through the file services: the pattern, the host name of
   // the entry handed out last, and the services' count of changes when the table was taken.
   std::string where;
@@ -89,11 +90,17 @@ int Begin(const char* pattern, Search* s, bool* root) {
   }
   s->pattern = last;
   if (!s->longNames && !s->exact && !dosnames::ToSearchForm(last, &s->form)) return kErrFileNotFound;
-  struct stat st {};
-  if (dossys::Fstat(r.dir.Get(), &st) != 0) return dospath::FromErrno(errno, dospath::Doing::kPath);
-  dosattr::ToDos(st.st_mtime, &s->dotDate, &s->dotTime);
   s->stage = *root || s->exact ? 2 : 0;
+  if (s->stage < 2) s->dir = r.dir;
   return kOk;
+}
+
+// The directory's date, which "." and ".." show, read once they are to be handed out.
+void DotDate(Search* s) {
+  if (!s->dir.Valid()) return;
+  struct stat st {};
+  if (dossys::Fstat(s->dir.Get(), &st) == 0) dosattr::ToDos(st.st_mtime, &s->dotDate, &s->dotTime);
+  s->dir = dospath::DirRef();
 }
 
 bool ShortWanted(const Search& s, const char* name, uint8_t attribute) {
@@ -122,10 +129,12 @@ bool Next(Search* s, bool longNames, const dosdir::Entry** entry, const char** d
               dosnames::MatchLong(s->pattern, name)
         : ShortWanted(*s, name, kAttrDirectory);
     if (wanted) {
+      DotDate(s);
       *dots = name;
       return true;
     }
   }
+  s->dir = dospath::DirRef();  // past "." and ".."
   if (s->stage > 2) return false;
   if (!s->exact && s->generation != dosdir::Generation()) {
     // The directory changed through the services since the table was taken (a move or a delete

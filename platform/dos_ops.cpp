@@ -92,6 +92,7 @@ int RenameAs(const char* from, const char* to, bool longName) {
 int RemoveEntry(dospath::Resolved* r, int flags, dospath::Doing doing) {
   const std::string host = r->Found()->host;
   const auto [dev, ino] = dosdir::Changing(&r->table);
+  dosdrive::SpaceFreed(r->drive);
   if (dossys::Unlinkat(r->dir.Get(), host.c_str(), flags) != 0) {
     const int error = errno;
     dosdir::Invalidate(dev, ino, host);
@@ -165,21 +166,29 @@ int SetAttributes(const char* path, uint8_t attribute) noexcept {
   if (dossys::Fstatat(r.dir.Get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return dospath::FromErrno(errno, dospath::Doing::kFile);
   }
-  dosdir::TouchedDir(r.dir.Get(), e.host);
+  // The table is let go of, so that the entry is changed in place, not copied; on a failure
+  // half-way the entry is read again.
+  const dosdir::Entry entry = e;
+  const dosdir::DirId id{r.table->dev, r.table->ino};
+  r.table.reset();
+  const auto failed = [&](int error) {
+    dosdir::Touched(id.dev, id.ino, entry.host);
+    return dospath::FromErrno(error, dospath::Doing::kFile);
+  };
   const bool readOnly = (st.st_mode & 0222) == 0;
   if (readOnly != ((attribute & kAttrReadOnly) != 0)) {
     const mode_t mode = (attribute & kAttrReadOnly) ? (st.st_mode & 07555) : (st.st_mode | S_IWUSR);
-    if (dossys::Fchmodat(r.dir.Get(), e.host.c_str(), mode & 07777) != 0) {
-      return dospath::FromErrno(errno, dospath::Doing::kFile);
-    }
+    if (dossys::Fchmodat(r.dir.Get(), entry.host.c_str(), mode & 07777) != 0) return failed(errno);
   }
   const uint8_t stored = attribute & (kAttrHidden | kAttrSystem | kAttrArchive);
-  const uint8_t current = e.attribute & (kAttrHidden | kAttrSystem | kAttrArchive);
+  const uint8_t current = entry.attribute & (kAttrHidden | kAttrSystem | kAttrArchive);
   if (stored != current) {
-    if (const int error = dosattr::WriteStored(r.dir.Get(), e.host.c_str(), st, stored); error != 0) {
-      return dospath::FromErrno(error, dospath::Doing::kFile);
+    if (const int error = dosattr::WriteStored(r.dir.Get(), entry.host.c_str(), st, stored); error != 0) {
+      return failed(error);
     }
   }
+  dosdir::Restamped(id, entry.host,
+                    static_cast<uint8_t>((entry.attribute & kAttrDirectory) | (attribute & kAttrReadOnly) | stored));
   return kOk;
 }
 

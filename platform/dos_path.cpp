@@ -164,9 +164,11 @@ void KeepOpenPath(OpenPath path) {
 }
 
 // Fills out's directory, its host path, DOS path and table from a kept path when every level
-// checks; false (and the kept path forgotten when it no longer holds) otherwise.
+// checks; false (and the kept path forgotten when it no longer holds) otherwise. trusted: every
+// level's table was taken as it is, none checked against its directory.
 bool ReuseOpenPath(int drive, const dosdrive::Drive& d, const std::vector<std::string>& components,
-                   size_t depth, Resolved* out) {
+                   size_t depth, Resolved* out, bool* trusted) {
+  *trusted = true;
   const auto kept = std::find_if(gOpenPaths.begin(), gOpenPaths.end(), [&](const OpenPath& p) {
     return p.drive == drive && p.key.size() == depth &&
            std::equal(p.key.begin(), p.key.end(), components.begin());
@@ -174,10 +176,11 @@ bool ReuseOpenPath(int drive, const dosdrive::Drive& d, const std::vector<std::s
   if (kept == gOpenPaths.end()) return false;
   OpenPath path = std::move(*kept);
   gOpenPaths.erase(kept);
-  // The drive root by its path (it may have been replaced or unmounted), the levels below by
-  // their descriptors and their parents' entries.
+  // Every level still listed under its name in its parent's table. A table checked since the
+  // machine last waited for the user is taken as it is; any other is checked against its
+  // directory: the drive root by its path (it may have been replaced or unmounted), the levels
+  // below by their descriptors.
   struct stat st {};
-  if (dossys::Fstatat(AT_FDCWD, d.realRoot.c_str(), &st, 0) != 0) return false;
   dosdir::TablePtr table;
   for (size_t i = 0; i < path.levels.size(); ++i) {
     const OpenLevel& level = path.levels[i];
@@ -186,12 +189,16 @@ bool ReuseOpenPath(int drive, const dosdrive::Drive& d, const std::vector<std::s
       if (index < 0) return false;
       const dosdir::Entry& entry = table->entries[static_cast<size_t>(index)];
       if ((entry.flags & dosdir::kLink) || !(entry.attribute & dos::kAttrDirectory) ||
-          entry.ino != level.entryIno || dossys::Fstat(level.dir.Get(), &st) != 0 || st.st_nlink == 0) {
+          entry.ino != level.entryIno) {
         return false;
       }
       path.dosDir[i - 1] = entry.alias.data();  // another name may have moved its alias
     }
-    if (st.st_dev != level.dev || st.st_ino != level.ino ||
+    if (dosdir::Trusted(drive, dosdir::DirId{level.dev, level.ino}, &table)) continue;
+    *trusted = false;
+    const int looked = i == 0 ? dossys::Fstatat(AT_FDCWD, d.realRoot.c_str(), &st, 0)
+                              : dossys::Fstat(level.dir.Get(), &st);
+    if (looked != 0 || st.st_nlink == 0 || st.st_dev != level.dev || st.st_ino != level.ino ||
         dosdir::Load(drive, level.dir.Get(), level.host, &table, &st) != 0) {
       return false;
     }
@@ -204,9 +211,28 @@ bool ReuseOpenPath(int drive, const dosdrive::Drive& d, const std::vector<std::s
   return true;
 }
 
+// Paths resolved since the layer last changed or read again anything a resolution rests on: a
+// command names one path several times in a row (a copy's source: its look, its open, its
+// attributes, its bits, its placing), and within a burst of calls the host's side is not
+// looked at again anyway. Keyed by the path as given and the current directory it may start
+// from.
+struct Remembered {
+  std::string path;
+  bool wildcards = false;
+  std::string current;
+  Resolved resolved;
+};
+constexpr size_t kRemembered = 4;
+std::vector<Remembered> gRemembered;  // the most recent last
+
 }  // namespace
 
-void ForgetOpenPaths() { gOpenPaths.clear(); }
+void ForgetResolved() { gRemembered.clear(); }
+
+void ForgetOpenPaths() {
+  gOpenPaths.clear();
+  gRemembered.clear();
+}
 
 int OpenRoot(int drive, dossys::Fd* fd) {
   const dosdrive::Drive* d = dosdrive::Get(drive);
@@ -375,13 +401,25 @@ int Resolve(const char* path, bool wildcards, Resolved* out) {
   const char* rest = nullptr;
   if (const int error = PathDrive(path, length, &drive, &rest); error != dos::kOk) return error;
   const dosdrive::Drive* d = dosdrive::Get(drive);
+  for (const Remembered& m : gRemembered) {
+    if (m.resolved.drive != drive || m.wildcards != wildcards || m.path != path || m.current != d->current) {
+      continue;
+    }
+    // Only while its directory's table is still the one trusted in this burst.
+    dosdir::TablePtr now;
+    const dosdir::DirId id{m.resolved.table->dev, m.resolved.table->ino};
+    if (!dosdir::Trusted(drive, id, &now) || now != m.resolved.table) break;
+    *out = m.resolved;
+    return dos::kOk;
+  }
   out->drive = drive;
   const std::vector<std::string> components = DosComponents(*d, rest);
   if (dosswap::Names(drive, components)) return ResolveSwap(components.back(), out);
   if (dosuserconfig::Names(drive, components)) return ResolveUserConfig(out);
   // The directory holding the last component: a kept open path, else a walk from the root.
   const size_t depth = components.empty() ? 0 : components.size() - 1;
-  const bool reused = ReuseOpenPath(drive, *d, components, depth, out);
+  bool trusted = false;
+  const bool reused = ReuseOpenPath(drive, *d, components, depth, out, &trusted);
   if (!reused) {
     dossys::Fd root;
     if (const int error = OpenRoot(drive, &root); error != dos::kOk) return error;
@@ -395,6 +433,10 @@ int Resolve(const char* path, bool wildcards, Resolved* out) {
   if (!components.empty()) {
     out->last = components.back();
     if (!dosnames::HasWildcards(out->last)) out->index = out->table->Find(out->last);
+  }
+  if (reused && trusted && !out->crossedLink) {
+    if (gRemembered.size() >= kRemembered) gRemembered.erase(gRemembered.begin());
+    gRemembered.push_back(Remembered{path, wildcards, d->current, *out});
   }
   return dos::kOk;
 }

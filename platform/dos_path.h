@@ -71,6 +71,9 @@ int HostToDos(int drive, const std::vector<std::string>& components, std::string
 // Lets go of the directories kept open from recent resolutions (they would keep a removable
 // medium from being unmounted): when the machine waits for the user, and when drives change.
 void ForgetOpenPaths();
+// Forgets the paths resolved lately: after anything a resolution rests on changed through the
+// layer (a name, a table, an attribute). Letting go of the open paths forgets them too.
+void ForgetResolved();
 
 // DOS errors for errno values, by what was being done.
 enum class Doing { kFile, kPath, kRead, kWrite };

@@ -2,6 +2,7 @@
 // What doshost::Reset clears besides the drives: the open handles and the searches.
 // Internal to platform/dos*.cpp.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -20,7 +21,6 @@ struct CopyHandle {
   dev_t dirDev;
   ino_t dirIno;
   std::string host;  // its temporary name there, "" while it has none
-  uint64_t fileIno;
   uint32_t allowed;  // the permission bits the umask lets a new file have
 };
 // Takes the descriptor into a free handle (writable, binary); a DOS error, fd closed on failure.
@@ -28,5 +28,8 @@ struct CopyHandle {
 [[nodiscard]] bool CopyOf(int handle, CopyHandle* out);
 // Frees the handle without closing its descriptor (the caller has taken it over).
 void ForgetCopy(int handle);
+// The stat of the file last opened for reading in this burst of calls, when it is the file
+// (dev, ino): a copy carries its source's bits and times as they were when it was read.
+[[nodiscard]] bool OpenedLately(dev_t dev, ino_t ino, struct stat* st);
 
 }  // namespace dosstate

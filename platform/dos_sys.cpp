@@ -61,17 +61,42 @@ ssize_t RealGetxattr(int dir, const char* name, const char* key, void* value, si
   }
   return ::lgetxattr(path, key, value, size);
 }
-int RealSetxattr(const char* path, const char* key, const void* value, size_t size, int flags) {
-  return ::lsetxattr(path, key, value, size, flags);
+#ifndef SYS_setxattrat
+#define SYS_setxattrat 463
+#endif
+bool gNoSetxattrat = false;
+int RealSetxattr(int dir, const char* name, const char* key, const void* value, size_t size, int flags) {
+  if (!gNoSetxattrat) {
+    XattrArgs args{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(size), static_cast<uint32_t>(flags)};
+    const long n = ::syscall(SYS_setxattrat, dir, name, AT_SYMLINK_NOFOLLOW, key, &args, sizeof args);
+    if (n >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<int>(n);
+    gNoSetxattrat = errno == ENOSYS;
+  }
+  char path[64 + 256];
+  if (!ProcPath(dir, name, path, sizeof path)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  const int set = ::lsetxattr(path, key, value, size, flags);
+  if (set == 0) gNoSetxattrat = true;  // refused only for the way it was asked (a sandbox)
+  return set;
 }
 int RealStatvfs(const char* path, struct statvfs* st) { return ::statvfs(path, st); }
 int RealFchmodat(int dir, const char* name, mode_t mode) { return ::fchmodat(dir, name, mode, 0); }
 int RealFcntl(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
-// Through the descriptor's /proc link: AT_EMPTY_PATH would need a capability a user lacks.
+// By the descriptor itself where the kernel lets this process (AT_EMPTY_PATH needs a capability
+// a user may lack, which shows as ENOENT), else through the descriptor's /proc link.
+bool gNoEmptyPathLink = false;
 int RealLinkat(int fd, int toDir, const char* to) {
+  if (!gNoEmptyPathLink) {
+    if (::linkat(fd, "", toDir, to, AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM && errno != EINVAL) return -1;
+  }
   char path[64];
   std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-  return ::linkat(AT_FDCWD, path, toDir, to, AT_SYMLINK_FOLLOW);
+  const int linked = ::linkat(AT_FDCWD, path, toDir, to, AT_SYMLINK_FOLLOW);
+  if (linked == 0) gNoEmptyPathLink = true;  // refused only for the way it was asked
+  return linked;
 }
 int RealExchangeat(int dirA, const char* a, int dirB, const char* b) {
   return ::renameat2(dirA, a, dirB, b, RENAME_EXCHANGE);

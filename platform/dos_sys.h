@@ -15,9 +15,9 @@ namespace dossys {
 // (PLAIN: counted, then failed or passed on; OWN: written by hand). The enum, the table, the real
 // table and the wrappers are all made from this list, so they cannot disagree.
 //  getdents: linux_dirent64 records.
-//  getxattr, setxattr, removexattr: never following a final link. Reading is by directory and
-//    name (getxattrat where the kernel has it, else the directory's /proc link); setting, rare,
-//    by path ("/proc/self/fd/N/name").
+//  getxattr, setxattr, removexattr: never following a final link. Reading and setting are by
+//    directory and name (getxattrat and setxattrat where the kernel has them, else the
+//    directory's /proc link); removing, rare, by path ("/proc/self/fd/N/name").
 //  statvfs: by path; asked before every drive change, it costs one call instead of three.
 //  linkat: an open file without a name (O_TMPFILE) given one; refused when the name exists.
 //  exchangeat: two names of one file system exchanged in one step (renameat2, RENAME_EXCHANGE).
@@ -51,8 +51,8 @@ namespace dossys {
     (int dir, const char* name, const char* key, void* value, size_t size),                      \
     (dir, name, key, value, size), RealGetxattr, PLAIN)                                          \
   X(kSetxattr, setxattr, Setxattr, int,                                                          \
-    (const char* path, const char* key, const void* value, size_t size, int flags),              \
-    (path, key, value, size, flags), RealSetxattr, PLAIN)                                        \
+    (int dir, const char* name, const char* key, const void* value, size_t size, int flags),     \
+    (dir, name, key, value, size, flags), RealSetxattr, PLAIN)                                   \
   X(kStatvfs, statvfs, Statvfs, int, (const char* path, struct statvfs* st), (path, st),         \
     RealStatvfs, PLAIN)                                                                          \
   X(kFutimens, futimens, Futimens, int, (int fd, const struct timespec times[2]), (fd, times),   \

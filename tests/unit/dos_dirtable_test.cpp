@@ -199,7 +199,8 @@ TEST_F(DosTables, TablesChangedInPlaceMatchAFreshReading) {
 }
 
 // Directories kept open between calls: a directory renamed or replaced from outside is not
-// used under its old name, and nothing stays open once the machine waits for the user.
+// used under its old name once the machine has waited for the user (the next command looks
+// again), and nothing stays open while it waits.
 TEST_F(DosTables, KeptDirectoriesFollowOutsideChangesAndAreLetGo) {
   Write("a/b/f.txt", "old");
   Mount();
@@ -208,14 +209,17 @@ TEST_F(DosTables, KeptDirectoriesFollowOutsideChangesAndAreLetGo) {
   // Another program moves the tree away and puts a new one under the same names.
   std::filesystem::rename(Host("a"), Host("x"));
   Write("a/b/f.txt", "new");
+  doshost::Idle();
   EXPECT_EQ(ReadDos("C:\\A\\B\\F.TXT"), "new");
   ASSERT_EQ(ReadDos("C:\\X\\B\\F.TXT"), "old");
   // The inner directory replaced alone.
   std::filesystem::remove_all(Host("a/b"));
   Write("a/b/f.txt", "newer");
+  doshost::Idle();
   EXPECT_EQ(ReadDos("C:\\A\\B\\F.TXT"), "newer");
   // Removed: the path is gone, not served from the open directory.
   std::filesystem::remove_all(Host("a"));
+  doshost::Idle();
   int handle = -1;
   EXPECT_EQ(dos::Open("C:\\A\\B\\F.TXT", dos::kOpenRead, &handle), dos::kErrPathNotFound);
 
@@ -359,6 +363,7 @@ TEST_F(DosTables, OutsideNamesAfterTheLayersOwnChange) {
   ASSERT_EQ(dos::Close(handle), dos::kOk);
   ASSERT_EQ(ListedSize("C:\\TWO.TXT"), 0);
   Write("three.txt", "333");
+  doshost::Idle();  // the next command looks at the directory again
   EXPECT_EQ(ListedSize("C:\\THREE.TXT"), 3);
 }
 

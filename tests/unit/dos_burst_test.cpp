@@ -1,0 +1,175 @@
+// A burst of calls (a command between two waits for the user): what the services read from the
+// host once in a burst is used again until the next wait, the layer's own changes included,
+// and looked at again after it.
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/dos_sys.h"
+#include "tests/unit/dos_fixture.h"
+
+namespace {
+
+class DosBurst : public DosFixture {
+ protected:
+  static int Calls(dossys::Call kind) { return dosfaults::CallCount(kind); }
+  // The host calls that look a path up or read a directory, in all.
+  static int Lookups() {
+    return Calls(dossys::Call::kFstatat) + Calls(dossys::Call::kFstat) + Calls(dossys::Call::kGetdents) +
+           Calls(dossys::Call::kGetxattr);
+  }
+  static uint64_t FreeBytes(int drive) {
+    dos::DiskFree free{};
+    if (dos::GetDiskFree(drive, &free) != dos::kOk) return 0;
+    return uint64_t{free.freeClusters} * free.sectorsPerCluster * free.bytesPerSector;
+  }
+  // Copies E:\name to F:\ as the copy engine does: the source read, the copy begun, written,
+  // given its source's bits and placed.
+  static int CopyOne(const char* name) {
+    const std::string source = std::string("E:\\") + name;
+    int in = -1;
+    if (const int error = dos::Open(source.c_str(), dos::kOpenRead, &in); error != dos::kOk) return error;
+    char buffer[256];
+    int got = 0;
+    const int read = dos::Read(in, buffer, sizeof buffer, &got);
+    dos::Close(in);
+    if (read != dos::kOk) return read;
+    int out = -1;
+    if (const int error = dos::CopyBegin("F:\\", &out); error != dos::kOk) return error;
+    int put = 0;
+    if (const int error = dos::Write(out, buffer, got, &put); error != dos::kOk) {
+      dos::CopyDrop(out);
+      return error;
+    }
+    (void)dos::CopyCarry(out, source.c_str(), false);
+    char alias[13];
+    return dos::CopyPlace(out, source.c_str(), "F:\\", true, alias);
+  }
+};
+
+// The same path named again and again within a burst: its directories and free space are read
+// from the host once; after the machine waited for the user, once more.
+TEST_F(DosBurst, APathNamedAgainInABurstIsLookedUpOnce) {
+  Write("a/b/f.txt", "text");
+  Mount();
+  dosdir::SetSettleTime(0);
+  ASSERT_EQ(ReadDos("C:\\A\\B\\F.TXT"), "text");
+  ASSERT_GT(FreeBytes(3), 0u);
+  const int lookups = Lookups();
+  const int statvfs = Calls(dossys::Call::kStatvfs);
+  uint8_t attribute = 0;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(dos::GetAttributes("C:\\A\\B\\F.TXT", &attribute), dos::kOk);
+    EXPECT_EQ(List("C:\\A\\B\\F.TXT"), std::vector<std::string>{"F.TXT"});
+    EXPECT_GT(FreeBytes(3), 0u);
+  }
+  EXPECT_EQ(Lookups(), lookups);
+  EXPECT_EQ(Calls(dossys::Call::kStatvfs), statvfs);
+  doshost::Idle();
+  EXPECT_GT(FreeBytes(3), 0u);
+  EXPECT_EQ(Calls(dossys::Call::kStatvfs), statvfs + 1);
+  EXPECT_EQ(dos::GetAttributes("C:\\A\\B\\F.TXT", &attribute), dos::kOk);
+  EXPECT_GT(Lookups(), lookups);
+}
+
+// The free space read once in a burst less what the layer wrote since; read again after
+// anything that may give space back, and after a wait.
+TEST_F(DosBurst, FreeSpaceFollowsTheLayersOwnChanges) {
+  constexpr int kBytes = 256 * 1024;
+  const std::string data(kBytes, 'x');
+  struct Case {
+    const char* what;
+    bool freesSpace;  // the figure is read from the host again
+    bool shrinks;     // by at least kBytes, without reading it again
+  };
+  const Case cases[] = {
+      {"write", false, true},
+      {"delete", true, false},
+      {"create over", true, false},
+      {"wait", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("old.bin", data);
+    Mount();
+    const uint64_t before = FreeBytes(3);
+    ASSERT_GT(before, uint64_t{kBytes});
+    const int statvfs = Calls(dossys::Call::kStatvfs);
+    const std::string what = c.what;
+    int handle = -1;
+    int done = 0;
+    if (what == "write") {
+      ASSERT_EQ(dos::Create("C:\\NEW.BIN", 0, &handle), dos::kOk);
+      ASSERT_EQ(dos::Write(handle, data.data(), kBytes, &done), dos::kOk);
+      dos::Close(handle);
+    } else if (what == "delete") {
+      ASSERT_EQ(dos::Delete("C:\\OLD.BIN"), dos::kOk);
+    } else if (what == "create over") {
+      ASSERT_EQ(dos::Create("C:\\OLD.BIN", 0, &handle), dos::kOk);
+      dos::Close(handle);
+    } else {
+      doshost::Idle();
+    }
+    const uint64_t after = FreeBytes(3);
+    EXPECT_EQ(Calls(dossys::Call::kStatvfs), statvfs + (c.freesSpace ? 1 : 0));
+    if (c.shrinks) {
+      EXPECT_LE(after, before - kBytes);
+    }
+    std::filesystem::remove(Host("new.bin"));
+    std::filesystem::remove(Host("old.bin"));
+  }
+}
+
+// A file system without user attributes says so once: its other directories' entries are not
+// asked one by one, and their attributes are the ones their names and modes give.
+TEST_F(DosBurst, AFileSystemWithoutStoredAttributesIsAskedOnce) {
+  for (const char* name : {"a/one.txt", "a/two.txt", "b/three.txt", "b/.hidden"}) Write(name, "x");
+  Mount();
+  dosfaults::FailFrom(dossys::Call::kGetxattr, 1, ENOTSUP);
+  EXPECT_EQ(List("C:\\A\\*.*"), (std::vector<std::string>{".", "..", "ONE.TXT", "TWO.TXT"}));
+  EXPECT_EQ(List("C:\\B\\*.*"), (std::vector<std::string>{".", "..", "HIDDEN~1", "THREE.TXT"}));
+  EXPECT_EQ(Calls(dossys::Call::kGetxattr), 1);
+  uint8_t attribute = 0;
+  ASSERT_EQ(dos::GetAttributes("C:\\B\\HIDDEN~1", &attribute), dos::kOk);
+  EXPECT_EQ(attribute & (dos::kAttrHidden | dos::kAttrArchive), dos::kAttrHidden | dos::kAttrArchive);
+}
+
+// Copies into one directory in one burst: each carries its own source's permission bits, also
+// where the directory's bits were learned from an earlier copy.
+TEST_F(DosBurst, CopiesInABurstCarryEachSourcesBits) {
+  const mode_t mask = ::umask(022);
+  const struct {
+    const char* name;
+    mode_t source;
+    mode_t copy;
+  } cases[] = {
+      {"plain.txt", 0644, 0644},
+      {"group.txt", 0640, 0640},
+      {"run.sh", 0755, 0755},
+      {"own.txt", 0600, 0600},
+      {"ro.txt", 0444, 0644},  // writable by its owner until its attribute makes it read-only
+  };
+  for (const auto& c : cases) {
+    Write(std::string("e/") + c.name, c.name);
+    ASSERT_EQ(::chmod(Host(std::string("e/") + c.name).c_str(), c.source), 0);
+  }
+  std::filesystem::create_directories(Host("f"));
+  Mount({"E=%/e", "F=%/f"});
+  dosdir::SetSettleTime(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dosName = c.name;
+    for (char& ch : dosName) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    ASSERT_EQ(CopyOne(dosName.c_str()), dos::kOk);
+    struct stat st {};
+    ASSERT_EQ(::stat(Host(std::string("f/") + c.name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.copy);
+    EXPECT_EQ(ReadHost(std::string("f/") + c.name), c.name);
+  }
+  ::umask(mask);
+}
+
+}  // namespace
