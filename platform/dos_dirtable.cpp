@@ -516,6 +516,16 @@ bool Trusted(int drive, DirId id, TablePtr* table) {
   return false;
 }
 
+bool TrustedTime(int drive, DirId id, struct timespec* mtime) {
+  for (const Cached& c : gCache) {
+    if (c.table->dev != id.dev || c.table->ino != id.ino || c.table->drive != drive) continue;
+    if (!TrustedNow(c)) return false;
+    *mtime = c.mtime;
+    return true;
+  }
+  return false;
+}
+
 int LoadKnown(int drive, DirId id, int dirFd, const std::string& dirHost, TablePtr* table) {
   return Trusted(drive, id, table) ? 0 : Load(drive, dirFd, dirHost, table);
 }
