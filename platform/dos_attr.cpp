@@ -114,9 +114,43 @@ void ForgetMemory() {
   gNoXattrDevices.clear();
 }
 
+namespace {
+
+// The local time of the last minute converted: the files of one directory were mostly written
+// within the same few minutes, and the zone's rules are looked up for each conversion otherwise.
+// Zone changes fall on whole minutes since long before 1980, where DOS dates begin.
+struct MinuteCache {
+  bool valid = false;
+  time_t minute = 0;
+  struct tm local {};
+};
+MinuteCache gMinute;
+
+bool LocalTime(time_t when, struct tm* local) {
+  const time_t minute = when - ((when % 60) + 60) % 60;
+  const int second = static_cast<int>(when - minute);
+  if (gMinute.valid && gMinute.minute == minute && gMinute.local.tm_sec + second < 60) {
+    *local = gMinute.local;
+    local->tm_sec += second;
+    return true;
+  }
+  if (localtime_r(&minute, &gMinute.local) == nullptr) {
+    gMinute.valid = false;
+    return localtime_r(&when, local) != nullptr;
+  }
+  gMinute.valid = true;
+  gMinute.minute = minute;
+  if (gMinute.local.tm_sec + second >= 60) return localtime_r(&when, local) != nullptr;
+  *local = gMinute.local;
+  local->tm_sec += second;
+  return true;
+}
+
+}  // namespace
+
 void ToDos(time_t when, uint16_t* date, uint16_t* time) {
   struct tm local {};
-  if (localtime_r(&when, &local) == nullptr) {
+  if (!LocalTime(when, &local)) {
     local = tm{};
     local.tm_mday = 1;
     local.tm_year = 80;

@@ -366,9 +366,10 @@ void AddName(std::vector<std::string>* names, const std::string& host) {
 
 void Table::IndexEntry(const Entry& e) const {
   byAlias_.emplace(e.alias.data(), e.host);
-  // A long name that is its own (upper-case) alias is always found by the alias first.
+  // A long name whose upper case is its alias is always found by the alias first, exactly or
+  // ignoring case, and no other entry's alias can be that text: it needs no long-name keys.
   std::string upper = dosnames::Upper(e.longName);
-  if (e.longName == e.alias.data() && upper == e.longName) return;
+  if (upper == e.alias.data()) return;
   byLong_.emplace(e.longName, e.host);
   byUpperLong_.emplace(std::move(upper), e.host);
 }
@@ -511,6 +512,16 @@ bool Trusted(int drive, DirId id, TablePtr* table) {
     if (!TrustedNow(c)) return false;
     c.lastUse = ++gUseClock;
     *table = c.table;
+    return true;
+  }
+  return false;
+}
+
+bool TrustedTime(int drive, DirId id, struct timespec* mtime) {
+  for (const Cached& c : gCache) {
+    if (c.table->dev != id.dev || c.table->ino != id.ino || c.table->drive != drive) continue;
+    if (!TrustedNow(c)) return false;
+    *mtime = c.mtime;
     return true;
   }
   return false;

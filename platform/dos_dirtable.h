@@ -90,6 +90,9 @@ struct DirId {
 [[nodiscard]] int LoadKnown(int drive, DirId id, int dirFd, const std::string& dirHost, TablePtr* table);
 // The same without the fallback: false when the table is not trusted now.
 [[nodiscard]] bool Trusted(int drive, DirId id, TablePtr* table);
+// The modification time of the directory id as its trusted table last saw it (see Trusted): the
+// layer's own changes to its names keep it up to date. False when the table is not trusted now.
+[[nodiscard]] bool TrustedTime(int drive, DirId id, struct timespec* mtime);
 // The machine waits for the user: every table is checked against its directory again at its
 // next use.
 void NewBurst();

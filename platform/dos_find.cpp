@@ -98,8 +98,16 @@ int Begin(const char* pattern, Search* s, bool* root) {
 // The directory's date, which "." and ".." show, read once they are to be handed out.
 void DotDate(Search* s) {
   if (!s->dir.Valid()) return;
+  // A walk opens every directory it enters again after each subdirectory: within a burst the
+  // time its trusted table holds is the directory's own.
+  struct timespec known {};
   struct stat st {};
-  if (dossys::Fstat(s->dir.Get(), &st) == 0) dosattr::ToDos(st.st_mtime, &s->dotDate, &s->dotTime);
+  if (s->table != nullptr &&
+      dosdir::TrustedTime(s->table->drive, dosdir::DirId{s->table->dev, s->table->ino}, &known)) {
+    dosattr::ToDos(known.tv_sec, &s->dotDate, &s->dotTime);
+  } else if (dossys::Fstat(s->dir.Get(), &st) == 0) {
+    dosattr::ToDos(st.st_mtime, &s->dotDate, &s->dotTime);
+  }
   s->dir = dospath::DirRef();
 }
 

@@ -37,16 +37,35 @@ uint8_t UpperHigh(uint8_t c) {
   }
 }
 
-// Characters a DOS path cannot hold in a name at all.
-bool IsPathSpecial(uint8_t c) {
-  return c < 0x20 || c == 0x7F || std::strchr("\\/:*?\"<>|", c) != nullptr;
-}
+// Each byte's kind, looked up once per character of every listed name.
+enum : uint8_t { kPathSpecial = 1, kShortChar = 2 };
+struct CharKinds {
+  std::array<uint8_t, 256> kind{};
+  constexpr CharKinds() {
+    for (int c = 0; c < 256; ++c) {
+      const bool letterOrDigit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+      if (c < 0x20 || c == 0x7F) kind[static_cast<size_t>(c)] |= kPathSpecial;
+      if (c >= 0x80 || letterOrDigit) kind[static_cast<size_t>(c)] |= kShortChar;
+    }
+    for (const char c : std::string_view("\\/:*?\"<>|")) kind[static_cast<uint8_t>(c)] |= kPathSpecial;
+    for (const char c : std::string_view("!#$%&'()-@^_`{}~")) kind[static_cast<uint8_t>(c)] |= kShortChar;
+  }
+};
+constexpr CharKinds kCharKinds;
 
-// Characters allowed in an 8.3 name besides letters, digits and the high half.
-bool IsShortChar(uint8_t c) {
-  if (c >= 0x80) return true;
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  return c != 0 && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+// Characters a DOS path cannot hold in a name at all.
+bool IsPathSpecial(uint8_t c) { return (kCharKinds.kind[c] & kPathSpecial) != 0; }
+
+// Characters allowed in an 8.3 name: letters, digits, the high half and a few signs.
+bool IsShortChar(uint8_t c) { return (kCharKinds.kind[c] & kShortChar) != 0; }
+
+// A name of printable ASCII only, none of it special, is its own code page 437 text.
+bool PlainAscii(std::string_view host) {
+  for (const char ch : host) {
+    const auto c = static_cast<uint8_t>(ch);
+    if (c >= 0x7F || IsPathSpecial(c)) return false;
+  }
+  return true;
 }
 
 // The basis character for one code page 437 byte of a name.
@@ -58,6 +77,10 @@ char BasisChar(uint8_t c) {
 }  // namespace
 
 std::string HostToDos(std::string_view host, bool* exact) {
+  if (PlainAscii(host)) {
+    if (exact != nullptr) *exact = true;
+    return std::string(host);
+  }
   std::string out;
   out.reserve(host.size());
   size_t at = 0;

@@ -163,6 +163,39 @@ void KeepOpenPath(OpenPath path) {
   gOpenPaths.push_back(std::move(path));
 }
 
+// Checks the first count levels of a kept path: every level still listed under its name in its
+// parent's table. A table checked since the machine last waited for the user is taken as it is;
+// any other is checked against its directory: the drive root by its path (it may have been
+// replaced or unmounted), the levels below by their descriptors. table: the last level's.
+// trusted: every level's table was taken as it is, none checked against its directory.
+bool CheckLevels(int drive, const dosdrive::Drive& d, OpenPath* path, size_t count,
+                 dosdir::TablePtr* table, bool* trusted) {
+  *trusted = true;
+  struct stat st {};
+  for (size_t i = 0; i < count; ++i) {
+    const OpenLevel& level = path->levels[i];
+    if (i > 0) {
+      const int index = (*table)->Find(path->key[i - 1]);
+      if (index < 0) return false;
+      const dosdir::Entry& entry = (*table)->entries[static_cast<size_t>(index)];
+      if ((entry.flags & dosdir::kLink) || !(entry.attribute & dos::kAttrDirectory) ||
+          entry.ino != level.entryIno) {
+        return false;
+      }
+      path->dosDir[i - 1] = entry.alias.data();  // another name may have moved its alias
+    }
+    if (dosdir::Trusted(drive, dosdir::DirId{level.dev, level.ino}, table)) continue;
+    *trusted = false;
+    const int looked = i == 0 ? dossys::Fstatat(AT_FDCWD, d.realRoot.c_str(), &st, 0)
+                              : dossys::Fstat(level.dir.Get(), &st);
+    if (looked != 0 || st.st_nlink == 0 || st.st_dev != level.dev || st.st_ino != level.ino ||
+        dosdir::Load(drive, level.dir.Get(), level.host, table, &st) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Fills out's directory, its host path, DOS path and table from a kept path when every level
 // checks; false (and the kept path forgotten when it no longer holds) otherwise. trusted: every
 // level's table was taken as it is, none checked against its directory.
@@ -176,38 +209,48 @@ bool ReuseOpenPath(int drive, const dosdrive::Drive& d, const std::vector<std::s
   if (kept == gOpenPaths.end()) return false;
   OpenPath path = std::move(*kept);
   gOpenPaths.erase(kept);
-  // Every level still listed under its name in its parent's table. A table checked since the
-  // machine last waited for the user is taken as it is; any other is checked against its
-  // directory: the drive root by its path (it may have been replaced or unmounted), the levels
-  // below by their descriptors.
-  struct stat st {};
   dosdir::TablePtr table;
-  for (size_t i = 0; i < path.levels.size(); ++i) {
-    const OpenLevel& level = path.levels[i];
-    if (i > 0) {
-      const int index = table->Find(path.key[i - 1]);
-      if (index < 0) return false;
-      const dosdir::Entry& entry = table->entries[static_cast<size_t>(index)];
-      if ((entry.flags & dosdir::kLink) || !(entry.attribute & dos::kAttrDirectory) ||
-          entry.ino != level.entryIno) {
-        return false;
-      }
-      path.dosDir[i - 1] = entry.alias.data();  // another name may have moved its alias
-    }
-    if (dosdir::Trusted(drive, dosdir::DirId{level.dev, level.ino}, &table)) continue;
-    *trusted = false;
-    const int looked = i == 0 ? dossys::Fstatat(AT_FDCWD, d.realRoot.c_str(), &st, 0)
-                              : dossys::Fstat(level.dir.Get(), &st);
-    if (looked != 0 || st.st_nlink == 0 || st.st_dev != level.dev || st.st_ino != level.ino ||
-        dosdir::Load(drive, level.dir.Get(), level.host, &table, &st) != 0) {
-      return false;
-    }
-  }
+  if (!CheckLevels(drive, d, &path, path.levels.size(), &table, trusted)) return false;
   out->dir = path.levels.back().dir;
   out->dirHost = path.levels.back().host;
   out->dosDir = path.dosDir;
   out->table = std::move(table);
   gOpenPaths.push_back(std::move(path));
+  return true;
+}
+
+// The longest beginning of the path a kept path shares with components (a walk entering a
+// subdirectory of one it has just listed): its levels up to there, checked, as the start of a
+// walk, in opened and out. False when none shares a level below the root.
+bool ReuseOpenPrefix(int drive, const dosdrive::Drive& d, const std::vector<std::string>& components,
+                     size_t depth, OpenPath* opened, Resolved* out) {
+  auto best = gOpenPaths.end();
+  size_t shared = 0;
+  for (auto p = gOpenPaths.begin(); p != gOpenPaths.end(); ++p) {
+    if (p->drive != drive) continue;
+    size_t n = 0;
+    while (n < p->key.size() && n < depth && p->key[n] == components[n]) ++n;
+    if (n > shared) {
+      shared = n;
+      best = p;
+    }
+  }
+  if (best == gOpenPaths.end()) return false;
+  OpenPath prefix;
+  prefix.drive = drive;
+  prefix.key.assign(best->key.begin(), best->key.begin() + static_cast<std::ptrdiff_t>(shared));
+  prefix.levels.assign(best->levels.begin(), best->levels.begin() + static_cast<std::ptrdiff_t>(shared + 1));
+  prefix.dosDir.assign(best->dosDir.begin(), best->dosDir.begin() + static_cast<std::ptrdiff_t>(shared));
+  bool trusted = false;
+  if (!CheckLevels(drive, d, &prefix, prefix.levels.size(), &out->table, &trusted)) {
+    gOpenPaths.erase(best);
+    out->table.reset();
+    return false;
+  }
+  out->dir = prefix.levels.back().dir;
+  out->dirHost = prefix.levels.back().host;
+  out->dosDir = prefix.dosDir;
+  *opened = std::move(prefix);
   return true;
 }
 
@@ -327,19 +370,11 @@ int CheckWildcards(const std::vector<std::string>& components, bool wildcards) {
   return dos::kOk;
 }
 
-// Enters the directories of components level by level from the root out already holds, to the
-// one holding the last component, and keeps the path open unless it crossed a link.
-int WalkFromRoot(const std::vector<std::string>& components, size_t depth, Resolved* out) {
-  OpenPath opened;
-  opened.drive = out->drive;
-  opened.key.assign(components.begin(), components.begin() + static_cast<std::ptrdiff_t>(depth));
-  uint64_t entryIno = 0;
-  for (size_t i = 0;; ++i) {
-    const int loaded = dosdir::Load(out->drive, out->dir.Get(), out->dirHost, &out->table);
-    if (loaded != 0) return FromErrno(loaded, Doing::kPath);
-    opened.levels.push_back(
-        OpenLevel{out->dir, out->dirHost, out->table->dev, out->table->ino, entryIno});
-    if (i + 1 >= components.size()) break;
+// Enters the directories of components level by level, from the levels opened already holds
+// (out holds the last of them, with its table) to the one holding the last component, and
+// keeps the path open unless it crossed a link.
+int WalkFrom(const std::vector<std::string>& components, size_t depth, OpenPath opened, Resolved* out) {
+  for (size_t i = opened.levels.size() - 1; i < depth; ++i) {
     const int index = out->table->Find(components[i]);
     if (index < 0) return dos::kErrPathNotFound;
     const dosdir::Entry& entry = out->table->entries[static_cast<size_t>(index)];
@@ -347,16 +382,31 @@ int WalkFromRoot(const std::vector<std::string>& components, size_t depth, Resol
     std::string host;
     if (const int error = EnterEntry(*out, entry, &next, &host); error != dos::kOk) return error;
     if (entry.flags & dosdir::kLink) out->crossedLink = true;
-    entryIno = entry.ino;
+    const uint64_t entryIno = entry.ino;
     out->dir = DirRef(std::move(next));
     out->dirHost = std::move(host);
     out->dosDir.emplace_back(entry.alias.data());
+    const int loaded = dosdir::Load(out->drive, out->dir.Get(), out->dirHost, &out->table);
+    if (loaded != 0) return FromErrno(loaded, Doing::kPath);
+    opened.levels.push_back(
+        OpenLevel{out->dir, out->dirHost, out->table->dev, out->table->ino, entryIno});
   }
   if (!out->crossedLink) {
+    opened.key.assign(components.begin(), components.begin() + static_cast<std::ptrdiff_t>(depth));
     opened.dosDir = out->dosDir;
     KeepOpenPath(std::move(opened));
   }
   return dos::kOk;
+}
+
+// The same from the drive root, which out holds.
+int WalkFromRoot(const std::vector<std::string>& components, size_t depth, Resolved* out) {
+  const int loaded = dosdir::Load(out->drive, out->dir.Get(), out->dirHost, &out->table);
+  if (loaded != 0) return FromErrno(loaded, Doing::kPath);
+  OpenPath opened;
+  opened.drive = out->drive;
+  opened.levels.push_back(OpenLevel{out->dir, out->dirHost, out->table->dev, out->table->ino, 0});
+  return WalkFrom(components, depth, std::move(opened), out);
 }
 
 // The swap file, in its private directory rather than C:'s (dos_swap.h).
@@ -420,14 +470,18 @@ int Resolve(const char* path, bool wildcards, Resolved* out) {
   const size_t depth = components.empty() ? 0 : components.size() - 1;
   bool trusted = false;
   const bool reused = ReuseOpenPath(drive, *d, components, depth, out, &trusted);
-  if (!reused) {
+  OpenPath prefix;
+  const bool prefixed = !reused && ReuseOpenPrefix(drive, *d, components, depth, &prefix, out);
+  if (!reused && !prefixed) {
     dossys::Fd root;
     if (const int error = OpenRoot(drive, &root); error != dos::kOk) return error;
     out->dir = DirRef(std::move(root));
     out->dirHost = d->realRoot;
   }
   if (const int error = CheckWildcards(components, wildcards); error != dos::kOk) return error;
-  if (!reused) {
+  if (prefixed) {
+    if (const int error = WalkFrom(components, depth, std::move(prefix), out); error != dos::kOk) return error;
+  } else if (!reused) {
     if (const int error = WalkFromRoot(components, depth, out); error != dos::kOk) return error;
   }
   if (!components.empty()) {

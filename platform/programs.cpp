@@ -14,6 +14,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_env.h"
+#include "platform/dos_host.h"
 #include "platform/keyboard.h"
 #include "platform/pty_console.h"
 
@@ -154,7 +155,11 @@ int Start(const std::string& hostProgram, bool linuxProgram, const char* const* 
   launch.stdoutFd = stdoutFd;
   launch.environment = dosenv::DriveEnvironment();
   launch.replaces = dosenv::DriveEntry;
-  return ptyconsole::Run(launch);
+  const int code = ptyconsole::Run(launch);
+  // The program may have changed anything on the drives: what the file services know of them is
+  // looked at again, as after a wait for the user.
+  doshost::Idle();
+  return code;
 }
 
 // Opens the redirection file for the child's standard output. The file is made through the

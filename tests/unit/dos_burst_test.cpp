@@ -1,13 +1,16 @@
 // A burst of calls (a command between two waits for the user): what the services read from the
 // host once in a burst is used again until the next wait, the layer's own changes included,
 // and looked at again after it.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cctype>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/dos_attr.h"
 #include "platform/dos_sys.h"
 #include "tests/unit/dos_fixture.h"
 
@@ -173,3 +176,55 @@ TEST_F(DosBurst, CopiesInABurstCarryEachSourcesBits) {
 }
 
 }  // namespace
+
+// A walk lists a directory, then each subdirectory: entering one costs only its own level, not a
+// walk from the root again; listing the parent again costs nothing. After a wait, a directory
+// replaced from outside under the same name is found as it now is.
+TEST_F(DosBurst, AWalkIntoASubdirectoryOpensOnlyItsOwnLevel) {
+  Write("a/b/c1/f.txt", "f");
+  Write("a/b/c2/g.txt", "g");
+  Mount();
+  dosdir::SetSettleTime(0);
+  ASSERT_EQ(List("C:\\A\\B\\*.*"), (std::vector<std::string>{".", "..", "C1", "C2"}));
+  const int opens = Calls(dossys::Call::kOpenat);
+  EXPECT_EQ(List("C:\\A\\B\\C1\\*.*"), (std::vector<std::string>{".", "..", "F.TXT"}));
+  EXPECT_EQ(Calls(dossys::Call::kOpenat), opens + 2);  // the level, and its listing
+  const int lookups = Lookups();
+  EXPECT_EQ(List("C:\\A\\B\\*.*"), (std::vector<std::string>{".", "..", "C1", "C2"}));
+  EXPECT_EQ(Lookups(), lookups);
+  std::filesystem::rename(Host("a/b"), Host("a/old"));
+  Write("a/b/c2/h.txt", "h");
+  doshost::Idle();
+  EXPECT_EQ(List("C:\\A\\B\\C2\\*.*"), (std::vector<std::string>{".", "..", "H.TXT"}));
+  EXPECT_EQ(List("C:\\A\\B\\C1\\*.*"), std::vector<std::string>{});
+  EXPECT_EQ(List("C:\\A\\OLD\\C1\\*.*"), (std::vector<std::string>{".", "..", "F.TXT"}));
+}
+
+// The date "." shows is the directory's own, also when the layer has just changed the
+// directory and its table is taken as it is.
+TEST_F(DosBurst, TheDotDateFollowsTheLayersOwnChanges) {
+  Write("d/old.txt", "x");
+  const struct timespec old[2] = {{978'307'200, 0}, {978'307'200, 0}};  // 2001-01-01
+  ASSERT_EQ(utimensat(AT_FDCWD, Host("d").c_str(), old, 0), 0);
+  Mount();
+  dosdir::SetSettleTime(0);
+  const auto dotDate = [] {
+    dos::FindData data{};
+    const int result = dos::FindFirst("C:\\D\\*.*", 0x37, &data);
+    dos::FindClose(&data);
+    return result == dos::kOk && std::string(data.name) == "." ? data.date : uint16_t{0};
+  };
+  const auto hostDate = [this] {
+    struct stat st {};
+    uint16_t date = 0;
+    uint16_t time = 0;
+    if (stat(Host("d").c_str(), &st) == 0) dosattr::ToDos(st.st_mtime, &date, &time);
+    return date;
+  };
+  ASSERT_EQ(dotDate(), hostDate());
+  int handle = -1;
+  ASSERT_EQ(dos::Create("C:\\D\\NEW.TXT", 0, &handle), dos::kOk);
+  dos::Close(handle);
+  EXPECT_NE(hostDate(), (2001 - 1980) << 9 | 1 << 5 | 1);
+  EXPECT_EQ(dotDate(), hostDate());
+}

@@ -368,3 +368,33 @@ TEST_F(DosTables, OutsideNamesAfterTheLayersOwnChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names looked up in a directory: by alias first, then by exact long name, then by long name
+// ignoring case (the first in host order among equals).
+TEST_F(DosTables, NamesAreFoundByAliasThenLongName) {
+  for (const char* name : {"readme.txt", "Long Name.txt", "LONG NAME.TXT", "notes.TXT", "NOTES.txt"}) {
+    Write(std::string("d/") + name, name);
+  }
+  Mount();
+  struct Case {
+    const char* dos;
+    const char* found;  // the contents: the host name found
+  };
+  const Case cases[] = {
+      {"C:\\D\\readme.txt", "readme.txt"},        {"C:\\D\\README.TXT", "readme.txt"},
+      {"C:\\D\\ReadMe.Txt", "readme.txt"},        {"C:\\D\\Long Name.txt", "Long Name.txt"},
+      {"C:\\D\\LONG NAME.TXT", "LONG NAME.TXT"},  {"C:\\D\\long name.txt", "LONG NAME.TXT"},
+      {"C:\\D\\notes.TXT", "NOTES.txt"},          {"C:\\D\\NOTES~1.TXT", "notes.TXT"},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) EXPECT_EQ(ReadDos(c.dos), c.found) << c.dos;
+    // Again with the directory's lookups kept up to date in place after a change of its own.
+    int handle = -1;
+    ASSERT_EQ(dos::Create("C:\\D\\NEW.TXT", 0, &handle), dos::kOk);
+    dos::Close(handle);
+  }
+}
+
+}  // namespace

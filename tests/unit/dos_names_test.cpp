@@ -168,4 +168,16 @@ TEST(DosNames, HostNamesDosCannotHoldAreShownWithUnderscores) {
   EXPECT_EQ(dosnames::HostToDos("\xC3\xA9t\xC3\xA9"), "\x82t\x82");
 }
 
+// Each printable ASCII character as the text of a name and whether that text is exact: DOS's
+// path characters replaced, every other one kept, and so too controls and DEL.
+TEST(DosNames, AsciiNamesAreTheirOwnTextButForPathCharacters) {
+  for (int c = 1; c < 0x80; ++c) {
+    const std::string host = std::string("a") + static_cast<char>(c) + "b";
+    const bool special = c < 0x20 || c == 0x7F || std::string("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string::npos;
+    bool exact = false;
+    EXPECT_EQ(dosnames::HostToDos(host, &exact), special ? std::string("a_b") : host) << c;
+    EXPECT_EQ(exact, !special) << c;
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <utility>
 
 #include "platform/dos_attr.h"
 #include "tests/unit/dos_fixture.h"
@@ -261,3 +262,36 @@ TEST_F(DosOps, FileTimesThroughHandles) {
 }
 
 }  // namespace
+
+namespace {
+
+// DOS date and time of a host time as the C library's local time gives them, without clamping
+// (the cases stay inside 1980 to 2107).
+std::pair<uint16_t, uint16_t> Expected(time_t when) {
+  struct tm t {};
+  localtime_r(&when, &t);
+  return {static_cast<uint16_t>((t.tm_year - 80) << 9 | (t.tm_mon + 1) << 5 | t.tm_mday),
+          static_cast<uint16_t>(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2)};
+}
+
+}  // namespace
+
+// Times converted one after another within a minute, across its ends and back: each as the
+// local time gives it, whatever was converted before.
+TEST(DosTimes, EachTimeAsTheLocalTimeGivesIt) {
+  const time_t minute = 1'700'000'040;  // a whole minute in 2023
+  const time_t cases[] = {minute,      minute + 59, minute + 1,  minute + 60, minute - 1,
+                          minute + 30, minute + 61, minute + 30, 946'684'799, 946'684'800,
+                          minute + 3600 * 24 * 180};
+  for (const time_t when : cases) {
+    uint16_t date = 0;
+    uint16_t time = 0;
+    dosattr::ToDos(when, &date, &time);
+    EXPECT_EQ(std::make_pair(date, time), Expected(when)) << when;
+  }
+  uint16_t date = 0;
+  uint16_t time = 0;
+  dosattr::ToDos(-1, &date, &time);  // before 1980: the first DOS date
+  EXPECT_EQ(date, 1 << 5 | 1);
+  EXPECT_EQ(time, 0);
+}

@@ -153,6 +153,31 @@ TEST_F(FontTest, RecoloursOrCopiesTheSheetsColours) {
   }
 }
 
+// Any pixel of the sheet that is not paper is ink, whatever its value: values next to the paper
+// colour's, with its high bit flipped, 0 and 255 among them.
+TEST_F(FontTest, RecoloursEveryInkValue) {
+  uint8_t* image = skin::Image(skin::kMain);
+  const int index = 'A' - 30;
+  uint8_t* cell = image + (266 + 12 * (index / 30)) * 640 + 24 + 8 * (index % 30);
+  std::vector<uint8_t> sheet(8 * 12);
+  for (int i = 0; i < 8 * 12; ++i) {
+    const int value = (font::kPaper + 1 + i * 3) % 256;
+    sheet[static_cast<size_t>(i)] = static_cast<uint8_t>(i % 5 == 0 ? font::kPaper : value);
+  }
+  sheet[1] = font::kPaper ^ 0x80;
+  sheet[2] = 0;
+  sheet[3] = 255;
+  sheet[6] = font::kPaper - 1;
+  for (int row = 0; row < 12; ++row) std::memcpy(cell + row * 640, &sheet[static_cast<size_t>(row * 8)], 8);
+  font::DrawText(0, 0, "A", 47, 32);
+  for (int row = 0; row < 12; ++row) {
+    for (int col = 0; col < 8; ++col) {
+      const bool paper = sheet[static_cast<size_t>(row * 8 + col)] == font::kPaper;
+      ASSERT_EQ(Pixel(col, row), paper ? 32 : 47) << row << "," << col;
+    }
+  }
+}
+
 TEST_F(FontTest, RendersViewerLinesIntoThePageOnly) {
   const int pageBytes = 34 * 12 * 640;
   std::vector<uint8_t> page(static_cast<size_t>(pageBytes), kUntouched);

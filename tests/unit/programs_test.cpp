@@ -277,3 +277,19 @@ TEST_F(ProgramsTest, HostPathOfDosPaths) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program run from the manager changes the drives from outside: what it made is listed at
+// once, also when the directory was read just before it ran.
+TEST_F(ProgramsTest, WhatTheChildMadeIsListedAtOnce) {
+  std::filesystem::create_directories(Host("out/sub"));
+  Script("tools/maker", "echo x > \"$1/made.txt\"\n");
+  dosdir::SetSettleTime(0);
+  ASSERT_EQ(List("C:\\OUT\\SUB\\*.*"), (std::vector<std::string>{".", ".."}));
+  ASSERT_EQ(List("C:\\OUT\\*.*"), (std::vector<std::string>{".", "..", "SUB"}));
+  ASSERT_EQ(programs::StartAndWait("C:\\TOOLS\\MAKER", {"c:\\out\\sub"}), 0);
+  EXPECT_EQ(List("C:\\OUT\\SUB\\*.*"), (std::vector<std::string>{".", "..", "MADE.TXT"}));
+}
+
+}  // namespace
