@@ -388,8 +388,7 @@ int Table::FindHost(std::string_view host) const {
   return at != entries.end() && at->host == host ? static_cast<int>(at - entries.begin()) : -1;
 }
 
-int Table::FirstOf(const std::unordered_multimap<std::string, std::string>& map,
-                   const std::string& key) const {
+int Table::FirstOf(const NameMultimap& map, std::string_view key) const {
   const auto [from, to] = map.equal_range(key);
   const std::string* first = nullptr;
   for (auto it = from; it != to; ++it) {
@@ -402,7 +401,7 @@ int Table::Find(std::string_view dosName) const {
   Index();
   const std::string upper = dosnames::Upper(dosName);
   if (const auto it = byAlias_.find(upper); it != byAlias_.end()) return FindHost(it->second);
-  if (const int i = FirstOf(byLong_, std::string(dosName)); i >= 0) return i;
+  if (const int i = FirstOf(byLong_, dosName); i >= 0) return i;
   return FirstOf(byUpperLong_, upper);
 }
 
@@ -429,10 +428,10 @@ void Table::Insert(Entry entry) {
 void Table::Erase(size_t index) {
   const Entry& e = entries[index];
   if (indexed_) {
-    if (const auto it = byAlias_.find(e.alias.data()); it != byAlias_.end() && it->second == e.host) {
+    if (const auto it = byAlias_.find(std::string_view(e.alias.data())); it != byAlias_.end() && it->second == e.host) {
       byAlias_.erase(it);
     }
-    const auto drop = [&e](std::unordered_multimap<std::string, std::string>* map, const std::string& key) {
+    const auto drop = [&e](NameMultimap* map, std::string_view key) {
       auto [it, to] = map->equal_range(key);
       while (it != to) it = it->second == e.host ? map->erase(it) : std::next(it);
     };

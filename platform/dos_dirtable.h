@@ -38,6 +38,14 @@ struct Entry {
   uint64_t ino = 0;  // the directory entry's own inode, to tell a replaced file from a kept one
 };
 
+// Hashes std::string and std::string_view alike, so a lookup needs no std::string of its key.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+using NameMap = std::unordered_map<std::string, std::string, NameHash, std::equal_to<>>;
+using NameMultimap = std::unordered_multimap<std::string, std::string, NameHash, std::equal_to<>>;
+
 struct Table {
   dev_t dev = 0;
   ino_t ino = 0;
@@ -62,13 +70,12 @@ struct Table {
  private:
   // Lookup keys to host names: a host name stays valid while entries come and go around it.
   mutable bool indexed_ = false;
-  mutable std::unordered_map<std::string, std::string> byAlias_;
-  mutable std::unordered_multimap<std::string, std::string> byLong_;
-  mutable std::unordered_multimap<std::string, std::string> byUpperLong_;
+  mutable NameMap byAlias_;
+  mutable NameMultimap byLong_;
+  mutable NameMultimap byUpperLong_;
   void Index() const;
   void IndexEntry(const Entry& e) const;
-  [[nodiscard]] int FirstOf(const std::unordered_multimap<std::string, std::string>& map,
-                            const std::string& key) const;
+  [[nodiscard]] int FirstOf(const NameMultimap& map, std::string_view key) const;
 };
 using TablePtr = std::shared_ptr<const Table>;
 

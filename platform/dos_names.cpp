@@ -1,6 +1,7 @@
 // Code page 437 names, the Windows 95 alias rule and wildcard matching.
 #include "platform/dos_names.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -209,7 +210,10 @@ void AssignAliases(const std::vector<AliasName>& names, std::vector<Alias>* alia
   }
 }
 
-bool HasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcards(std::string_view text) {
+  // A plain loop: find_first_of searches the set once per character.
+  return std::any_of(text.begin(), text.end(), [](char ch) { return ch == '*' || ch == '?'; });
+}
 
 bool ToSearchForm(std::string_view pattern, std::array<char, 11>* form) {
   form->fill(' ');

@@ -333,30 +333,27 @@ int PathDrive(const char* path, size_t length, int* drive, const char** rest) {
 }
 
 // The components of rest: the drive's current directory first unless rest starts at the root,
-// "." dropped and ".." taken lexically.
+// "." dropped and ".." taken lexically. Each piece is looked at in place; only the components
+// kept are copied.
 std::vector<std::string> DosComponents(const dosdrive::Drive& d, const char* rest) {
-  std::vector<std::string> parts;
-  const auto split = [&parts](std::string_view text) {
+  std::vector<std::string> components;
+  components.reserve(8);
+  const auto split = [&components](std::string_view text) {
     size_t at = 0;
     while (at <= text.size()) {
-      size_t end = text.find_first_of("\\/", at);
-      if (end == std::string_view::npos) end = text.size();
-      parts.emplace_back(text.substr(at, end - at));
+      size_t end = at;
+      while (end < text.size() && text[end] != '\\' && text[end] != '/') ++end;
+      const std::string_view part = dosnames::StripComponent(text.substr(at, end - at));
+      if (part == "..") {
+        if (!components.empty()) components.pop_back();
+      } else if (!part.empty() && part != ".") {
+        components.emplace_back(part);
+      }
       at = end + 1;
     }
   };
   if (*rest != '\\' && *rest != '/') split(d.current);
   split(rest);
-  std::vector<std::string> components;
-  for (const std::string& raw : parts) {
-    const std::string_view part = dosnames::StripComponent(raw);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!components.empty()) components.pop_back();
-      continue;
-    }
-    components.emplace_back(part);
-  }
   return components;
 }
 
