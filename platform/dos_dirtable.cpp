@@ -389,6 +389,8 @@ int Table::FindHost(std::string_view host) const {
 }
 
 int Table::FirstOf(const NameMultimap& map, std::string_view key) const {
+  // Most directories hold plain 8.3 names only, which leave these maps empty: no hashing then.
+  if (map.empty()) return -1;
   const auto [from, to] = map.equal_range(key);
   const std::string* first = nullptr;
   for (auto it = from; it != to; ++it) {

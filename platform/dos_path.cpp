@@ -5,6 +5,7 @@
 #include <limits.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -266,15 +267,36 @@ struct Remembered {
   Resolved resolved;
 };
 constexpr size_t kRemembered = 4;
-std::vector<Remembered> gRemembered;  // the most recent last
+// Fixed slots used over and over: a slot let go keeps the room of its strings for the next path.
+std::array<Remembered, kRemembered> gRemembered;
+size_t gRememberedCount = 0;  // the slots in use, from the first; the most recent last
+
+void Remember(const char* path, bool wildcards, const std::string& current, const Resolved& resolved) {
+  if (gRememberedCount == kRemembered) {
+    std::rotate(gRemembered.begin(), gRemembered.begin() + 1, gRemembered.end());
+    --gRememberedCount;
+  }
+  Remembered& m = gRemembered[gRememberedCount++];
+  m.path.assign(path);
+  m.wildcards = wildcards;
+  m.current = current;
+  m.resolved = resolved;
+}
 
 }  // namespace
 
-void ForgetResolved() { gRemembered.clear(); }
+void ForgetResolved() {
+  // What they hold open goes at once; only the text is kept.
+  for (size_t i = 0; i < gRememberedCount; ++i) {
+    gRemembered[i].resolved.dir = DirRef();
+    gRemembered[i].resolved.table.reset();
+  }
+  gRememberedCount = 0;
+}
 
 void ForgetOpenPaths() {
   gOpenPaths.clear();
-  gRemembered.clear();
+  ForgetResolved();
 }
 
 int OpenRoot(int drive, dossys::Fd* fd) {
@@ -448,7 +470,8 @@ int Resolve(const char* path, bool wildcards, Resolved* out) {
   const char* rest = nullptr;
   if (const int error = PathDrive(path, length, &drive, &rest); error != dos::kOk) return error;
   const dosdrive::Drive* d = dosdrive::Get(drive);
-  for (const Remembered& m : gRemembered) {
+  for (size_t i = 0; i < gRememberedCount; ++i) {
+    const Remembered& m = gRemembered[i];
     if (m.resolved.drive != drive || m.wildcards != wildcards || m.path != path || m.current != d->current) {
       continue;
     }
@@ -486,8 +509,7 @@ int Resolve(const char* path, bool wildcards, Resolved* out) {
     if (!dosnames::HasWildcards(out->last)) out->index = out->table->Find(out->last);
   }
   if (reused && trusted && !out->crossedLink) {
-    if (gRemembered.size() >= kRemembered) gRemembered.erase(gRemembered.begin());
-    gRemembered.push_back(Remembered{path, wildcards, d->current, *out});
+    Remember(path, wildcards, d->current, *out);
   }
   return dos::kOk;
 }
