@@ -270,7 +270,6 @@ int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& d
   table->dev = dirStat.st_dev;
   table->ino = dirStat.st_ino;
   table->drive = drive;
-  table->entries.reserve(names.size() + 1);
   bool noXattr = false;
   for (Name& named : names) {
     if (const auto same = known.find(named.host); same != known.end() && same->second->ino == named.ino) {

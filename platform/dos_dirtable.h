@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,7 +51,9 @@ struct Table {
   dev_t dev = 0;
   ino_t ino = 0;
   int drive = 0;
-  std::vector<Entry> entries;  // in host-name order: stable whatever order getdents gives
+  // In host-name order: stable whatever order getdents gives. A deque, so that entries leaving
+  // from the front (a move or a delete walking the listing in order) cost no shifting of the rest.
+  std::deque<Entry> entries;
 
   // The entry a DOS name component names: alias, then exact long name, then long name
   // ignoring case (the first in host order among equals). -1 when none.
