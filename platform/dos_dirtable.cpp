@@ -196,8 +196,11 @@ dosnames::Alias FreeTail(const dosnames::Alias& alias, const std::unordered_set<
   if (const size_t tilde = name.find('~'); tilde != std::string::npos) name.resize(tilde);
   dosnames::Alias out{};
   for (int n = 1; n < 1000000; ++n) {
-    const std::string tail = "~" + std::to_string(n);
-    const std::string candidate = name.substr(0, 8 - tail.size()) + tail + extension;
+    std::string tail(1, '~');
+    tail += std::to_string(n);
+    std::string candidate = name.substr(0, 8 - tail.size());
+    candidate += tail;
+    candidate += extension;
     if (taken.count(candidate) == 0) {
       std::memcpy(out.data(), candidate.c_str(), candidate.size() + 1);
       return out;
