@@ -41,7 +41,7 @@ struct Entry {
 
 // Hashes std::string and std::string_view alike, so a lookup needs no std::string of its key.
 struct NameHash {
-  using is_transparent = void;
+  using is_transparent = void;  // NOLINT(readability-identifier-naming): the standard library asks for this name
   size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
 };
 using NameMap = std::unordered_map<std::string, std::string, NameHash, std::equal_to<>>;
