@@ -101,7 +101,7 @@ std::string DosToHost(std::string_view dos) {
   std::string out;
   out.reserve(dos.size());
   for (const char ch : dos) {
-    textscreen::AppendUtf8(textscreen::Cp437ToUnicode(static_cast<uint8_t>(ch)), &out);
+    textscreen::AppendUtf8(cp437::ToUnicode(static_cast<uint8_t>(ch)), &out);
   }
   return out;
 }

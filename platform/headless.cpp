@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/display.h"
 #include "platform/frontend.h"
 #include "platform/glyph_reader.h"
@@ -79,7 +80,7 @@ std::string Cp437ToUtf8(const char* text) {
   std::string out;
   for (const char* p = text; *p != '\0'; ++p) {
     const auto byte = static_cast<uint8_t>(*p);
-    textscreen::AppendUtf8(byte == kCaret ? '_' : textscreen::Cp437ToUnicode(byte), &out);
+    textscreen::AppendUtf8(byte == kCaret ? '_' : cp437::ToUnicode(byte), &out);
   }
   return out;
 }

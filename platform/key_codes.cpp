@@ -1,6 +1,7 @@
 // BIOS key codes: scan code in the high byte, character (00h, or E0h for the cursor block) low.
 #include <cstring>
 
+#include "platform/cp437.h"
 #include "platform/key_codes.h"
 #include "platform/text_screen.h"
 
@@ -73,7 +74,7 @@ bool ForCharacter(uint32_t codepoint, uint16_t* code) {
     return true;
   }
   for (int byte = 0x80; byte < 0x100; ++byte) {
-    if (textscreen::Cp437ToUnicode(static_cast<uint8_t>(byte)) == codepoint) {
+    if (cp437::ToUnicode(static_cast<uint8_t>(byte)) == codepoint) {
       *code = static_cast<uint16_t>(byte);
       return true;
     }

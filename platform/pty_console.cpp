@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
@@ -283,7 +284,7 @@ void ForwardKey(uint16_t code) {
   } else if (character < 0x80) {
     gTerm.toChild += static_cast<char>(character);
   } else {
-    textscreen::AppendUtf8(textscreen::Cp437ToUnicode(static_cast<uint8_t>(character)),
+    textscreen::AppendUtf8(cp437::ToUnicode(static_cast<uint8_t>(character)),
                            &gTerm.toChild);
   }
 }

@@ -70,7 +70,7 @@ void WriteCp437(const char* text, int length) {
         break;
       default:
         gScreen.cells[static_cast<size_t>(gScreen.row * kColumns + gScreen.column)] =
-            Cell{Cp437ToUnicode(c), kDefaultAttribute};
+            Cell{cp437::ToUnicode(c), kDefaultAttribute};
         ++gScreen.column;
         break;
     }
@@ -122,7 +122,6 @@ void SetCursor(int column, int row, bool visible) {
 
 uint64_t Generation() { return gGeneration.load(); }
 
-uint32_t Cp437ToUnicode(uint8_t byte) { return cp437::ToUnicode(byte); }
 
 void AppendUtf8(uint32_t u, std::string* out) {
   if (u < 0x80) {

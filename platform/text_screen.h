@@ -26,8 +26,6 @@ void CursorAt(int* column, int* row, bool* visible);
 void SetCursor(int column, int row, bool visible);
 // Bumped on every change, so the front ends know when to present again.
 [[nodiscard]] uint64_t Generation();
-// Code page 437 byte to Unicode (control codes below 32 stay themselves).
-[[nodiscard]] uint32_t Cp437ToUnicode(uint8_t byte);
 void AppendUtf8(uint32_t codepoint, std::string* out);
 
 }  // namespace textscreen
