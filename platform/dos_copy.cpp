@@ -16,8 +16,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <set>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -42,7 +44,12 @@ constexpr mode_t kEveryPermission = 0777;
 constexpr mode_t kPlainPermission = 0666;
 
 // Files placed since the command began, by device and inode.
-std::set<std::pair<dev_t, ino_t>> gPlaced;
+struct PlacedHash {
+  size_t operator()(const std::pair<dev_t, ino_t>& id) const {
+    return std::hash<uint64_t>()(static_cast<uint64_t>(id.second) * 0x9e3779b97f4a7c15ULL ^ id.first);
+  }
+};
+std::unordered_set<std::pair<dev_t, ino_t>, PlacedHash> gPlaced;
 
 // Temporaries this run could not settle yet.
 struct Leftover {
@@ -237,9 +244,8 @@ int PlaceAs(Copy& copy, dospath::Resolved& r, const Choice& choice, std::pair<de
 
 int CopyBegin(const char* dir, int* handle) noexcept {
   *handle = -1;
-  // Any name will do: what is wanted is the directory, ready for a change.
   dospath::Resolved r;
-  if (const int error = doscopy::ResolveIn(dir, "ZK000000.$$$", &r); error != kOk) return error;
+  if (const int error = doscopy::ResolveDirectory(dir, &r); error != kOk) return error;
   const int dirFd = r.dir.Get();
   const dosdir::DirId id{r.table->dev, r.table->ino};
   std::string host;

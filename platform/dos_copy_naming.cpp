@@ -18,6 +18,16 @@ int ResolveIn(const char* dir, const char* name, dospath::Resolved* r) {
   return dospath::CheckChange(*r);
 }
 
+int ResolveDirectory(const char* dir, dospath::Resolved* r) {
+  std::string path = dir;
+  if (!path.empty() && path.back() != '\\' && path.back() != ':') path += '\\';
+  // As the pattern of everything in it: the directory, with no name looked up.
+  path += '*';
+  if (path.size() >= static_cast<size_t>(dos::kMaxPath)) return dos::kErrPathNotFound;
+  if (const int error = dospath::Resolve(path.c_str(), true, r); error != dos::kOk) return error;
+  return dospath::CheckChange(*r);
+}
+
 int Prepare(const char* nameOf, const char* dir, Naming* n) {
   if (const int error = dospath::Resolve(nameOf, false, &n->source); error != dos::kOk) return error;
   const dosdir::Entry* e = n->source.Found();

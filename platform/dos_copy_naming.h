@@ -15,6 +15,9 @@ namespace doscopy {
 // A DOS error; a path that does not fit is refused.
 [[nodiscard]] int ResolveIn(const char* dir, const char* name, dospath::Resolved* r);
 
+// The DOS directory dir itself, resolved for a change. A DOS error.
+[[nodiscard]] int ResolveDirectory(const char* dir, dospath::Resolved* r);
+
 // The entry a DOS path names (the source), and the target directory with its lookup of the
 // source's 8.3 name.
 struct Naming {

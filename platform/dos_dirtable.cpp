@@ -366,8 +366,8 @@ void AddName(std::vector<std::string>* names, const std::string& host) {
 
 }  // namespace
 
-void Table::IndexEntry(const Entry& e) const {
-  byAlias_.emplace(e.alias.data(), e.host);
+void Table::IndexEntry(const Entry& e, size_t at) const {
+  byAlias_.emplace(e.alias.data(), Located{e.host, at});
   // A long name whose upper case is its alias is always found by the alias first, exactly or
   // ignoring case, and no other entry's alias can be that text: it needs no long-name keys.
   std::string upper = dosnames::Upper(e.longName);
@@ -382,12 +382,19 @@ void Table::Index() const {
   byAlias_.reserve(entries.size());
   byLong_.reserve(entries.size());
   byUpperLong_.reserve(entries.size());
-  for (const Entry& e : entries) IndexEntry(e);
+  for (size_t i = 0; i < entries.size(); ++i) IndexEntry(entries[i], i);
 }
 
 int Table::FindHost(std::string_view host) const {
   const auto at = std::lower_bound(entries.begin(), entries.end(), host, HostBefore);
   return at != entries.end() && at->host == host ? static_cast<int>(at - entries.begin()) : -1;
+}
+
+int Table::FindHostNear(const Located& located) const {
+  if (located.hint < entries.size() && entries[located.hint].host == located.host) {
+    return static_cast<int>(located.hint);
+  }
+  return FindHost(located.host);
 }
 
 int Table::FirstOf(const NameMultimap& map, std::string_view key) const {
@@ -404,7 +411,11 @@ int Table::FirstOf(const NameMultimap& map, std::string_view key) const {
 int Table::Find(std::string_view dosName) const {
   Index();
   const std::string upper = dosnames::Upper(dosName);
-  if (const auto it = byAlias_.find(upper); it != byAlias_.end()) return FindHost(it->second);
+  if (const auto it = byAlias_.find(upper); it != byAlias_.end()) {
+    const int i = FindHostNear(it->second);
+    if (i >= 0) it->second.hint = static_cast<size_t>(i);
+    return i;
+  }
   if (const int i = FirstOf(byLong_, dosName); i >= 0) return i;
   return FirstOf(byUpperLong_, upper);
 }
@@ -426,13 +437,13 @@ bool Table::UpperLongElsewhere(const std::string& upper, std::string_view host) 
 void Table::Insert(Entry entry) {
   const auto at = std::lower_bound(entries.begin(), entries.end(), entry.host, HostBefore);
   const auto placed = entries.insert(at, std::move(entry));
-  if (indexed_) IndexEntry(*placed);
+  if (indexed_) IndexEntry(*placed, static_cast<size_t>(placed - entries.begin()));
 }
 
 void Table::Erase(size_t index) {
   const Entry& e = entries[index];
   if (indexed_) {
-    if (const auto it = byAlias_.find(std::string_view(e.alias.data())); it != byAlias_.end() && it->second == e.host) {
+    if (const auto it = byAlias_.find(std::string_view(e.alias.data())); it != byAlias_.end() && it->second.host == e.host) {
       byAlias_.erase(it);
     }
     const auto drop = [&e](NameMultimap* map, std::string_view key) {
@@ -472,7 +483,7 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, cons
       *table = c->table;
       return 0;
     }
-    dospath::ForgetResolved();  // they hold the table that is changed or replaced now
+    dospath::ForgetResolved(DirId{st.st_dev, st.st_ino});  // they hold the table changed or replaced now
     if (unchanged && c->stale.empty() && Refresh(&*c, dirFd, st, dirHost)) {
       c->lastUse = ++gUseClock;
       c->checked = gBurst;
@@ -493,7 +504,7 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, cons
     break;
   }
   const bool settled = Settled(st);
-  dospath::ForgetResolved();  // a table read anew replaces the one they may hold
+  dospath::ForgetResolved(DirId{st.st_dev, st.st_ino});  // a table read anew replaces theirs
   std::shared_ptr<Table> fresh;
   if (const int error = Build(drive, dirFd, st, dirHost, previous.get(), stale, before.get(), &fresh);
       error != 0) {
@@ -540,7 +551,7 @@ uint64_t Burst() { return gBurst; }
 
 void Invalidate(dev_t dev, ino_t ino, const std::string& host) {
   ++gGeneration;
-  dospath::ForgetResolved();
+  dospath::ForgetResolved(DirId{dev, ino});
   for (Cached& c : gCache) {
     if (c.table->dev != dev || c.table->ino != ino) continue;
     if (!host.empty() && c.stale.size() < kStaleNamesKept) {
@@ -564,7 +575,7 @@ void InvalidateDir(int dirFd, const std::string& host) {
 }
 
 void Touched(dev_t dev, ino_t ino, const std::string& host) {
-  dospath::ForgetResolved();
+  dospath::ForgetResolved(DirId{dev, ino});
   for (Cached& c : gCache) {
     if (c.table->dev != dev || c.table->ino != ino) continue;
     if (c.touched.size() < kStaleNamesKept) {
@@ -576,7 +587,7 @@ void Touched(dev_t dev, ino_t ino, const std::string& host) {
 }
 
 void Restamped(DirId id, const std::string& host, uint8_t attribute) {
-  dospath::ForgetResolved();
+  dospath::ForgetResolved(id);
   for (Cached& c : gCache) {
     if (c.table->dev != id.dev || c.table->ino != id.ino) continue;
     const int i = c.table->FindHost(host);
@@ -607,7 +618,7 @@ DirId Changing(TablePtr* table) {
 
 void Changing(DirId id) {
   ++gGeneration;
-  dospath::ForgetResolved();
+  dospath::ForgetResolved(id);
   if (gOwnChanges.size() >= kOwnChangesKept) gOwnChanges.clear();
   gOwnChanges[DirKey{id.dev, id.ino}] = OwnChange{RealtimeNow(), true};
 }
@@ -642,12 +653,12 @@ Cached* CurrentAfterChange(const struct stat& st) {
 
 void Added(int dirFd, const std::string& dirHost, const std::string& host, const Entry* was,
            const struct stat* fresh) {
-  dospath::ForgetResolved();
   struct stat st {};
   if (dossys::Fstat(dirFd, &st) != 0) {
     InvalidateAll();
     return;
   }
+  dospath::ForgetResolved(DirId{st.st_dev, st.st_ino});
   // Only a name that claims its own upper-case form as alias (exactly a valid 8.3 name), free so
   // far, leaves every other alias as it was; any other name makes the aliases be given again
   // from the whole directory.
@@ -679,12 +690,12 @@ void Added(int dirFd, const std::string& dirHost, const std::string& host, const
 }
 
 void Removed(int dirFd, const std::string& host) {
-  dospath::ForgetResolved();
   struct stat st {};
   if (dossys::Fstat(dirFd, &st) != 0) {
     InvalidateAll();
     return;
   }
+  dospath::ForgetResolved(DirId{st.st_dev, st.st_ino});
   // Only an alias that no numeric tail can give and that no other name would claim is freed
   // without changing another alias.
   Cached* c = CurrentAfterChange(st);

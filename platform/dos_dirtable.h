@@ -44,7 +44,13 @@ struct NameHash {
   using is_transparent = void;  // NOLINT(readability-identifier-naming): the standard library asks for this name
   size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
 };
-using NameMap = std::unordered_map<std::string, std::string, NameHash, std::equal_to<>>;
+// A host name and where its entry last stood: a hint, checked before it is used, as entries
+// coming and going before it move it.
+struct Located {
+  std::string host;
+  size_t hint = 0;
+};
+using NameMap = std::unordered_map<std::string, Located, NameHash, std::equal_to<>>;
 using NameMultimap = std::unordered_multimap<std::string, std::string, NameHash, std::equal_to<>>;
 
 struct Table {
@@ -77,7 +83,8 @@ struct Table {
   mutable NameMultimap byLong_;
   mutable NameMultimap byUpperLong_;
   void Index() const;
-  void IndexEntry(const Entry& e) const;
+  void IndexEntry(const Entry& e, size_t at) const;
+  [[nodiscard]] int FindHostNear(const Located& located) const;
   [[nodiscard]] int FirstOf(const NameMultimap& map, std::string_view key) const;
 };
 using TablePtr = std::shared_ptr<const Table>;

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <tuple>
 
 #include "platform/dos.h"
 #include "platform/dos_drive.h"
@@ -265,33 +267,63 @@ struct Remembered {
   bool wildcards = false;
   std::string current;
   Resolved resolved;
+  // Every directory the resolution went through, the root first: a change to any of them
+  // forgets it, a change elsewhere (a copy's target while its source is named again) does not.
+  std::array<dosdir::DirId, 16> levels{};
+  size_t levelCount = 0;
 };
-constexpr size_t kRemembered = 4;
+constexpr size_t kRemembered = 6;
 // Fixed slots used over and over: a slot let go keeps the room of its strings for the next path.
+// gOrder names the slots in use, the oldest first; moving a path in it moves only its number.
 std::array<Remembered, kRemembered> gRemembered;
-size_t gRememberedCount = 0;  // the slots in use, from the first; the most recent last
+std::array<uint8_t, kRemembered> gOrder = [] {
+  std::array<uint8_t, kRemembered> order{};
+  for (size_t i = 0; i < kRemembered; ++i) order[i] = static_cast<uint8_t>(i);
+  return order;
+}();
+size_t gRememberedCount = 0;
 
-void Remember(const char* path, bool wildcards, const std::string& current, const Resolved& resolved) {
-  if (gRememberedCount == kRemembered) {
-    std::rotate(gRemembered.begin(), gRemembered.begin() + 1, gRemembered.end());
-    --gRememberedCount;
-  }
-  Remembered& m = gRemembered[gRememberedCount++];
+Remembered& Slot(size_t i) { return gRemembered[gOrder[i]]; }
+
+// Lets go of the i-th path in use; its slot goes after the ones still in use.
+void Forget(size_t i) {
+  Remembered& m = Slot(i);
+  m.resolved.dir = DirRef();  // what it holds open goes at once
+  m.resolved.table.reset();
+  std::rotate(gOrder.begin() + static_cast<std::ptrdiff_t>(i), gOrder.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+              gOrder.begin() + static_cast<std::ptrdiff_t>(gRememberedCount));
+  --gRememberedCount;
+}
+
+void Remember(const char* path, bool wildcards, const std::string& current, const Resolved& resolved,
+              const OpenPath& through) {
+  if (through.levels.size() > std::tuple_size_v<decltype(Remembered::levels)>) return;
+  if (gRememberedCount == kRemembered) Forget(0);
+  Remembered& m = Slot(gRememberedCount++);
   m.path.assign(path);
   m.wildcards = wildcards;
   m.current = current;
   m.resolved = resolved;
+  m.levelCount = through.levels.size();
+  for (size_t i = 0; i < m.levelCount; ++i) m.levels[i] = dosdir::DirId{through.levels[i].dev, through.levels[i].ino};
 }
 
 }  // namespace
 
 void ForgetResolved() {
-  // What they hold open goes at once; only the text is kept.
-  for (size_t i = 0; i < gRememberedCount; ++i) {
-    gRemembered[i].resolved.dir = DirRef();
-    gRemembered[i].resolved.table.reset();
+  while (gRememberedCount > 0) Forget(gRememberedCount - 1);
+}
+
+void ForgetResolved(dosdir::DirId changed) {
+  for (size_t i = gRememberedCount; i-- > 0;) {
+    const Remembered& m = Slot(i);
+    const auto end = m.levels.begin() + static_cast<std::ptrdiff_t>(m.levelCount);
+    if (std::any_of(m.levels.begin(), end, [changed](const dosdir::DirId& id) {
+          return id.dev == changed.dev && id.ino == changed.ino;
+        })) {
+      Forget(i);
+    }
   }
-  gRememberedCount = 0;
 }
 
 void ForgetOpenPaths() {
@@ -471,7 +503,7 @@ int Resolve(const char* path, bool wildcards, Resolved* out) {
   if (const int error = PathDrive(path, length, &drive, &rest); error != dos::kOk) return error;
   const dosdrive::Drive* d = dosdrive::Get(drive);
   for (size_t i = 0; i < gRememberedCount; ++i) {
-    const Remembered& m = gRemembered[i];
+    const Remembered& m = Slot(i);
     if (m.resolved.drive != drive || m.wildcards != wildcards || m.path != path || m.current != d->current) {
       continue;
     }
@@ -509,7 +541,7 @@ int Resolve(const char* path, bool wildcards, Resolved* out) {
     if (!dosnames::HasWildcards(out->last)) out->index = out->table->Find(out->last);
   }
   if (reused && trusted && !out->crossedLink) {
-    Remember(path, wildcards, d->current, *out);
+    Remember(path, wildcards, d->current, *out, gOpenPaths.back());
   }
   return dos::kOk;
 }

@@ -74,6 +74,8 @@ void ForgetOpenPaths();
 // Forgets the paths resolved lately: after anything a resolution rests on changed through the
 // layer (a name, a table, an attribute). Letting go of the open paths forgets them too.
 void ForgetResolved();
+// The same for the paths that went through the directory changed alone.
+void ForgetResolved(dosdir::DirId changed);
 
 // DOS errors for errno values, by what was being done.
 enum class Doing { kFile, kPath, kRead, kWrite };

@@ -43,12 +43,22 @@ std::mutex gDacMutex;  // the front end reads the DAC while the program writes i
 constexpr int kStretchBytes = 16384;
 std::atomic<uint32_t> gTouched{~0u};
 
+// The stretches of the window handed out last: drawing asks for the same window row after row.
+int gLastOffset = -1;
+uint32_t gLastBits = 0;
+
 void Touch(int offset) {
-  const int first = offset / kStretchBytes;
-  const int last = (offset + kWindowBytes - 1) / kStretchBytes;
-  uint32_t bits = 0;
-  for (int i = first; i <= last && i < 32; ++i) bits |= 1u << i;
-  gTouched.fetch_or(bits);
+  if (offset != gLastOffset) {
+    const int first = offset / kStretchBytes;
+    const int last = (offset + kWindowBytes - 1) / kStretchBytes;
+    uint32_t bits = 0;
+    for (int i = first; i <= last && i < 32; ++i) bits |= 1u << i;
+    gLastOffset = offset;
+    gLastBits = bits;
+  }
+  // Marked already and not yet looked at: no locked write needed.
+  if ((gTouched.load(std::memory_order_relaxed) & gLastBits) == gLastBits) return;
+  gTouched.fetch_or(gLastBits);
 }
 
 void BuildMemory() {

@@ -228,3 +228,31 @@ TEST_F(DosBurst, TheDotDateFollowsTheLayersOwnChanges) {
   EXPECT_NE(hostDate(), (2001 - 1980) << 9 | 1 << 5 | 1);
   EXPECT_EQ(dotDate(), hostDate());
 }
+
+// Paths named again within a burst are not looked up again, but a change through the layer to
+// any directory on their way is seen at once, and a change elsewhere leaves them right.
+TEST_F(DosBurst, APathIsLookedUpAgainAfterADirectoryOnItsWayChanges) {
+  Write("a/b/f.txt", "text");
+  Write("other/g.txt", "x");
+  Mount();
+  dosdir::SetSettleTime(0);
+  uint8_t attribute = 0;
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(dos::GetAttributes("C:\\A\\B\\F.TXT", &attribute), dos::kOk);
+  ASSERT_EQ(dos::Delete("C:\\OTHER\\G.TXT"), dos::kOk);
+  EXPECT_EQ(dos::GetAttributes("C:\\A\\B\\F.TXT", &attribute), dos::kOk);
+  EXPECT_EQ(dos::GetAttributes("C:\\OTHER\\G.TXT", &attribute), dos::kErrFileNotFound);
+
+  ASSERT_EQ(dos::Rename("C:\\A", "C:\\Z"), dos::kOk);  // the top of the way
+  EXPECT_EQ(dos::GetAttributes("C:\\A\\B\\F.TXT", &attribute), dos::kErrPathNotFound);
+  EXPECT_EQ(dos::GetAttributes("C:\\Z\\B\\F.TXT", &attribute), dos::kOk);
+  EXPECT_EQ(dos::GetAttributes("C:\\Z\\B\\F.TXT", &attribute), dos::kOk);
+
+  ASSERT_EQ(dos::Rename("C:\\Z\\B", "C:\\Z\\C"), dos::kOk);  // a level in between
+  EXPECT_EQ(dos::GetAttributes("C:\\Z\\B\\F.TXT", &attribute), dos::kErrPathNotFound);
+  EXPECT_EQ(dos::GetAttributes("C:\\Z\\C\\F.TXT", &attribute), dos::kOk);
+  EXPECT_EQ(dos::GetAttributes("C:\\Z\\C\\F.TXT", &attribute), dos::kOk);
+
+  ASSERT_EQ(dos::Delete("C:\\Z\\C\\F.TXT"), dos::kOk);  // the name itself
+  EXPECT_EQ(dos::GetAttributes("C:\\Z\\C\\F.TXT", &attribute), dos::kErrFileNotFound);
+  EXPECT_TRUE(std::filesystem::exists(Host("z/c")));
+}
