@@ -75,7 +75,8 @@ uint8_t FromHost(const struct stat& st, std::string_view hostName, int stored) {
   return attribute;
 }
 
-int ReadStored(int dirFd, const char* name, const struct stat& st, bool* noXattr) {
+int ReadStored(int dirFd, const char* name, const struct stat& st, bool* noXattr,
+               const dossys::EntryRead* read) {
   const auto kept = gMemory.find({st.st_dev, st.st_ino});
   if (kept != gMemory.end()) return kept->second;
   if (*noXattr || S_ISLNK(st.st_mode)) return -1;
@@ -83,10 +84,20 @@ int ReadStored(int dirFd, const char* name, const struct stat& st, bool* noXattr
     *noXattr = true;
     return -1;
   }
-  uint8_t value[128];
-  const ssize_t n = dossys::Getxattr(dirFd, name, kXattrKey, value, sizeof value);
+  uint8_t own[128];
+  const uint8_t* value = own;
+  ssize_t n = 0;
+  int error = 0;
+  if (read != nullptr) {
+    value = read->value;
+    n = read->stored;
+    error = read->storedError;
+  } else {
+    n = dossys::Getxattr(dirFd, name, kXattrKey, own, sizeof own);
+    error = errno;
+  }
   if (n < 0) {
-    if (NoXattrError(errno)) {
+    if (NoXattrError(error)) {
       *noXattr = true;
       gNoXattrDevices.insert(st.st_dev);
     }
@@ -108,6 +119,8 @@ int WriteStored(int dirFd, const char* name, const struct stat& st, uint8_t attr
   gMemory[{st.st_dev, st.st_ino}] = attribute;
   return 0;
 }
+
+const char* StoredKey(dev_t dev) { return gNoXattrDevices.count(dev) != 0 ? nullptr : kXattrKey; }
 
 void ForgetMemory() {
   gMemory.clear();

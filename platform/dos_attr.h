@@ -10,6 +10,8 @@
 #include <ctime>
 #include <string_view>
 
+#include "platform/dos_sys.h"
+
 namespace dosattr {
 
 // Attributes from a user.DOSATTRIB value; false when the value is in no known form.
@@ -20,8 +22,13 @@ namespace dosattr {
 [[nodiscard]] uint8_t FromHost(const struct stat& st, std::string_view hostName, int stored);
 
 // The stored H/S/A bits of name in the directory dirFd (O_PATH), or -1 when none are kept.
-// Reading stops trying xattrs on a file system that has none (*noXattr set).
-[[nodiscard]] int ReadStored(int dirFd, const char* name, const struct stat& st, bool* noXattr);
+// Reading stops trying xattrs on a file system that has none (*noXattr set). read: the value
+// as dossys::ReadEntries read it already, instead of reading it now.
+[[nodiscard]] int ReadStored(int dirFd, const char* name, const struct stat& st, bool* noXattr,
+                             const dossys::EntryRead* read = nullptr);
+// The key of the stored attributes on the device, for dossys::ReadEntries: null where the file
+// system is known to have none.
+[[nodiscard]] const char* StoredKey(dev_t dev);
 // Keeps the attribute bits for name: in user.DOSATTRIB as "0x%x", or in memory when the file
 // system has no user xattrs. Returns 0 or an errno.
 [[nodiscard]] int WriteStored(int dirFd, const char* name, const struct stat& st, uint8_t attribute);

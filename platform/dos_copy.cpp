@@ -16,10 +16,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <functional>
+#include <set>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -43,13 +41,10 @@ constexpr size_t kLeftoversKept = 64;
 constexpr mode_t kEveryPermission = 0777;
 constexpr mode_t kPlainPermission = 0666;
 
-// Files placed since the command began, by device and inode.
-struct PlacedHash {
-  size_t operator()(const std::pair<dev_t, ino_t>& id) const {
-    return std::hash<uint64_t>()(static_cast<uint64_t>(id.second) * 0x9e3779b97f4a7c15ULL ^ id.first);
-  }
-};
-std::unordered_set<std::pair<dev_t, ino_t>, PlacedHash> gPlaced;
+// Files placed since the command began, by device and inode. New files mostly get rising
+// inodes: each goes in at the end, as the hint says, in constant time and warm memory.
+std::set<std::pair<dev_t, ino_t>> gPlaced;
+void Placed(dev_t dev, ino_t ino) { gPlaced.emplace_hint(gPlaced.end(), dev, ino); }
 
 // Temporaries this run could not settle yet.
 struct Leftover {
@@ -212,7 +207,7 @@ int PlaceAs(Copy& copy, dospath::Resolved& r, const Choice& choice, std::pair<de
       return kErrWriteFault;
     }
     dosdir::Added(dirFd, r.dirHost, name, nullptr, &copy.made);
-    gPlaced.emplace(dev, copy.made.st_ino);
+    Placed(dev, copy.made.st_ino);
     return kOk;
   }
   dosdir::Invalidate(dev, ino, name);
@@ -236,7 +231,7 @@ int PlaceAs(Copy& copy, dospath::Resolved& r, const Choice& choice, std::pair<de
   const std::string temp = std::move(copy.temp);
   copy.temp.clear();
   const int result = Exchange(r, temp, name, dosdir::DirId{dev, ino});
-  if (result == kOk) gPlaced.emplace(dev, copy.made.st_ino);
+  if (result == kOk) Placed(dev, copy.made.st_ino);
   return result;
 }
 

@@ -155,7 +155,8 @@ bool TidyTemporaries(int drive, int dirFd, const std::vector<Name>& names) {
 
 // What a directory entry's stat st says: attribute, flags, date, time and size. 0 or an errno.
 int FillEntry(int drive, int dirFd, const struct stat& dirStat, const std::string& dirHost,
-              const std::string& name, struct stat st, Entry* entry, bool* noXattr) {
+              const std::string& name, struct stat st, Entry* entry, bool* noXattr,
+              const dossys::EntryRead* read = nullptr) {
   entry->ino = static_cast<uint64_t>(st.st_ino);
   entry->flags &= kProgram;
   int stored = -1;
@@ -170,7 +171,7 @@ int FillEntry(int drive, int dirFd, const struct stat& dirStat, const std::strin
       st.st_size = 0;
     }
   } else {
-    stored = dosattr::ReadStored(dirFd, name.c_str(), st, noXattr);
+    stored = dosattr::ReadStored(dirFd, name.c_str(), st, noXattr, read);
   }
   if (S_ISDIR(st.st_mode) && st.st_dev != dirStat.st_dev) entry->flags |= kMount;
   if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) entry->flags |= kSpecial;
@@ -244,6 +245,11 @@ void KeepAliases(const Table* before, Table* table) {
   }
 }
 
+// Names read with one host call: enough to share between two threads, few enough to keep the
+// results small. Smaller directories are read name by name.
+constexpr size_t kBatchNames = 1024;
+constexpr size_t kBatchAtLeast = 48;
+
 // Builds the table of a directory. With a previous table, an entry whose name and inode are
 // unchanged and that is not among the stale names keeps what was read about it before, so a
 // directory that changes one file at a time costs one stat a change, not one per entry.
@@ -274,14 +280,42 @@ int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& d
   table->ino = dirStat.st_ino;
   table->drive = drive;
   bool noXattr = false;
-  for (Name& named : names) {
+  // The names not known from before are read in batches, each with one host call.
+  std::vector<const char*> batch;
+  std::vector<dossys::EntryRead> reads;
+  size_t next = 0;  // the first name not yet in a batch
+  size_t read = 0;  // the next result of the batch
+  for (size_t i = 0; i < names.size(); ++i) {
+    Name& named = names[i];
     if (const auto same = known.find(named.host); same != known.end() && same->second->ino == named.ino) {
       table->entries.push_back(*same->second);
       continue;
     }
+    if (i >= next) {
+      batch.clear();
+      for (next = i; next < names.size() && batch.size() < kBatchNames; ++next) {
+        const auto same = known.find(names[next].host);
+        if (same == known.end() || same->second->ino != names[next].ino) batch.push_back(names[next].host.c_str());
+      }
+      reads.resize(batch.size());
+      read = 0;
+      if (batch.size() < kBatchAtLeast) {
+        reads.clear();
+      } else if (dossys::ReadEntries(list.Get(), batch.data(), batch.size(), dosattr::StoredKey(dirStat.st_dev),
+                              reads.data()) != 0) {
+        reads.clear();  // read one by one instead
+      }
+    }
     Entry entry;
-    if (const int error = ReadEntry(drive, list.Get(), dirStat, dirHost, named.host, &entry, &noXattr);
-        error != 0) {
+    int error = 0;
+    if (read < reads.size()) {
+      const dossys::EntryRead& r = reads[read++];
+      error = r.statError != 0 ? r.statError
+                               : FillEntry(drive, list.Get(), dirStat, dirHost, named.host, r.st, &entry, &noXattr, &r);
+    } else {
+      error = ReadEntry(drive, list.Get(), dirStat, dirHost, named.host, &entry, &noXattr);
+    }
+    if (error != 0) {
       if (error == ENOENT) continue;  // gone since getdents
       return error;
     }

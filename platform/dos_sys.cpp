@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
 #include "platform/crash_point.h"
 #include "platform/dos_faults.h"
+#include "platform/entry_reader.h"
 
 namespace dossys {
 namespace {
@@ -36,7 +38,7 @@ struct XattrArgs {
   uint32_t size;
   uint32_t flags;
 };
-bool gNoGetxattrat = false;
+std::atomic<bool> gNoGetxattrat{false};  // read by the entry reader's helper too
 
 // A DOS rename never replaces a file: one that appears under the new name after the layer
 // looked is refused, not overwritten. File systems without the flag get a plain rename.
@@ -60,6 +62,9 @@ ssize_t RealGetxattr(int dir, const char* name, const char* key, void* value, si
     return -1;
   }
   return ::lgetxattr(path, key, value, size);
+}
+int RealReadEntries(int dir, const char* const* names, size_t count, const char* key, EntryRead* out) {
+  return entryreader::ReadAll(dir, names, count, key, out, RealGetxattr);
 }
 #ifndef SYS_setxattrat
 #define SYS_setxattrat 463

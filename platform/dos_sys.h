@@ -10,6 +10,16 @@
 
 namespace dossys {
 
+// What readentries learns of one name: its stat, or the errno of the stat; then the length of the
+// attribute's value in value, or -1 with the errno of the read (0 when it was not read).
+struct EntryRead {
+  int statError;
+  struct stat st;
+  ssize_t stored;
+  int storedError;
+  unsigned char value[128];
+};
+
 // The host calls, one line each: its kind, its table member, its wrapper, result, parameters, the
 // arguments the wrapper passes on, the real call (platform/dos_sys.cpp) and the wrapper's form
 // (PLAIN: counted, then failed or passed on; OWN: written by hand). The enum, the table, the real
@@ -22,6 +32,9 @@ namespace dossys {
 //  linkat: an open file without a name (O_TMPFILE) given one; refused when the name exists.
 //  exchangeat: two names of one file system exchanged in one step (renameat2, RENAME_EXCHANGE).
 //  symlinkat: a new symbolic link holding target; never replaces a name.
+//  readentries: the stat of many names of one directory (never following a final link) and,
+//    for each that is not a link, the value of one extended attribute (none when key is null),
+//    the work shared with a second thread. Fails only as a whole, before reading anything.
 #define DOSSYS_CALLS(X)                                                                          \
   X(kOpenat, openat, Openat, int, (int dir, const char* name, int flags, mode_t mode),          \
     (dir, name, flags | O_CLOEXEC, mode), RealOpenat, PLAIN)                                     \
@@ -72,7 +85,10 @@ namespace dossys {
   X(kRemovexattr, removexattr, Removexattr, int, (const char* path, const char* key),           \
     (path, key), RealRemovexattr, PLAIN)                                                         \
   X(kSymlinkat, symlinkat, Symlinkat, int, (const char* target, int dir, const char* name),     \
-    (target, dir, name), ::symlinkat, PLAIN)
+    (target, dir, name), ::symlinkat, PLAIN)                                                     \
+  X(kReadEntries, readEntries, ReadEntries, int,                                                 \
+    (int dir, const char* const* names, size_t count, const char* key, EntryRead* out),          \
+    (dir, names, count, key, out), RealReadEntries, PLAIN)
 
 // The kinds of host call, one per table slot.
 #define DOSSYS_KIND(kind, member, Wrapper, Result, params, args, real, form) kind,

@@ -1,5 +1,7 @@
 // The directory tables follow every change: changes made through the DOS services refresh only
 // what they touched, changes from outside make the table be read again.
+#include <sys/xattr.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -395,6 +397,61 @@ TEST_F(DosTables, NamesAreFoundByAliasThenLongName) {
     ASSERT_EQ(dos::Create("C:\\D\\NEW.TXT", 0, &handle), dos::kOk);
     dos::Close(handle);
   }
+}
+
+// A large directory is read with one host call for its names' data, shared between two threads;
+// what it lists is what reading name by name lists: sizes, dates, stored attributes, links and
+// subdirectories. When that call fails, the names are read one by one.
+TEST_F(DosTables, ALargeDirectoryReadsAsItsNamesOneByOne) {
+  namespace fs = std::filesystem;
+  constexpr int kFiles = 300;
+  for (int i = 0; i < kFiles; ++i) Write("big/f" + std::to_string(i) + ".txt", std::string(static_cast<size_t>(i), 'x'));
+  for (int i = 0; i < 5; ++i) fs::create_directories(Host("big/d" + std::to_string(i)));
+  fs::create_symlink("f7.txt", Host("big/link7"));
+  fs::create_symlink("nowhere", Host("big/broken"));
+  const bool stored = ::lsetxattr(Host("big/f3.txt").c_str(), "user.DOSATTRIB", "0x2", 3, 0) == 0;
+  if (stored) {
+    for (int i = 3; i < kFiles; i += 10) {
+      ASSERT_EQ(::lsetxattr(Host("big/f" + std::to_string(i) + ".txt").c_str(), "user.DOSATTRIB", "0x2", 3, 0), 0);
+    }
+  }
+  Mount();
+  struct Seen {
+    uint8_t attribute;
+    uint16_t date;
+    uint16_t time;
+    uint64_t size;
+    bool operator==(const Seen&) const = default;
+  };
+  const auto listing = [] {
+    std::map<std::string, Seen> out;
+    dos::FindData data;
+    for (int r = dos::FindFirst("C:\\BIG\\*.*", 0x37, &data); r == dos::kOk; r = dos::FindNext(&data)) {
+      out[data.name] = Seen{data.attribute, data.date, data.time, data.size};
+    }
+    dos::FindClose(&data);
+    return out;
+  };
+  const int batches = dosfaults::CallCount(dossys::Call::kReadEntries);
+  const int stats = dosfaults::CallCount(dossys::Call::kFstatat);
+  const std::map<std::string, Seen> together = listing();
+  EXPECT_GT(dosfaults::CallCount(dossys::Call::kReadEntries), batches);
+  EXPECT_LT(dosfaults::CallCount(dossys::Call::kFstatat) - stats, 20);
+  ASSERT_EQ(together.size(), kFiles + 5u + 2u + 2u);  // with "." and ".."
+  for (int i = 0; i < kFiles; ++i) {
+    const Seen& f = together.at("F" + std::to_string(i) + ".TXT");
+    EXPECT_EQ(f.size, static_cast<uint64_t>(i));
+    EXPECT_EQ((f.attribute & dos::kAttrHidden) != 0, stored && i % 10 == 3) << i;
+  }
+  EXPECT_NE(together.at("D0").attribute & dos::kAttrDirectory, 0);
+  EXPECT_EQ(together.at("LINK7").size, 7u);
+  EXPECT_EQ(together.at("BROKEN").size, 0u);
+
+  dosdir::InvalidateAll();
+  dosfaults::FailFrom(dossys::Call::kReadEntries, 1, EIO);
+  const int before = dosfaults::CallCount(dossys::Call::kFstatat);
+  EXPECT_EQ(listing(), together);
+  EXPECT_GE(dosfaults::CallCount(dossys::Call::kFstatat) - before, kFiles);
 }
 
 }  // namespace

@@ -1,0 +1,140 @@
+// Two threads read a directory's entries: the caller and one helper that waits for work.
+#include "platform/entry_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace entryreader {
+namespace {
+
+// Names are handed out a few at a time, so that a thread held up by a slow name leaves the rest
+// to the other.
+constexpr size_t kChunk = 8;
+// Fewer names than this are read by the caller alone: waking the helper would cost more.
+constexpr size_t kShared = 48;
+
+struct Job {
+  int dir;
+  const char* const* names;
+  size_t count;
+  const char* key;
+  dossys::EntryRead* out;
+  AttributeReader read;
+  std::atomic<size_t> next{0};
+  std::atomic<bool> helped{false};  // the helper has finished its part
+};
+
+bool NoAttributes(int error) { return error == ENOTSUP || error == ENOSYS; }
+
+void ReadOne(const Job& job, size_t i, bool* noAttributes) {
+  dossys::EntryRead& e = job.out[i];
+  e.stored = -1;
+  e.storedError = 0;
+  if (::fstatat(job.dir, job.names[i], &e.st, AT_SYMLINK_NOFOLLOW) != 0) {
+    e.statError = errno;
+    return;
+  }
+  e.statError = 0;
+  if (job.key == nullptr || S_ISLNK(e.st.st_mode)) return;
+  if (*noAttributes) {
+    e.storedError = ENOTSUP;
+    return;
+  }
+  e.stored = job.read(job.dir, job.names[i], job.key, e.value, sizeof e.value);
+  if (e.stored < 0) {
+    e.storedError = errno;
+    *noAttributes = NoAttributes(errno);
+  }
+}
+
+void Work(Job* job) {
+  bool noAttributes = false;
+  for (;;) {
+    const size_t from = job->next.fetch_add(kChunk);
+    if (from >= job->count) return;
+    const size_t to = std::min(job->count, from + kChunk);
+    for (size_t i = from; i < to; ++i) ReadOne(*job, i, &noAttributes);
+  }
+}
+
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// The helper: started at the first large directory, then waiting for the next one for as long as
+// the program runs (it holds nothing between jobs). A walk lists directory after directory: the
+// helper looks for the next job for a little while before it goes to sleep, as being woken costs
+// about as much as reading a directory of a hundred names.
+class Helper {
+ public:
+  Helper() { std::thread([this] { Loop(); }).detach(); }
+
+  void Run(Job* job) {
+    offered_.store(job);
+    if (sleeping_.load()) {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      wake_.notify_one();
+    }
+    Work(job);
+    // Not taken yet: withdrawn, as nothing is left to do. Taken: its last names are under way.
+    Job* expected = job;
+    if (offered_.compare_exchange_strong(expected, nullptr)) return;
+    while (!job->helped.load(std::memory_order_acquire)) Pause();
+  }
+
+ private:
+  // Pause loops the helper looks for work before sleeping (a few hundred microseconds).
+  static constexpr int kLooks = 8192;
+
+  void Loop() {
+    for (;;) {
+      for (int look = 0; look < kLooks; ++look) {
+        Job* job = offered_.load();
+        if (job != nullptr && offered_.compare_exchange_strong(job, nullptr)) {
+          Work(job);
+          job->helped.store(true, std::memory_order_release);
+          look = 0;
+          continue;
+        }
+        Pause();
+      }
+      std::unique_lock<std::mutex> lock(mutex_);
+      sleeping_.store(true);
+      wake_.wait(lock, [this] { return offered_.load() != nullptr; });
+      sleeping_.store(false);
+    }
+  }
+
+  std::atomic<Job*> offered_{nullptr};
+  std::atomic<bool> sleeping_{false};
+  std::mutex mutex_;
+  std::condition_variable wake_;
+};
+
+}  // namespace
+
+int ReadAll(int dir, const char* const* names, size_t count, const char* key, dossys::EntryRead* out,
+            AttributeReader read) {
+  Job job{dir, names, count, key, out, read};
+  if (count < kShared) {
+    Work(&job);
+    return 0;
+  }
+  // Never freed: the helper lives as long as the process.
+  static Helper* const helper = new Helper();
+  helper->Run(&job);
+  return 0;
+}
+
+}  // namespace entryreader
