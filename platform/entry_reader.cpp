@@ -94,7 +94,7 @@ class Helper {
   }
 
  private:
-  // Pause loops the helper looks for work before sleeping (a few hundred microseconds).
+  // Pause loops the helper looks for work before sleeping (about 0.2 ms on a current machine).
   static constexpr int kLooks = 8192;
 
   void Loop() {
