@@ -9,24 +9,26 @@
 
 namespace doscopy {
 
-int ResolveIn(const char* dir, const char* name, dospath::Resolved* r) {
+namespace {
+
+// dir joined with name, resolved for a change.
+int ResolveJoined(const char* dir, const char* name, bool wildcards, dospath::Resolved* r) {
   std::string path = dir;
   if (!path.empty() && path.back() != '\\' && path.back() != ':') path += '\\';
   path += name;
   if (path.size() >= static_cast<size_t>(dos::kMaxPath)) return dos::kErrPathNotFound;
-  if (const int error = dospath::Resolve(path.c_str(), false, r); error != dos::kOk) return error;
+  if (const int error = dospath::Resolve(path.c_str(), wildcards, r); error != dos::kOk) return error;
   return dospath::CheckChange(*r);
 }
 
-int ResolveDirectory(const char* dir, dospath::Resolved* r) {
-  std::string path = dir;
-  if (!path.empty() && path.back() != '\\' && path.back() != ':') path += '\\';
-  // As the pattern of everything in it: the directory, with no name looked up.
-  path += '*';
-  if (path.size() >= static_cast<size_t>(dos::kMaxPath)) return dos::kErrPathNotFound;
-  if (const int error = dospath::Resolve(path.c_str(), true, r); error != dos::kOk) return error;
-  return dospath::CheckChange(*r);
+}  // namespace
+
+int ResolveIn(const char* dir, const char* name, dospath::Resolved* r) {
+  return ResolveJoined(dir, name, false, r);
 }
+
+// As the pattern of everything in it: the directory, with no name looked up.
+int ResolveDirectory(const char* dir, dospath::Resolved* r) { return ResolveJoined(dir, "*", true, r); }
 
 int Prepare(const char* nameOf, const char* dir, Naming* n) {
   if (const int error = dospath::Resolve(nameOf, false, &n->source); error != dos::kOk) return error;
