@@ -124,6 +124,30 @@ bool LongWanted(const Search& s, const dosdir::Entry& e) {
          dosnames::MatchLong(s.pattern, e.alias.data());
 }
 
+// The next wanted entry of the search's table, from where it stands.
+bool NextListed(Search* s, bool longNames, const dosdir::Entry** entry) {
+  const auto& entries = s->table->entries;
+  if (s->exact) {
+    s->stage = 3;
+    const dosdir::Entry& e = entries[static_cast<size_t>(s->index)];
+    if (longNames ? LongWanted(*s, e) : ShortWanted(*s, e.alias.data(), e.attribute)) {
+      *entry = &e;
+      return true;
+    }
+    return false;
+  }
+  while (s->position < entries.size()) {
+    const dosdir::Entry& e = entries[s->position++];
+    if (longNames ? LongWanted(*s, e) : ShortWanted(*s, e.alias.data(), e.attribute)) {
+      *entry = &e;
+      s->lastHost = e.host;
+      return true;
+    }
+  }
+  s->stage = 3;
+  return false;
+}
+
 // The next entry of a search; false when there is none. name is "." or ".." for those.
 bool Next(Search* s, bool longNames, const dosdir::Entry** entry, const char** dots) {
   *entry = nullptr;
@@ -145,42 +169,28 @@ bool Next(Search* s, bool longNames, const dosdir::Entry** entry, const char** d
   s->dir = dospath::DirRef();  // past "." and ".."
   if (s->stage > 2) return false;
   if (!s->exact && s->generation != dosdir::Generation()) {
-    // The directory changed through the services since the table was taken (a move or a delete
-    // walking it): go on in the table as it is now, after the entry handed out last, so that the
-    // names handed out are the ones that find their entries now.
+    // Names changed through the services since the table was taken. Elsewhere (a copy's
+    // target): the table in force for this directory is still this one, and the search goes on.
+    // Here (a move or a delete walking it): go on in the table as it is now, after the entry
+    // handed out last, so that the names handed out are the ones that find their entries now.
     s->generation = dosdir::Generation();
-    dospath::Resolved r;
-    if (dospath::Resolve(s->where.c_str(), true, &r) != kOk) {
-      s->stage = 3;
-      return false;
-    }
-    s->table = r.table;
-    const auto& now = s->table->entries;
-    s->position = static_cast<size_t>(
-        std::upper_bound(now.begin(), now.end(), s->lastHost,
-                         [](const std::string& host, const dosdir::Entry& e) { return host < e.host; }) -
-        now.begin());
-  }
-  const auto& entries = s->table->entries;
-  if (s->exact) {
-    s->stage = 3;
-    const dosdir::Entry& e = entries[static_cast<size_t>(s->index)];
-    if (longNames ? LongWanted(*s, e) : ShortWanted(*s, e.alias.data(), e.attribute)) {
-      *entry = &e;
-      return true;
-    }
-    return false;
-  }
-  while (s->position < entries.size()) {
-    const dosdir::Entry& e = entries[s->position++];
-    if (longNames ? LongWanted(*s, e) : ShortWanted(*s, e.alias.data(), e.attribute)) {
-      *entry = &e;
-      s->lastHost = e.host;
-      return true;
+    dosdir::TablePtr inForce;
+    const dosdir::DirId id{s->table->dev, s->table->ino};
+    if (!dosdir::Trusted(s->table->drive, id, &inForce) || inForce != s->table) {
+      dospath::Resolved r;
+      if (dospath::Resolve(s->where.c_str(), true, &r) != kOk) {
+        s->stage = 3;
+        return false;
+      }
+      s->table = r.table;
+      const auto& now = s->table->entries;
+      s->position = static_cast<size_t>(
+          std::upper_bound(now.begin(), now.end(), s->lastHost,
+                           [](const std::string& host, const dosdir::Entry& e) { return host < e.host; }) -
+          now.begin());
     }
   }
-  s->stage = 3;
-  return false;
+  return NextListed(s, longNames, entry);
 }
 
 void FillShort(const Search& s, const dosdir::Entry* e, const char* dots, FindData* data) {

@@ -160,4 +160,43 @@ TEST_F(DosFind, LongNameFindGivesLongNameAndAlias) {
   EXPECT_EQ(data.longName[0], '\0');
 }
 
+// Names changing elsewhere while a search walks a directory (a copy's target filling up, the
+// directory above renamed) leave the search as it was: every name once, in order. Names
+// changing in the directory itself are followed.
+TEST_F(DosFind, ASearchGoesOnWhileOtherDirectoriesChange) {
+  for (int i = 0; i < 6; ++i) Write("top/src/f" + std::to_string(i), "x");
+  Write("top/dst/keep", "x");
+  Mount();
+  dosdir::SetSettleTime(0);
+  std::vector<std::string> seen;
+  dos::FindData data;
+  std::string top = "C:\\TOP";
+  int result = dos::FindFirst("C:\\TOP\\SRC\\*.*", 0x37, &data);
+  for (int i = 0; result == dos::kOk; ++i) {
+    seen.emplace_back(data.name);
+    const std::string made = top + "\\DST\\N" + std::to_string(i);
+    int handle = -1;
+    ASSERT_EQ(dos::Create(made.c_str(), 0, &handle), dos::kOk);
+    dos::Close(handle);
+    if (i == 3) {
+      ASSERT_EQ(dos::Rename("C:\\TOP", "C:\\MOVED"), dos::kOk);
+      top = "C:\\MOVED";
+    }
+    result = dos::FindNext(&data);
+  }
+  dos::FindClose(&data);
+  EXPECT_EQ(seen, (Names{".", "..", "F0", "F1", "F2", "F3", "F4", "F5"}));
+
+  // Deleting each name as it is handed out, as a delete walk does: none is skipped.
+  seen.clear();
+  result = dos::FindFirst("C:\\MOVED\\SRC\\*.*", 0, &data);
+  while (result == dos::kOk) {
+    seen.emplace_back(data.name);
+    ASSERT_EQ(dos::Delete(("C:\\MOVED\\SRC\\" + std::string(data.name)).c_str()), dos::kOk);
+    result = dos::FindNext(&data);
+  }
+  dos::FindClose(&data);
+  EXPECT_EQ(seen, (Names{"F0", "F1", "F2", "F3", "F4", "F5"}));
+}
+
 }  // namespace
