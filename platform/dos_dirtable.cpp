@@ -420,6 +420,7 @@ void Table::Index() const {
 }
 
 int Table::FindHost(std::string_view host) const {
+  if (recent_ < entries.size() && entries[recent_].host == host) return static_cast<int>(recent_);
   const auto at = std::lower_bound(entries.begin(), entries.end(), host, HostBefore);
   return at != entries.end() && at->host == host ? static_cast<int>(at - entries.begin()) : -1;
 }
@@ -445,9 +446,11 @@ int Table::FirstOf(const NameMultimap& map, std::string_view key) const {
 int Table::Find(std::string_view dosName) const {
   Index();
   const std::string upper = dosnames::Upper(dosName);
+  // Aliases are unique in a directory, and one matching is the answer before any long name.
+  if (recent_ < entries.size() && upper == entries[recent_].alias.data()) return static_cast<int>(recent_);
   if (const auto it = byAlias_.find(upper); it != byAlias_.end()) {
     const int i = FindHostNear(it->second);
-    if (i >= 0) it->second.hint = static_cast<size_t>(i);
+    if (i >= 0) it->second.hint = recent_ = static_cast<size_t>(i);
     return i;
   }
   if (const int i = FirstOf(byLong_, dosName); i >= 0) return i;
@@ -471,7 +474,8 @@ bool Table::UpperLongElsewhere(const std::string& upper, std::string_view host) 
 void Table::Insert(Entry entry) {
   const auto at = std::lower_bound(entries.begin(), entries.end(), entry.host, HostBefore);
   const auto placed = entries.insert(at, std::move(entry));
-  if (indexed_) IndexEntry(*placed, static_cast<size_t>(placed - entries.begin()));
+  recent_ = static_cast<size_t>(placed - entries.begin());  // its maker looks it up next
+  if (indexed_) IndexEntry(*placed, recent_);
 }
 
 void Table::Erase(size_t index) {

@@ -66,6 +66,9 @@ struct Table {
   [[nodiscard]] int Find(std::string_view dosName) const;
   // The entry of a host name; -1 when none.
   [[nodiscard]] int FindHost(std::string_view host) const;
+  // A search has just handed out the entry at index: the next lookup is most likely its name
+  // (a command opening the file it was shown), which is then found without the name maps.
+  void Listed(size_t index) const { recent_ = index; }
 
   // Changes the cache makes to a table after a change of the directory's own names, keeping
   // the entries in order and the lookups right.
@@ -79,6 +82,7 @@ struct Table {
  private:
   // Lookup keys to host names: a host name stays valid while entries come and go around it.
   mutable bool indexed_ = false;
+  mutable size_t recent_ = SIZE_MAX;  // the entry handed out, found or added last (a hint)
   mutable NameMap byAlias_;
   mutable NameMultimap byLong_;
   mutable NameMultimap byUpperLong_;

@@ -140,6 +140,7 @@ bool NextListed(Search* s, bool longNames, const dosdir::Entry** entry) {
     const dosdir::Entry& e = entries[s->position++];
     if (longNames ? LongWanted(*s, e) : ShortWanted(*s, e.alias.data(), e.attribute)) {
       *entry = &e;
+      s->table->Listed(s->position - 1);
       s->lastHost = e.host;
       return true;
     }
