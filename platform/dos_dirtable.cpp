@@ -421,6 +421,8 @@ void Table::Index() const {
 
 int Table::FindHost(std::string_view host) const {
   if (recent_ < entries.size() && entries[recent_].host == host) return static_cast<int>(recent_);
+  // Past the last name: a copy into a directory adds its names mostly in this order.
+  if (entries.empty() || entries.back().host < host) return -1;
   const auto at = std::lower_bound(entries.begin(), entries.end(), host, HostBefore);
   return at != entries.end() && at->host == host ? static_cast<int>(at - entries.begin()) : -1;
 }
