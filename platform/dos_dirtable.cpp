@@ -44,7 +44,9 @@ struct Cached {
   uint64_t checked = 0;  // the burst in which the table was last found to match its directory
 };
 constexpr size_t kStaleNamesKept = 64;  // beyond this many, the whole directory is read again
-std::vector<Cached> gCache;
+// Never destroyed: at exit, taking apart tables of tens of thousands of names would only cost
+// time (the memory goes with the process anyway).
+std::vector<Cached>& gCache = *new std::vector<Cached>();
 uint64_t gUseClock = 0;
 // Bursts of calls between two waits for the user; a table checked in this one is trusted.
 uint64_t gBurst = 1;
