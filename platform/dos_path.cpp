@@ -261,20 +261,24 @@ bool ReuseOpenPrefix(int drive, const dosdrive::Drive& d, const std::vector<std:
 // command names one path several times in a row (a copy's source: its look, its open, its
 // attributes, its bits, its placing), and within a burst of calls the host's side is not
 // looked at again anyway. Keyed by the path as given and the current directory it may start
-// from.
+// from. A path whose own directory changed keeps its directory and looks its last name up
+// again at its next use: a copy's target fills up while it is named for every file.
 struct Remembered {
   std::string path;
+  size_t dirLength = 0;  // the path's text up to its last separator, the drive's letter with it
   bool wildcards = false;
   std::string current;
   Resolved resolved;
-  // Every directory the resolution went through, the root first: a change to any of them
-  // forgets it, a change elsewhere (a copy's target while its source is named again) does not.
+  bool refind = false;  // its directory's names changed: the table and index are looked up anew
+  // Every directory the resolution went through, the root first: a change to any of them above
+  // the last forgets it, a change elsewhere (a copy's source while its target fills) does not.
   std::array<dosdir::DirId, 16> levels{};
   size_t levelCount = 0;
 };
 constexpr size_t kRemembered = 6;
 // Fixed slots used over and over: a slot let go keeps the room of its strings for the next path.
-// gOrder names the slots in use, the oldest first; moving a path in it moves only its number.
+// gOrder names the slots in use, the least recently used first; moving a path in it moves only
+// its number.
 std::array<Remembered, kRemembered> gRemembered;
 std::array<uint8_t, kRemembered> gOrder = [] {
   std::array<uint8_t, kRemembered> order{};
@@ -295,17 +299,97 @@ void Forget(size_t i) {
   --gRememberedCount;
 }
 
+// The i-th path in use becomes the most recently used.
+void Used(size_t i) {
+  std::rotate(gOrder.begin() + static_cast<std::ptrdiff_t>(i), gOrder.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+              gOrder.begin() + static_cast<std::ptrdiff_t>(gRememberedCount));
+}
+
+// The length of a path's text up to and with its last separator; 0 when it has none.
+size_t DirLength(std::string_view path) {
+  const size_t at = path.find_last_of("\\/");
+  return at == std::string_view::npos ? 0 : at + 1;
+}
+
 void Remember(const char* path, bool wildcards, const std::string& current, const Resolved& resolved,
-              const OpenPath& through) {
-  if (through.levels.size() > std::tuple_size_v<decltype(Remembered::levels)>) return;
+              const dosdir::DirId* levels, size_t levelCount) {
+  if (levelCount == 0 || levelCount > std::tuple_size_v<decltype(Remembered::levels)>) return;
   if (gRememberedCount == kRemembered) Forget(0);
   Remembered& m = Slot(gRememberedCount++);
   m.path.assign(path);
+  m.dirLength = DirLength(m.path);
   m.wildcards = wildcards;
   m.current = current;
   m.resolved = resolved;
-  m.levelCount = through.levels.size();
-  for (size_t i = 0; i < m.levelCount; ++i) m.levels[i] = dosdir::DirId{through.levels[i].dev, through.levels[i].ino};
+  m.refind = false;
+  m.levelCount = levelCount;
+  std::copy(levels, levels + levelCount, m.levels.begin());
+}
+
+void Remember(const char* path, bool wildcards, const std::string& current, const Resolved& resolved,
+              const OpenPath& through) {
+  std::array<dosdir::DirId, std::tuple_size_v<decltype(Remembered::levels)>> levels{};
+  if (through.levels.size() > levels.size()) return;
+  for (size_t i = 0; i < through.levels.size(); ++i) {
+    levels[i] = dosdir::DirId{through.levels[i].dev, through.levels[i].ino};
+  }
+  Remember(path, wildcards, current, resolved, levels.data(), through.levels.size());
+}
+
+// The entry of a last name in table; -1 for none, a pattern or the root itself.
+int FindLast(const dosdir::Table& table, const std::string& last) {
+  return last.empty() || dosnames::HasWildcards(last) ? -1 : table.Find(last);
+}
+
+// A path resolved lately, or one in the same directory, answered from what was remembered of
+// it: true with out filled. Only while the directory's table is still trusted in this burst.
+bool FromRemembered(const char* path, size_t length, bool wildcards, int drive, const dosdrive::Drive& d,
+                    Resolved* out) {
+  const std::string_view given(path, length);
+  const size_t dirLength = DirLength(given);
+  size_t sameDir = gRememberedCount;
+  for (size_t i = gRememberedCount; i-- > 0;) {
+    Remembered& m = Slot(i);
+    if (m.resolved.drive != drive || m.current != d.current) continue;
+    if (m.wildcards == wildcards && m.path == given) {
+      dosdir::TablePtr now;
+      if (!dosdir::Trusted(drive, m.levels[m.levelCount - 1], &now)) return false;
+      if (m.refind) {
+        m.resolved.table = std::move(now);
+        m.resolved.index = FindLast(*m.resolved.table, m.resolved.last);
+        m.refind = false;
+      } else if (now != m.resolved.table) {
+        return false;
+      }
+      *out = m.resolved;
+      Used(i);
+      return true;
+    }
+    // The same directory named the same way: only the last name is new. Not in a drive's root,
+    // where a name may stand for one of the program's own files kept elsewhere.
+    if (sameDir == gRememberedCount && dirLength > 0 && m.dirLength == dirLength &&
+        !m.resolved.dosDir.empty() && given.compare(0, dirLength, m.path, 0, dirLength) == 0) {
+      sameDir = i;
+    }
+  }
+  if (sameDir == gRememberedCount) return false;
+  const std::string_view last = dosnames::StripComponent(given.substr(dirLength));
+  if (last.empty() || last == "." || last == ".." || (!wildcards && dosnames::HasWildcards(last))) return false;
+  const Remembered& m = Slot(sameDir);
+  dosdir::TablePtr now;
+  if (!dosdir::Trusted(drive, m.levels[m.levelCount - 1], &now)) return false;
+  if (!m.refind && now != m.resolved.table) return false;
+  out->drive = drive;
+  out->dir = m.resolved.dir;
+  out->dirHost = m.resolved.dirHost;
+  out->dosDir = m.resolved.dosDir;
+  out->table = std::move(now);
+  out->last.assign(last);
+  out->index = FindLast(*out->table, out->last);
+  const std::array<dosdir::DirId, std::tuple_size_v<decltype(Remembered::levels)>> levels = m.levels;
+  const size_t levelCount = m.levelCount;
+  Remember(path, wildcards, d.current, *out, levels.data(), levelCount);
+  return true;
 }
 
 }  // namespace
@@ -316,12 +400,16 @@ void ForgetResolved() {
 
 void ForgetResolved(dosdir::DirId changed) {
   for (size_t i = gRememberedCount; i-- > 0;) {
-    const Remembered& m = Slot(i);
-    const auto end = m.levels.begin() + static_cast<std::ptrdiff_t>(m.levelCount);
-    if (std::any_of(m.levels.begin(), end, [changed](const dosdir::DirId& id) {
-          return id.dev == changed.dev && id.ino == changed.ino;
-        })) {
+    Remembered& m = Slot(i);
+    const auto same = [changed](const dosdir::DirId& id) { return id.dev == changed.dev && id.ino == changed.ino; };
+    const auto last = m.levels.begin() + static_cast<std::ptrdiff_t>(m.levelCount) - 1;
+    if (std::any_of(m.levels.begin(), last, same)) {
       Forget(i);
+    } else if (same(*last)) {
+      // Its directory stays where it was; the table is let go so the change can be made in it.
+      m.resolved.table.reset();
+      m.resolved.index = -1;
+      m.refind = true;
     }
   }
 }
@@ -502,18 +590,7 @@ int Resolve(const char* path, bool wildcards, Resolved* out) {
   const char* rest = nullptr;
   if (const int error = PathDrive(path, length, &drive, &rest); error != dos::kOk) return error;
   const dosdrive::Drive* d = dosdrive::Get(drive);
-  for (size_t i = 0; i < gRememberedCount; ++i) {
-    const Remembered& m = Slot(i);
-    if (m.resolved.drive != drive || m.wildcards != wildcards || m.path != path || m.current != d->current) {
-      continue;
-    }
-    // Only while its directory's table is still the one trusted in this burst.
-    dosdir::TablePtr now;
-    const dosdir::DirId id{m.resolved.table->dev, m.resolved.table->ino};
-    if (!dosdir::Trusted(drive, id, &now) || now != m.resolved.table) break;
-    *out = m.resolved;
-    return dos::kOk;
-  }
+  if (FromRemembered(path, length, wildcards, drive, *d, out)) return dos::kOk;
   out->drive = drive;
   const std::vector<std::string> components = DosComponents(*d, rest);
   if (dosswap::Names(drive, components)) return ResolveSwap(components.back(), out);

@@ -76,34 +76,27 @@ struct Colours {
   uint8_t paper;
 };
 
-static_assert(kCellWidth == sizeof(uint64_t), "a glyph row is recoloured as one 64-bit word");
-constexpr uint64_t kEveryByte = 0x0101010101010101ULL;
-constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+// A glyph row's eight pixels as one vector: a row is recoloured with one compare and two
+// selects, since status lines redraw a name for every file a command handles.
+using Row = uint8_t __attribute__((vector_size(8)));
+static_assert(kCellWidth == sizeof(Row), "a glyph row is one eight-byte vector");
 
-// A glyph row's eight pixels at once: 0xFF in each byte that is not paper (ink), 0 where it is.
-// (x & 0x7F) + 0x7F never carries into the next byte, so no byte disturbs another.
-uint64_t InkMask(uint64_t pixels) {
-  const uint64_t x = pixels ^ (kEveryByte * kPaper);
-  const uint64_t nonzero = (((x & kLow7) + kLow7) | x) & ~kLow7;
-  return (nonzero >> 7) * 0xFF;
-}
-
-// Status lines redraw a name for every file a command handles: a row is recoloured in one step.
 void PutGlyph(GlyphPixels glyph, uint8_t* cell, const Colours& colours) {
-  const uint64_t ink = kEveryByte * colours.ink;
-  const uint64_t paper = kEveryByte * colours.paper;
-  for (int32_t row = 0; row < kCellHeight; ++row) {
-    const uint8_t* from = glyph.at + row * glyph.stride;
-    uint8_t* to = cell + row * kLineStride;
-    if (!colours.recolour) {
-      std::memcpy(to, from, kCellWidth);
-      continue;
+  if (!colours.recolour) {
+    for (int32_t row = 0; row < kCellHeight; ++row) {
+      std::memcpy(cell + row * kLineStride, glyph.at + row * glyph.stride, kCellWidth);
     }
-    uint64_t pixels = 0;
-    std::memcpy(&pixels, from, sizeof pixels);
-    const uint64_t mask = InkMask(pixels);
-    const uint64_t out = (ink & mask) | (paper & ~mask);
-    std::memcpy(to, &out, sizeof out);
+    return;
+  }
+  const Row paperIn = Row{} + kPaper;
+  const Row ink = Row{} + colours.ink;
+  const Row paper = Row{} + colours.paper;
+  for (int32_t row = 0; row < kCellHeight; ++row) {
+    Row pixels;
+    std::memcpy(&pixels, glyph.at + row * glyph.stride, sizeof pixels);
+    const Row isPaper = reinterpret_cast<Row>(pixels == paperIn);  // 0xFF where paper
+    const Row out = (paper & isPaper) | (ink & ~isPaper);
+    std::memcpy(cell + row * kLineStride, &out, sizeof out);
   }
 }
 

@@ -256,3 +256,43 @@ TEST_F(DosBurst, APathIsLookedUpAgainAfterADirectoryOnItsWayChanges) {
   EXPECT_EQ(dos::GetAttributes("C:\\Z\\C\\F.TXT", &attribute), dos::kErrFileNotFound);
   EXPECT_TRUE(std::filesystem::exists(Host("z/c")));
 }
+
+// A directory named a moment ago keeps being used while names inside it come and go: a name
+// made, removed or named another way in it is answered as a fresh lookup would answer it.
+TEST_F(DosBurst, NamesInADirectoryNamedJustNowAreLookedUpAsTheyAreNow) {
+  Write("a/b/f.txt", "text");
+  Write("a/b/sub/s.txt", "s");
+  Mount();
+  dosdir::SetSettleTime(0);
+  uint8_t attribute = 0;
+  const auto answer = [&attribute](const char* path) { return dos::GetAttributes(path, &attribute); };
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(answer("C:\\A\\B\\F.TXT"), dos::kOk);
+  EXPECT_EQ(answer("C:\\A\\B\\G.TXT"), dos::kErrFileNotFound);
+  int handle = -1;
+  ASSERT_EQ(dos::Create("C:\\A\\B\\G.TXT", 0, &handle), dos::kOk);
+  dos::Close(handle);
+  EXPECT_EQ(answer("C:\\A\\B\\G.TXT"), dos::kOk);
+  EXPECT_EQ(answer("C:\\A\\B\\F.TXT"), dos::kOk);
+
+  // Other ways of naming a sibling, each answered alike after the directory was named and
+  // after a wait that lets go of everything remembered.
+  const char* const kPaths[] = {"C:\\A\\B\\G.TXT.", "C:\\A\\B\\g.txt", "C:\\A\\B\\..", "C:\\A\\B\\.",
+                                "C:\\A\\B\\*.TXT", "C:\\A\\B\\NONE", "C:\\A\\B\\F.TXT\\X", "C:\\A\\B\\SUB",
+                                "C:\\A\\B\\SUB\\S.TXT", "C:\\A\\B\\SUB\\..\\F.TXT", "C:/A/B/F.TXT"};
+  for (const char* path : kPaths) {
+    doshost::Idle();
+    const int fresh = answer(path);
+    const uint8_t freshAttribute = attribute;
+    doshost::Idle();
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(answer("C:\\A\\B\\F.TXT"), dos::kOk);
+    EXPECT_EQ(answer(path), fresh) << path;
+    EXPECT_EQ(attribute, freshAttribute) << path;
+  }
+
+  ASSERT_EQ(dos::Delete("C:\\A\\B\\G.TXT"), dos::kOk);
+  EXPECT_EQ(answer("C:\\A\\B\\G.TXT"), dos::kErrFileNotFound);
+  ASSERT_EQ(dos::Rename("C:\\A\\B", "C:\\A\\C"), dos::kOk);
+  EXPECT_EQ(answer("C:\\A\\B\\F.TXT"), dos::kErrPathNotFound);
+  EXPECT_EQ(answer("C:\\A\\B\\NEW.TXT"), dos::kErrPathNotFound);
+  EXPECT_EQ(answer("C:\\A\\C\\F.TXT"), dos::kOk);
+}
