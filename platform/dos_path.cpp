@@ -307,8 +307,9 @@ void Used(size_t i) {
 
 // The length of a path's text up to and with its last separator; 0 when it has none.
 size_t DirLength(std::string_view path) {
-  const size_t at = path.find_last_of("\\/");
-  return at == std::string_view::npos ? 0 : at + 1;
+  size_t n = path.size();
+  while (n > 0 && path[n - 1] != '\\' && path[n - 1] != '/') --n;
+  return n;
 }
 
 void Remember(const char* path, bool wildcards, const std::string& current, const Resolved& resolved,

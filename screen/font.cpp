@@ -76,10 +76,10 @@ struct Colours {
   uint8_t paper;
 };
 
-// A glyph row's eight pixels as one vector: a row is recoloured with one compare and two
-// selects, since status lines redraw a name for every file a command handles.
-using Row = uint8_t __attribute__((vector_size(8)));
-static_assert(kCellWidth == sizeof(Row), "a glyph row is one eight-byte vector");
+// Two glyph rows as one vector: they are recoloured with one compare and two selects, since
+// status lines redraw a name for every file a command handles.
+using TwoRows = uint8_t __attribute__((vector_size(2 * kCellWidth)));
+static_assert(kCellHeight % 2 == 0, "a glyph is recoloured two rows at a time");
 
 void PutGlyph(GlyphPixels glyph, uint8_t* cell, const Colours& colours) {
   if (!colours.recolour) {
@@ -88,15 +88,19 @@ void PutGlyph(GlyphPixels glyph, uint8_t* cell, const Colours& colours) {
     }
     return;
   }
-  const Row paperIn = Row{} + kPaper;
-  const Row ink = Row{} + colours.ink;
-  const Row paper = Row{} + colours.paper;
-  for (int32_t row = 0; row < kCellHeight; ++row) {
-    Row pixels;
-    std::memcpy(&pixels, glyph.at + row * glyph.stride, sizeof pixels);
-    const Row isPaper = reinterpret_cast<Row>(pixels == paperIn);  // 0xFF where paper
-    const Row out = (paper & isPaper) | (ink & ~isPaper);
-    std::memcpy(cell + row * kLineStride, &out, sizeof out);
+  const TwoRows paperIn = TwoRows{} + kPaper;
+  const TwoRows ink = TwoRows{} + colours.ink;
+  const TwoRows paper = TwoRows{} + colours.paper;
+  for (int32_t row = 0; row < kCellHeight; row += 2) {
+    TwoRows pixels;
+    auto* bytes = reinterpret_cast<uint8_t*>(&pixels);
+    std::memcpy(bytes, glyph.at + row * glyph.stride, kCellWidth);
+    std::memcpy(bytes + kCellWidth, glyph.at + (row + 1) * glyph.stride, kCellWidth);
+    const TwoRows isPaper = reinterpret_cast<TwoRows>(pixels == paperIn);  // 0xFF where paper
+    const TwoRows out = (paper & isPaper) | (ink & ~isPaper);
+    const auto* outBytes = reinterpret_cast<const uint8_t*>(&out);
+    std::memcpy(cell + row * kLineStride, outBytes, kCellWidth);
+    std::memcpy(cell + (row + 1) * kLineStride, outBytes + kCellWidth, kCellWidth);
   }
 }
 
