@@ -476,7 +476,10 @@ bool Table::UpperLongElsewhere(const std::string& upper, std::string_view host) 
 }
 
 void Table::Insert(Entry entry) {
-  const auto at = std::lower_bound(entries.begin(), entries.end(), entry.host, HostBefore);
+  // Past the last name (a copy adds its names mostly in this order): no search.
+  const auto at = entries.empty() || entries.back().host < entry.host
+                      ? entries.end()
+                      : std::lower_bound(entries.begin(), entries.end(), entry.host, HostBefore);
   const auto placed = entries.insert(at, std::move(entry));
   recent_ = static_cast<size_t>(placed - entries.begin());  // its maker looks it up next
   if (indexed_) IndexEntry(*placed, recent_);
