@@ -576,6 +576,17 @@ bool Trusted(int drive, DirId id, TablePtr* table) {
   return false;
 }
 
+bool CheckedThisBurst(int drive, DirId id, TablePtr* table) {
+  for (Cached& c : gCache) {
+    if (c.table->dev != id.dev || c.table->ino != id.ino || c.table->drive != drive) continue;
+    if (c.checked != gBurst || !c.stale.empty() || !c.touched.empty()) return false;
+    c.lastUse = ++gUseClock;
+    *table = c.table;
+    return true;
+  }
+  return false;
+}
+
 bool TrustedTime(int drive, DirId id, struct timespec* mtime) {
   for (const Cached& c : gCache) {
     if (c.table->dev != id.dev || c.table->ino != id.ino || c.table->drive != drive) continue;

@@ -111,6 +111,10 @@ struct DirId {
 [[nodiscard]] int LoadKnown(int drive, DirId id, int dirFd, const std::string& dirHost, TablePtr* table);
 // The same without the fallback: false when the table is not trusted now.
 [[nodiscard]] bool Trusted(int drive, DirId id, TablePtr* table);
+// The table of the directory id when it was found to match its directory in this burst, even
+// when the directory changed too lately for its times to show a further change: for a directory
+// a path only passes through, whose table is looked at and never changed in place.
+[[nodiscard]] bool CheckedThisBurst(int drive, DirId id, TablePtr* table);
 // The modification time of the directory id as its trusted table last saw it (see Trusted): the
 // layer's own changes to its names keep it up to date. False when the table is not trusted now.
 [[nodiscard]] bool TrustedTime(int drive, DirId id, struct timespec* mtime);

@@ -188,6 +188,10 @@ bool CheckLevels(int drive, const dosdrive::Drive& d, OpenPath* path, size_t cou
       path->dosDir[i - 1] = entry.alias.data();  // another name may have moved its alias
     }
     if (dosdir::Trusted(drive, dosdir::DirId{level.dev, level.ino}, table)) continue;
+    // A level above the last is only passed through: within a burst its table as checked in it
+    // holds, however lately the directory changed (a target made by another program just now
+    // would otherwise be read again for every file copied into a directory below it).
+    if (i + 1 < count && dosdir::CheckedThisBurst(drive, dosdir::DirId{level.dev, level.ino}, table)) continue;
     *trusted = false;
     const int looked = i == 0 ? dossys::Fstatat(AT_FDCWD, d.realRoot.c_str(), &st, 0)
                               : dossys::Fstat(level.dir.Get(), &st);

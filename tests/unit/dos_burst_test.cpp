@@ -296,3 +296,26 @@ TEST_F(DosBurst, NamesInADirectoryNamedJustNowAreLookedUpAsTheyAreNow) {
   EXPECT_EQ(answer("C:\\A\\B\\NEW.TXT"), dos::kErrPathNotFound);
   EXPECT_EQ(answer("C:\\A\\C\\F.TXT"), dos::kOk);
 }
+
+// Directories a path passes through are read once a burst even when another program changed
+// them a moment ago (too lately for their times to show a further change); after a wait such a
+// change is seen.
+TEST_F(DosBurst, DirectoriesOnTheWayAreReadOnceABurstHoweverLatelyTheyChanged) {
+  Write("a/b/f.txt", "text");
+  Mount();  // the host was just written: no directory's times have settled
+  int handle = -1;
+  ASSERT_EQ(dos::Create("C:\\A\\B\\MINE.TXT", 0, &handle), dos::kOk);  // b's last change is ours
+  dos::Close(handle);
+  uint8_t attribute = 0;
+  ASSERT_EQ(dos::GetAttributes("C:\\A\\B\\F.TXT", &attribute), dos::kOk);
+  const int reads = Calls(dossys::Call::kGetdents);
+  for (const char* name : {"C:\\A\\B\\F.TXT", "C:\\A\\B\\MINE.TXT", "C:\\A\\B\\NONE.TXT", "C:\\A\\B\\F.TXT"}) {
+    (void)dos::GetAttributes(name, &attribute);
+  }
+  EXPECT_EQ(Calls(dossys::Call::kGetdents), reads);
+
+  std::filesystem::rename(Host("a/b"), Host("a/c"));
+  doshost::Idle();
+  EXPECT_EQ(dos::GetAttributes("C:\\A\\B\\F.TXT", &attribute), dos::kErrPathNotFound);
+  EXPECT_EQ(dos::GetAttributes("C:\\A\\C\\F.TXT", &attribute), dos::kOk);
+}
