@@ -269,7 +269,8 @@ bool ReuseOpenPrefix(int drive, const dosdrive::Drive& d, const std::vector<std:
 // again at its next use: a copy's target fills up while it is named for every file.
 struct Remembered {
   std::string path;
-  size_t dirLength = 0;  // the path's text up to its last separator, the drive's letter with it
+  size_t dirLength = 0;  // the path's text up to its last separator, the drive's letter with it;
+                         // 0 when the path names no name in that directory
   bool wildcards = false;
   std::string current;
   Resolved resolved;
@@ -322,7 +323,11 @@ void Remember(const char* path, bool wildcards, const std::string& current, cons
   if (gRememberedCount == kRemembered) Forget(0);
   Remembered& m = Slot(gRememberedCount++);
   m.path.assign(path);
+  // A path whose text ends in a separator, "." or ".." names another directory than the one its
+  // text ends in: it stands for no sibling.
   m.dirLength = DirLength(m.path);
+  const std::string_view last = dosnames::StripComponent(std::string_view(m.path).substr(m.dirLength));
+  if (last.empty() || last == "." || last == "..") m.dirLength = 0;
   m.wildcards = wildcards;
   m.current = current;
   m.resolved = resolved;

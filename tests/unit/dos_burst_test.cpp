@@ -289,6 +289,15 @@ TEST_F(DosBurst, NamesInADirectoryNamedJustNowAreLookedUpAsTheyAreNow) {
     EXPECT_EQ(attribute, freshAttribute) << path;
   }
 
+  // Paths whose text ends in a directory other than the one they name stand for no sibling.
+  for (const char* path : {"C:\\A\\B\\..", "C:\\A\\B\\", "C:\\A\\B\\.", "C:\\A\\B\\SUB\\..", "C:\\A\\B\\SUB\\"}) {
+    doshost::Idle();
+    for (int i = 0; i < 3; ++i) (void)answer(path);
+    EXPECT_EQ(answer("C:\\A\\B\\F.TXT"), dos::kOk) << path;
+    EXPECT_EQ(answer("C:\\A\\B\\SUB\\S.TXT"), dos::kOk) << path;
+    EXPECT_EQ(answer("C:\\A\\B\\S.TXT"), dos::kErrFileNotFound) << path;
+  }
+
   ASSERT_EQ(dos::Delete("C:\\A\\B\\G.TXT"), dos::kOk);
   EXPECT_EQ(answer("C:\\A\\B\\G.TXT"), dos::kErrFileNotFound);
   ASSERT_EQ(dos::Rename("C:\\A\\B", "C:\\A\\C"), dos::kOk);
