@@ -247,6 +247,34 @@ void KeepAliases(const Table* before, Table* table) {
   }
 }
 
+// The DOS names of a directory's names, long names and 8.3 aliases, which depend on the names
+// alone: worked out while the helper reads the first batch's entries, and used as they are when
+// the table ends up holding exactly those names.
+struct NameWork {
+  const std::vector<Name>* names = nullptr;
+  std::vector<std::string> longNames;
+  std::vector<uint8_t> exact;
+  std::vector<dosnames::Alias> aliases;
+  bool done = false;
+};
+
+void WorkOutNames(void* context) {
+  auto* work = static_cast<NameWork*>(context);
+  const std::vector<Name>& names = *work->names;
+  work->longNames.reserve(names.size());
+  work->exact.reserve(names.size());
+  std::vector<dosnames::AliasName> forAliases;
+  forAliases.reserve(names.size());
+  for (const Name& n : names) {
+    bool exact = false;
+    work->longNames.push_back(dosnames::HostToDos(n.host, &exact));
+    work->exact.push_back(exact ? 1 : 0);
+  }
+  for (size_t i = 0; i < names.size(); ++i) forAliases.push_back({work->longNames[i], work->exact[i] != 0});
+  dosnames::AssignAliases(forAliases, &work->aliases);
+  work->done = true;
+}
+
 // Names read with one host call: enough to share between two threads, few enough to keep the
 // results small. Smaller directories are read name by name.
 constexpr size_t kBatchNames = 1024;
@@ -282,6 +310,8 @@ int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& d
   table->ino = dirStat.st_ino;
   table->drive = drive;
   bool noXattr = false;
+  NameWork work;
+  work.names = &names;
   // The names not known from before are read in batches, each with one host call.
   std::vector<const char*> batch;
   std::vector<dossys::EntryRead> reads;
@@ -304,7 +334,7 @@ int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& d
       if (batch.size() < kBatchAtLeast) {
         reads.clear();
       } else if (dossys::ReadEntries(list.Get(), batch.data(), batch.size(), dosattr::StoredKey(dirStat.st_dev),
-                              reads.data()) != 0) {
+                                     reads.data(), work.done ? nullptr : WorkOutNames, &work) != 0) {
         reads.clear();  // read one by one instead
       }
     }
@@ -322,11 +352,18 @@ int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& d
       return error;
     }
     entry.ino = named.ino;
-    entry.longName = dosnames::HostToDos(named.host, &entry.exact);
+    if (work.done) {
+      entry.longName = std::move(work.longNames[i]);
+      entry.exact = work.exact[i] != 0;
+    } else {
+      entry.longName = dosnames::HostToDos(named.host, &entry.exact);
+    }
     entry.host = std::move(named.host);
     table->entries.push_back(std::move(entry));
   }
 
+  // Aliases worked out beforehand hold while no name went missing since getdents.
+  const bool namesAsRead = work.done && table->entries.size() == names.size();
   // The program file also answers to its DOS name; a real file of that name comes first.
   std::string programHost;
   std::string programDos;
@@ -344,12 +381,16 @@ int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& d
     }
   }
 
-  std::vector<dosnames::AliasName> longNames;
-  longNames.reserve(table->entries.size());
-  for (const Entry& e : table->entries) longNames.push_back({e.longName, e.exact});
-  std::vector<dosnames::Alias> aliases;
-  dosnames::AssignAliases(longNames, &aliases);
-  for (size_t i = 0; i < aliases.size(); ++i) table->entries[i].alias = aliases[i];
+  if (namesAsRead && table->entries.size() == names.size()) {
+    for (size_t i = 0; i < work.aliases.size(); ++i) table->entries[i].alias = work.aliases[i];
+  } else {
+    std::vector<dosnames::AliasName> longNames;
+    longNames.reserve(table->entries.size());
+    for (const Entry& e : table->entries) longNames.push_back({e.longName, e.exact});
+    std::vector<dosnames::Alias> aliases;
+    dosnames::AssignAliases(longNames, &aliases);
+    for (size_t i = 0; i < aliases.size(); ++i) table->entries[i].alias = aliases[i];
+  }
   KeepAliases(before, table.get());
   // A synthetic program entry that lost its name to a real file, or a name no tail was left
   // for, is not listed.

@@ -63,8 +63,9 @@ ssize_t RealGetxattr(int dir, const char* name, const char* key, void* value, si
   }
   return ::lgetxattr(path, key, value, size);
 }
-int RealReadEntries(int dir, const char* const* names, size_t count, const char* key, EntryRead* out) {
-  return entryreader::ReadAll(dir, names, count, key, out, RealGetxattr);
+int RealReadEntries(int dir, const char* const* names, size_t count, const char* key, EntryRead* out,
+                    Meanwhile meanwhile, void* context) {
+  return entryreader::ReadAll(dir, names, count, key, out, RealGetxattr, meanwhile, context);
 }
 #ifndef SYS_setxattrat
 #define SYS_setxattrat 463

@@ -10,6 +10,9 @@
 
 namespace dossys {
 
+// Work the caller of readentries does while the names are read.
+using Meanwhile = void (*)(void* context);
+
 // What readentries learns of one name: its stat, or the errno of the stat; then the length of the
 // attribute's value in value, or -1 with the errno of the read (0 when it was not read).
 struct EntryRead {
@@ -35,6 +38,8 @@ struct EntryRead {
 //  readentries: the stat of many names of one directory (never following a final link) and,
 //    for each that is not a link, the value of one extended attribute (none when key is null),
 //    the work shared with a second thread. Fails only as a whole, before reading anything.
+//    meanwhile, when given, is called once with context on the calling thread while the other
+//    thread reads, before the caller joins the reading (not called when the call fails).
 #define DOSSYS_CALLS(X)                                                                          \
   X(kOpenat, openat, Openat, int, (int dir, const char* name, int flags, mode_t mode),          \
     (dir, name, flags | O_CLOEXEC, mode), RealOpenat, PLAIN)                                     \
@@ -87,8 +92,9 @@ struct EntryRead {
   X(kSymlinkat, symlinkat, Symlinkat, int, (const char* target, int dir, const char* name),     \
     (target, dir, name), ::symlinkat, PLAIN)                                                     \
   X(kReadEntries, readEntries, ReadEntries, int,                                                 \
-    (int dir, const char* const* names, size_t count, const char* key, EntryRead* out),          \
-    (dir, names, count, key, out), RealReadEntries, PLAIN)
+    (int dir, const char* const* names, size_t count, const char* key, EntryRead* out,            \
+     Meanwhile meanwhile, void* context),                                                        \
+    (dir, names, count, key, out, meanwhile, context), RealReadEntries, PLAIN)
 
 // The kinds of host call, one per table slot.
 #define DOSSYS_KIND(kind, member, Wrapper, Result, params, args, real, form) kind,

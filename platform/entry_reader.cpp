@@ -80,12 +80,13 @@ class Helper {
  public:
   Helper() { std::thread([this] { Loop(); }).detach(); }
 
-  void Run(Job* job) {
+  void Run(Job* job, dossys::Meanwhile meanwhile, void* context) {
     offered_.store(job);
     if (sleeping_.load()) {
       const std::lock_guard<std::mutex> lock(mutex_);
       wake_.notify_one();
     }
+    if (meanwhile != nullptr) meanwhile(context);
     Work(job);
     // Not taken yet: withdrawn, as nothing is left to do. Taken: its last names are under way.
     Job* expected = job;
@@ -125,15 +126,16 @@ class Helper {
 }  // namespace
 
 int ReadAll(int dir, const char* const* names, size_t count, const char* key, dossys::EntryRead* out,
-            AttributeReader read) {
+            AttributeReader read, dossys::Meanwhile meanwhile, void* context) {
   Job job{dir, names, count, key, out, read};
   if (count < kShared) {
+    if (meanwhile != nullptr) meanwhile(context);
     Work(&job);
     return 0;
   }
   // Never freed: the helper lives as long as the process.
   static Helper* const helper = new Helper();
-  helper->Run(&job);
+  helper->Run(&job, meanwhile, context);
   return 0;
 }
 

@@ -15,8 +15,9 @@ namespace entryreader {
 using AttributeReader = ssize_t (*)(int dir, const char* name, const char* key, void* value, size_t size);
 
 // Fills out[i] for names[i] (see dossys::EntryRead); a file system that has no extended
-// attributes is asked once a thread, not once a name. Always 0.
+// attributes is asked once a thread, not once a name. meanwhile, when given, is called with
+// context on the calling thread while the helper reads, before the caller reads too. Always 0.
 int ReadAll(int dir, const char* const* names, size_t count, const char* key, dossys::EntryRead* out,
-            AttributeReader read);
+            AttributeReader read, dossys::Meanwhile meanwhile = nullptr, void* context = nullptr);
 
 }  // namespace entryreader

@@ -409,6 +409,9 @@ TEST_F(DosTables, ALargeDirectoryReadsAsItsNamesOneByOne) {
   for (int i = 0; i < 5; ++i) fs::create_directories(Host("big/d" + std::to_string(i)));
   fs::create_symlink("f7.txt", Host("big/link7"));
   fs::create_symlink("nowhere", Host("big/broken"));
+  // Long names that share their 8.3 basis take numeric tails in name order, sizes telling them apart.
+  constexpr int kLong = 12;
+  for (int i = 0; i < kLong; ++i) Write("big/Long Name " + std::to_string(i) + ".text", std::string(1000 + i, 'y'));
   const bool stored = ::lsetxattr(Host("big/f3.txt").c_str(), "user.DOSATTRIB", "0x2", 3, 0) == 0;
   if (stored) {
     for (int i = 3; i < kFiles; i += 10) {
@@ -437,7 +440,7 @@ TEST_F(DosTables, ALargeDirectoryReadsAsItsNamesOneByOne) {
   const std::map<std::string, Seen> together = listing();
   EXPECT_GT(dosfaults::CallCount(dossys::Call::kReadEntries), batches);
   EXPECT_LT(dosfaults::CallCount(dossys::Call::kFstatat) - stats, 20);
-  ASSERT_EQ(together.size(), kFiles + 5u + 2u + 2u);  // with "." and ".."
+  ASSERT_EQ(together.size(), kFiles + kLong + 5u + 2u + 2u);  // with "." and ".."
   for (int i = 0; i < kFiles; ++i) {
     const Seen& f = together.at("F" + std::to_string(i) + ".TXT");
     EXPECT_EQ(f.size, static_cast<uint64_t>(i));
@@ -446,6 +449,10 @@ TEST_F(DosTables, ALargeDirectoryReadsAsItsNamesOneByOne) {
   EXPECT_NE(together.at("D0").attribute & dos::kAttrDirectory, 0);
   EXPECT_EQ(together.at("LINK7").size, 7u);
   EXPECT_EQ(together.at("BROKEN").size, 0u);
+  // Host order: "Long Name 0", "Long Name 1", "Long Name 10", "Long Name 11", "Long Name 2", ...
+  EXPECT_EQ(together.at("LONGNA~1.TEX").size, 1000u);
+  EXPECT_EQ(together.at("LONGNA~3.TEX").size, 1010u);
+  EXPECT_EQ(together.at("LONGNA~5.TEX").size, 1002u);
 
   dosdir::InvalidateAll();
   dosfaults::FailFrom(dossys::Call::kReadEntries, 1, EIO);
