@@ -381,7 +381,7 @@ int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& d
     }
   }
 
-  if (namesAsRead && table->entries.size() == names.size()) {
+  if (namesAsRead && table->entries.size() == names.size()) {  // and no program entry added
     for (size_t i = 0; i < work.aliases.size(); ++i) table->entries[i].alias = work.aliases[i];
   } else {
     std::vector<dosnames::AliasName> longNames;
@@ -606,10 +606,15 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, cons
   return 0;
 }
 
-bool Trusted(int drive, DirId id, TablePtr* table) {
+namespace {
+
+// The cached table of the directory id when it was checked in this burst and nothing the layer
+// did since is waiting to be read; settled: its times must also show any later change.
+bool CheckedNow(int drive, DirId id, bool settled, TablePtr* table) {
   for (Cached& c : gCache) {
     if (c.table->dev != id.dev || c.table->ino != id.ino || c.table->drive != drive) continue;
-    if (!TrustedNow(c)) return false;
+    const bool checked = c.checked == gBurst && c.stale.empty() && c.touched.empty();
+    if (!checked || (settled && !c.settled)) return false;
     c.lastUse = ++gUseClock;
     *table = c.table;
     return true;
@@ -617,16 +622,11 @@ bool Trusted(int drive, DirId id, TablePtr* table) {
   return false;
 }
 
-bool CheckedThisBurst(int drive, DirId id, TablePtr* table) {
-  for (Cached& c : gCache) {
-    if (c.table->dev != id.dev || c.table->ino != id.ino || c.table->drive != drive) continue;
-    if (c.checked != gBurst || !c.stale.empty() || !c.touched.empty()) return false;
-    c.lastUse = ++gUseClock;
-    *table = c.table;
-    return true;
-  }
-  return false;
-}
+}  // namespace
+
+bool Trusted(int drive, DirId id, TablePtr* table) { return CheckedNow(drive, id, true, table); }
+
+bool CheckedThisBurst(int drive, DirId id, TablePtr* table) { return CheckedNow(drive, id, false, table); }
 
 bool TrustedTime(int drive, DirId id, struct timespec* mtime) {
   for (const Cached& c : gCache) {

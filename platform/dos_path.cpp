@@ -295,19 +295,18 @@ size_t gRememberedCount = 0;
 Remembered& Slot(size_t i) { return gRemembered[gOrder[i]]; }
 
 // Lets go of the i-th path in use; its slot goes after the ones still in use.
-void Forget(size_t i) {
-  Remembered& m = Slot(i);
-  m.resolved.dir = DirRef();  // what it holds open goes at once
-  m.resolved.table.reset();
-  std::rotate(gOrder.begin() + static_cast<std::ptrdiff_t>(i), gOrder.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-              gOrder.begin() + static_cast<std::ptrdiff_t>(gRememberedCount));
-  --gRememberedCount;
-}
-
 // The i-th path in use becomes the most recently used.
 void Used(size_t i) {
   std::rotate(gOrder.begin() + static_cast<std::ptrdiff_t>(i), gOrder.begin() + static_cast<std::ptrdiff_t>(i) + 1,
               gOrder.begin() + static_cast<std::ptrdiff_t>(gRememberedCount));
+}
+
+void Forget(size_t i) {
+  Remembered& m = Slot(i);
+  m.resolved.dir = DirRef();  // what it holds open goes at once
+  m.resolved.table.reset();
+  Used(i);
+  --gRememberedCount;
 }
 
 // The length of a path's text up to and with its last separator; 0 when it has none.
@@ -317,17 +316,21 @@ size_t DirLength(std::string_view path) {
   return n;
 }
 
+// The name a path's text ends in after its directory part, as a component is taken; empty when
+// it ends in a separator, "." or "..", which name another directory than the text ends in.
+std::string_view LastName(std::string_view path, size_t dirLength) {
+  const std::string_view last = dosnames::StripComponent(path.substr(dirLength));
+  return last == "." || last == ".." ? std::string_view() : last;
+}
+
 void Remember(const char* path, bool wildcards, const std::string& current, const Resolved& resolved,
               const dosdir::DirId* levels, size_t levelCount) {
   if (levelCount == 0 || levelCount > std::tuple_size_v<decltype(Remembered::levels)>) return;
   if (gRememberedCount == kRemembered) Forget(0);
   Remembered& m = Slot(gRememberedCount++);
   m.path.assign(path);
-  // A path whose text ends in a separator, "." or ".." names another directory than the one its
-  // text ends in: it stands for no sibling.
   m.dirLength = DirLength(m.path);
-  const std::string_view last = dosnames::StripComponent(std::string_view(m.path).substr(m.dirLength));
-  if (last.empty() || last == "." || last == "..") m.dirLength = 0;
+  if (LastName(m.path, m.dirLength).empty()) m.dirLength = 0;  // it stands for no sibling
   m.wildcards = wildcards;
   m.current = current;
   m.resolved = resolved;
@@ -383,8 +386,8 @@ bool FromRemembered(const char* path, size_t length, bool wildcards, int drive, 
     }
   }
   if (sameDir == gRememberedCount) return false;
-  const std::string_view last = dosnames::StripComponent(given.substr(dirLength));
-  if (last.empty() || last == "." || last == ".." || (!wildcards && dosnames::HasWildcards(last))) return false;
+  const std::string_view last = LastName(given, dirLength);
+  if (last.empty() || (!wildcards && dosnames::HasWildcards(last))) return false;
   const Remembered& m = Slot(sameDir);
   dosdir::TablePtr now;
   if (!dosdir::Trusted(drive, m.levels[m.levelCount - 1], &now)) return false;
@@ -625,7 +628,7 @@ int Resolve(const char* path, bool wildcards, Resolved* out) {
   }
   if (!components.empty()) {
     out->last = components.back();
-    if (!dosnames::HasWildcards(out->last)) out->index = out->table->Find(out->last);
+    out->index = FindLast(*out->table, out->last);
   }
   if (reused && trusted && !out->crossedLink) {
     Remember(path, wildcards, d->current, *out, gOpenPaths.back());
