@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "platform/dos.h"
+#include "platform/dir_readahead.h"
 #include "platform/dos_attr.h"
 #include "platform/dos_copy_marks.h"
 #include "platform/dos_drive.h"
@@ -122,22 +123,24 @@ struct Name {
   bool operator<(const Name& other) const { return host < other.host; }
 };
 
-int ReadNames(int listFd, std::vector<Name>* names) {
-  alignas(8) static char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t n = dossys::Getdents(listFd, buffer, sizeof buffer);
-    if (n < 0) return errno;
-    if (n == 0) return 0;
-    for (ssize_t at = 0; at < n;) {
-      RawDirent record;
-      std::memcpy(&record, buffer + at, offsetof(RawDirent, name));
-      const char* name = buffer + at + offsetof(RawDirent, name);
-      if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {
-        names->push_back(Name{name, record.ino});
-      }
-      at += record.reclen;
+// The names of the open directory listFd from its offset on. dirStat, when given, lets a listing
+// read ahead under the same times stand for reading it again.
+int ReadNames(int listFd, const struct stat* dirStat, std::vector<Name>* names) {
+  // Kept between calls: a walk lists directory after directory.
+  static std::vector<char>& records = *new std::vector<char>();
+  records.clear();
+  if (dossys::ReadNames(listFd, dirStat, &records) != 0) return errno;
+  for (size_t at = 0; at + offsetof(RawDirent, name) < records.size();) {
+    RawDirent record;
+    std::memcpy(&record, records.data() + at, offsetof(RawDirent, name));
+    const char* name = records.data() + at + offsetof(RawDirent, name);
+    if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {
+      names->push_back(Name{name, record.ino});
     }
+    if (record.reclen == 0) break;
+    at += record.reclen;
   }
+  return 0;
 }
 
 // Temporaries of copies that a run which has ended left among names are settled (dos_copy_marks.h);
@@ -289,11 +292,11 @@ int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& d
   dossys::Fd list(dossys::Openat(dirFd, ".", O_RDONLY | O_DIRECTORY));
   if (!list.Valid()) return errno;
   std::vector<Name> names;
-  if (const int error = ReadNames(list.Get(), &names); error != 0) return error;
+  if (const int error = ReadNames(list.Get(), &dirStat, &names); error != 0) return error;
   if (TidyTemporaries(drive, dirFd, names)) {
     names.clear();
     if (dossys::Lseek(list.Get(), 0, SEEK_SET) != 0) return errno;
-    if (const int error = ReadNames(list.Get(), &names); error != 0) return error;
+    if (const int error = ReadNames(list.Get(), nullptr, &names); error != 0) return error;
   }
   std::sort(names.begin(), names.end());
   std::unordered_map<std::string_view, const Entry*> known;
@@ -435,6 +438,52 @@ bool Refresh(Cached* c, int dirFd, const struct stat& dirStat, const std::string
   }
   c->touched.clear();
   return true;
+}
+
+// Directories whose tables were built in this burst, with their subdirectories, newest last. A
+// table built for a subdirectory of one of them shows a walk: the walk's next directories (the
+// subdirectories of this one, then its siblings after it) are then listed ahead on the helper.
+struct Walked {
+  std::string host;
+  std::vector<std::string> subdirs;
+  size_t asked = 0;  // subdirs before this one have been asked for
+  uint64_t burst = 0;
+};
+std::deque<Walked>& gWalked = *new std::deque<Walked>();
+constexpr size_t kWalkedKept = 32;
+
+void ReadAheadOfWalk(int dirFd, const std::string& dirHost, const Table& table) {
+  Walked here{dirHost, {}, 0, gBurst};
+  for (const Entry& e : table.entries) {
+    if ((e.attribute & dos::kAttrDirectory) && !(e.flags & (kLink | kProgram))) here.subdirs.push_back(e.host);
+  }
+  std::vector<std::string> next;
+  const size_t cut = dirHost.rfind('/');
+  if (cut != std::string::npos && cut + 1 < dirHost.size()) {
+    const std::string_view parent = cut == 0 ? std::string_view("/") : std::string_view(dirHost).substr(0, cut);
+    const std::string_view name = std::string_view(dirHost).substr(cut + 1);
+    for (auto w = gWalked.rbegin(); w != gWalked.rend(); ++w) {
+      if (w->burst != gBurst || w->host != parent) continue;
+      const auto at = std::find(w->subdirs.begin(), w->subdirs.end(), name);
+      if (at == w->subdirs.end()) break;
+      next = here.subdirs;
+      here.asked = here.subdirs.size();
+      for (size_t i = std::max(w->asked, static_cast<size_t>(at - w->subdirs.begin()) + 1); i < w->subdirs.size(); ++i) {
+        next.push_back("../" + w->subdirs[i]);
+      }
+      w->asked = w->subdirs.size();
+      break;
+    }
+  }
+  if (!next.empty()) {
+    std::vector<const char*> names;
+    names.reserve(next.size());
+    for (const std::string& n : next) names.push_back(n.c_str());
+    (void)dossys::ReadAhead(dirFd, names.data(), names.size(), gSettle);  // only a hint
+  }
+  if (here.subdirs.empty()) return;
+  if (gWalked.size() >= kWalkedKept) gWalked.pop_front();
+  gWalked.push_back(std::move(here));
 }
 
 void AddName(std::vector<std::string>* names, const std::string& host) {
@@ -602,6 +651,7 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, cons
     gCache.erase(oldest);
   }
   gCache.push_back(Cached{fresh, st.st_mtim, st.st_ctim, built, settled, ++gUseClock, {}, {}, gBurst});
+  ReadAheadOfWalk(dirFd, dirHost, *fresh);
   *table = std::move(fresh);
   return 0;
 }
@@ -642,7 +692,11 @@ int LoadKnown(int drive, DirId id, int dirFd, const std::string& dirHost, TableP
   return Trusted(drive, id, table) ? 0 : Load(drive, dirFd, dirHost, table);
 }
 
-void NewBurst() { ++gBurst; }
+void NewBurst() {
+  ++gBurst;
+  gWalked.clear();
+  dirahead::Drop();  // other programs' changes are looked for again
+}
 
 uint64_t Burst() { return gBurst; }
 
@@ -820,6 +874,8 @@ void InvalidateAll() {
   dospath::ForgetOpenPaths();
   gCache.clear();
   gOwnChanges.clear();
+  gWalked.clear();
+  dirahead::Drop();
 }
 
 uint64_t Generation() { return gGeneration; }

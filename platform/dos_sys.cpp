@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "platform/crash_point.h"
+#include "platform/dir_readahead.h"
 #include "platform/dos_faults.h"
 #include "platform/entry_reader.h"
 
@@ -26,8 +27,18 @@ int RealOpenat(int dir, const char* name, int flags, mode_t mode) {
 int RealFstatat(int dir, const char* name, struct stat* st, int flags) {
   return ::fstatat(dir, name, st, flags);
 }
-ssize_t RealGetdents(int fd, void* buffer, size_t size) {
-  return ::syscall(SYS_getdents64, fd, buffer, size);
+int RealReadNames(int fd, const struct stat* dirStat, std::vector<char>* records) {
+  if (dirStat != nullptr && dirahead::Take(*dirStat, records)) return 0;
+  alignas(8) char buffer[64 * 1024];
+  for (;;) {
+    const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+    if (n < 0) return -1;
+    if (n == 0) return 0;
+    records->insert(records->end(), buffer, buffer + n);
+  }
+}
+int RealReadAhead(int dir, const char* const* names, size_t count, int64_t settle) {
+  return dirahead::Queue(dir, names, count, settle);
 }
 #ifndef SYS_getxattrat
 #define SYS_getxattrat 464

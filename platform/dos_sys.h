@@ -7,6 +7,8 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace dossys {
 
@@ -27,7 +29,12 @@ struct EntryRead {
 // arguments the wrapper passes on, the real call (platform/dos_sys.cpp) and the wrapper's form
 // (PLAIN: counted, then failed or passed on; OWN: written by hand). The enum, the table, the real
 // table and the wrappers are all made from this list, so they cannot disagree.
-//  getdents: linux_dirent64 records.
+//  readnames: the entries of an open directory from its offset on, as linux_dirent64 records
+//    appended to records. dirStat, when given, is the directory's stat taken just before: a
+//    listing read ahead (readahead) under the times it shows is taken instead of reading again.
+//  readahead: the directories names (relative to dir, "../x" for a sibling) are likely to be
+//    listed soon: the helper thread lists them while it has nothing else to do, keeping a listing
+//    only when the directory's last change was more than settle nanoseconds before.
 //  getxattr, setxattr, removexattr: never following a final link. Reading and setting are by
 //    directory and name (getxattrat and setxattrat where the kernel has them, else the
 //    directory's /proc link); removing, rare, by path ("/proc/self/fd/N/name").
@@ -60,8 +67,12 @@ struct EntryRead {
   X(kRenameat, renameat, Renameat, int,                                                          \
     (int fromDir, const char* from, int toDir, const char* to),                                  \
     (fromDir, from, toDir, to), RealRenameat, PLAIN)                                             \
-  X(kGetdents, getdents, Getdents, ssize_t, (int fd, void* buffer, size_t size),                \
-    (fd, buffer, size), RealGetdents, PLAIN)                                                     \
+  X(kReadNames, readNames, ReadNames, int,                                                       \
+    (int fd, const struct stat* dirStat, std::vector<char>* records), (fd, dirStat, records),    \
+    RealReadNames, PLAIN)                                                                        \
+  X(kReadAhead, readAhead, ReadAhead, int,                                                       \
+    (int dir, const char* const* names, size_t count, int64_t settle),                           \
+    (dir, names, count, settle), RealReadAhead, PLAIN)                                           \
   X(kReadlinkat, readlinkat, Readlinkat, ssize_t,                                                \
     (int dir, const char* name, char* buffer, size_t size), (dir, name, buffer, size),           \
     ::readlinkat, PLAIN)                                                                         \

@@ -72,10 +72,11 @@ void Pause() {
 #endif
 }
 
-// The helper: started at the first large directory, then waiting for the next one for as long as
-// the program runs (it holds nothing between jobs). A walk lists directory after directory: the
-// helper looks for the next job for a little while before it goes to sleep, as being woken costs
-// about as much as reading a directory of a hundred names.
+// The helper: started at the first large directory (or the first spare work), then waiting for the
+// next one for as long as the program runs (it holds nothing between jobs). A walk lists directory
+// after directory: the helper looks for the next job for a little while before it goes to sleep,
+// as being woken costs about as much as reading a directory of a hundred names. Names offered go
+// before spare work.
 class Helper {
  public:
   Helper() { std::thread([this] { Loop(); }).detach(); }
@@ -94,17 +95,41 @@ class Helper {
     while (!job->helped.load(std::memory_order_acquire)) Pause();
   }
 
+  void Offer(Piece piece) {
+    piece_.store(piece);
+    spare_.store(true);
+    if (sleeping_.load()) {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      wake_.notify_one();
+    }
+  }
+
  private:
   // Pause loops the helper looks for work before sleeping (about 0.2 ms on a current machine).
   static constexpr int kLooks = 8192;
 
+  bool TakeOffered() {
+    Job* job = offered_.load();
+    if (job == nullptr || !offered_.compare_exchange_strong(job, nullptr)) return false;
+    Work(job);
+    job->helped.store(true, std::memory_order_release);
+    return true;
+  }
+
+  // Spare work piece by piece until none is left or names are offered; true when any was done.
+  bool DoSpare() {
+    if (!spare_.load(std::memory_order_relaxed) || !spare_.exchange(false)) return false;
+    const Piece piece = piece_.load();
+    bool more = true;
+    while (more && offered_.load() == nullptr) more = piece();
+    if (more) spare_.store(true);  // interrupted: the rest after the names
+    return true;
+  }
+
   void Loop() {
     for (;;) {
       for (int look = 0; look < kLooks; ++look) {
-        Job* job = offered_.load();
-        if (job != nullptr && offered_.compare_exchange_strong(job, nullptr)) {
-          Work(job);
-          job->helped.store(true, std::memory_order_release);
+        if (TakeOffered() || DoSpare()) {
           look = 0;
           continue;
         }
@@ -112,16 +137,24 @@ class Helper {
       }
       std::unique_lock<std::mutex> lock(mutex_);
       sleeping_.store(true);
-      wake_.wait(lock, [this] { return offered_.load() != nullptr; });
+      wake_.wait(lock, [this] { return offered_.load() != nullptr || spare_.load(); });
       sleeping_.store(false);
     }
   }
 
   std::atomic<Job*> offered_{nullptr};
+  std::atomic<Piece> piece_{nullptr};
+  std::atomic<bool> spare_{false};
   std::atomic<bool> sleeping_{false};
   std::mutex mutex_;
   std::condition_variable wake_;
 };
+
+// Never freed: the helper lives as long as the process.
+Helper& TheHelper() {
+  static Helper* const helper = new Helper();
+  return *helper;
+}
 
 }  // namespace
 
@@ -133,10 +166,10 @@ int ReadAll(int dir, const char* const* names, size_t count, const char* key, do
     Work(&job);
     return 0;
   }
-  // Never freed: the helper lives as long as the process.
-  static Helper* const helper = new Helper();
-  helper->Run(&job, meanwhile, context);
+  TheHelper().Run(&job, meanwhile, context);
   return 0;
 }
+
+void OfferSpareWork(Piece piece) { TheHelper().Offer(piece); }
 
 }  // namespace entryreader

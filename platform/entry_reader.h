@@ -20,4 +20,10 @@ using AttributeReader = ssize_t (*)(int dir, const char* name, const char* key, 
 int ReadAll(int dir, const char* const* names, size_t count, const char* key, dossys::EntryRead* out,
             AttributeReader read, dossys::Meanwhile meanwhile = nullptr, void* context = nullptr);
 
+// Work the helper does while no names are offered, one piece a call: true when it did a piece,
+// false when none is left. The helper looks for names between pieces, so reading names never
+// waits for more than one piece. Wakes the helper; the piece is the same function at every call.
+using Piece = bool (*)();
+void OfferSpareWork(Piece piece);
+
 }  // namespace entryreader

@@ -21,7 +21,7 @@ class DosBurst : public DosFixture {
   static int Calls(dossys::Call kind) { return dosfaults::CallCount(kind); }
   // The host calls that look a path up or read a directory, in all.
   static int Lookups() {
-    return Calls(dossys::Call::kFstatat) + Calls(dossys::Call::kFstat) + Calls(dossys::Call::kGetdents) +
+    return Calls(dossys::Call::kFstatat) + Calls(dossys::Call::kFstat) + Calls(dossys::Call::kReadNames) +
            Calls(dossys::Call::kGetxattr);
   }
   static uint64_t FreeBytes(int drive) {
@@ -317,11 +317,11 @@ TEST_F(DosBurst, DirectoriesOnTheWayAreReadOnceABurstHoweverLatelyTheyChanged) {
   dos::Close(handle);
   uint8_t attribute = 0;
   ASSERT_EQ(dos::GetAttributes("C:\\A\\B\\F.TXT", &attribute), dos::kOk);
-  const int reads = Calls(dossys::Call::kGetdents);
+  const int reads = Calls(dossys::Call::kReadNames);
   for (const char* name : {"C:\\A\\B\\F.TXT", "C:\\A\\B\\MINE.TXT", "C:\\A\\B\\NONE.TXT", "C:\\A\\B\\F.TXT"}) {
     (void)dos::GetAttributes(name, &attribute);
   }
-  EXPECT_EQ(Calls(dossys::Call::kGetdents), reads);
+  EXPECT_EQ(Calls(dossys::Call::kReadNames), reads);
 
   std::filesystem::rename(Host("a/b"), Host("a/c"));
   doshost::Idle();

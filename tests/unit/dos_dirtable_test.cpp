@@ -169,7 +169,7 @@ TEST_F(DosTables, TablesChangedInPlaceMatchAFreshReading) {
     const auto before = aliases(Entries());
     SCOPED_TRACE(std::string(step.what) + " " + step.name);
     int handle = -1;
-    const int reads = dosfaults::CallCount(dossys::Call::kGetdents);
+    const int reads = dosfaults::CallCount(dossys::Call::kReadNames);
     switch (step.what[0]) {
       case 'c':
         ASSERT_EQ(dos::Create(step.name, 0x20, &handle), dos::kOk);
@@ -185,7 +185,7 @@ TEST_F(DosTables, TablesChangedInPlaceMatchAFreshReading) {
     }
     const auto kept = Entries();
     if (step.inPlace) {
-      EXPECT_EQ(dosfaults::CallCount(dossys::Call::kGetdents), reads);
+      EXPECT_EQ(dosfaults::CallCount(dossys::Call::kReadNames), reads);
     }
     for (const auto& [name, alias] : aliases(kept)) {
       if (before.count(name) != 0 && step.to == nullptr) {

@@ -71,7 +71,7 @@ TEST_F(DosFind, ReOpenAndSkipReusesTheTable) {
   Mount();
   dosdir::SetSettleTime(0);  // the directory was made just now: trust its table at once
   ASSERT_EQ(List("C:\\D\\*.*").size(), 52u);
-  const int before = dosfaults::CallCount(dossys::Call::kGetdents);
+  const int before = dosfaults::CallCount(dossys::Call::kReadNames);
   const int statsBefore = dosfaults::CallCount(dossys::Call::kFstatat);
   for (int skip = 0; skip < 20; ++skip) {
     dos::FindData data;
@@ -79,7 +79,7 @@ TEST_F(DosFind, ReOpenAndSkipReusesTheTable) {
     for (int i = 0; i < skip; ++i) ASSERT_EQ(dos::FindNext(&data), dos::kOk);
     dos::FindClose(&data);
   }
-  EXPECT_EQ(dosfaults::CallCount(dossys::Call::kGetdents), before);
+  EXPECT_EQ(dosfaults::CallCount(dossys::Call::kReadNames), before);
   // No stat an entry: at most the drive root's, looked up by its path on each re-open.
   EXPECT_LE(dosfaults::CallCount(dossys::Call::kFstatat), statsBefore + 20);
   // A change through the layer is seen at once.

@@ -465,7 +465,7 @@ TEST_F(FileopsFaults, AFailedLookupNeverLeavesAFileUnderItsAlias) {
   for (Command c : {kCopy, kMoveAcross, kMoveWithin}) {
     const std::vector<int> counts = CleanCounts(c, tree);
     for (dossys::Call call : {dossys::Call::kOpenat, dossys::Call::kFstat, dossys::Call::kFstatat,
-                              dossys::Call::kGetdents, dossys::Call::kGetxattr}) {
+                              dossys::Call::kReadNames, dossys::Call::kGetxattr}) {
       for (int at = 1; at <= counts[static_cast<size_t>(call)]; ++at) {
         RunWithFault(c, kFailOnce, call, at, EIO, tree);
       }

@@ -1,0 +1,165 @@
+// Directory listings read ahead on the entry reader's helper thread.
+#include "platform/dir_readahead.h"
+
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "platform/entry_reader.h"
+
+namespace dirahead {
+namespace {
+
+// A directory descriptor shared by the names queued under it, closed with the last of them.
+struct OwnedFd {
+  explicit OwnedFd(int descriptor) : fd(descriptor) {}
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+  ~OwnedFd() { ::close(fd); }
+  int fd;
+};
+
+struct Wanted {
+  std::shared_ptr<OwnedFd> dir;
+  std::string name;
+  int64_t settle;
+  uint64_t epoch;
+};
+
+struct Listing {
+  dev_t dev;
+  ino_t ino;
+  struct timespec mtime;
+  struct timespec ctime;
+  std::vector<char> records;
+};
+
+// Bounds on what waits and what is kept: a walk uses a listing soon after it is read, so more
+// would only hold memory for directories the walk may never reach.
+constexpr size_t kWantedKept = 4096;
+constexpr size_t kListingsKept = 256;
+constexpr size_t kBytesKept = 8u << 20;
+
+std::mutex gMutex;  // guards everything below
+std::deque<Wanted> gWanted;
+std::deque<Listing> gKept;
+size_t gBytesKept = 0;
+uint64_t gEpoch = 0;  // Drop's count: a listing read across a Drop is not kept
+size_t gListing = 0;  // directories being listed now (0 or 1)
+
+int64_t Nanoseconds(const struct timespec& t) {
+  return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Reads one wanted directory; the host calls are made outside the lock.
+bool ListOne(const Wanted& wanted, Listing* out) {
+  const int fd = ::openat(wanted.dir->fd, wanted.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  const OwnedFd owned(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t changed = std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim));
+  if (Nanoseconds(now) - changed <= wanted.settle) return false;  // a further change might not show
+  out->dev = st.st_dev;
+  out->ino = st.st_ino;
+  out->mtime = st.st_mtim;
+  out->ctime = st.st_ctim;
+  alignas(8) char buffer[32 * 1024];
+  for (;;) {
+    const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+    if (n < 0) return false;
+    if (n == 0) return true;
+    out->records.insert(out->records.end(), buffer, buffer + n);
+  }
+}
+
+// The helper's spare work: one wanted directory listed and kept.
+bool ListNext() {
+  Wanted wanted;
+  {
+    const std::lock_guard<std::mutex> lock(gMutex);
+    if (gWanted.empty()) return false;
+    wanted = std::move(gWanted.front());
+    gWanted.pop_front();
+    if (gKept.size() >= kListingsKept || gBytesKept >= kBytesKept) return true;  // skipped: enough kept
+    ++gListing;
+  }
+  Listing listing{};
+  const bool listed = ListOne(wanted, &listing);
+  const std::lock_guard<std::mutex> lock(gMutex);
+  --gListing;
+  if (!listed || wanted.epoch != gEpoch) return true;
+  gBytesKept += listing.records.size();
+  gKept.push_back(std::move(listing));
+  return true;
+}
+
+}  // namespace
+
+int Queue(int dir, const char* const* names, size_t count, int64_t settle) {
+  if (count == 0) return 0;
+  const int copy = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return -1;
+  auto shared = std::make_shared<OwnedFd>(copy);
+  {
+    const std::lock_guard<std::mutex> lock(gMutex);
+    for (size_t i = 0; i < count && gWanted.size() < kWantedKept; ++i) {
+      gWanted.push_back(Wanted{shared, names[i], settle, gEpoch});
+    }
+  }
+  entryreader::OfferSpareWork(ListNext);
+  return 0;
+}
+
+bool Take(const struct stat& st, std::vector<char>* records) {
+  const std::lock_guard<std::mutex> lock(gMutex);
+  const auto kept = std::find_if(gKept.begin(), gKept.end(), [&st](const Listing& l) {
+    return l.dev == st.st_dev && l.ino == st.st_ino;
+  });
+  if (kept == gKept.end()) return false;
+  const bool same = SameTime(kept->mtime, st.st_mtim) && SameTime(kept->ctime, st.st_ctim);
+  gBytesKept -= kept->records.size();
+  if (same) *records = std::move(kept->records);
+  gKept.erase(kept);
+  return same;
+}
+
+void Drop() {
+  std::deque<Wanted> wanted;
+  std::deque<Listing> kept;
+  {
+    const std::lock_guard<std::mutex> lock(gMutex);
+    ++gEpoch;
+    wanted.swap(gWanted);
+    kept.swap(gKept);
+    gBytesKept = 0;
+  }
+  // The descriptors close and the memory goes here, outside the lock.
+}
+
+size_t Pending() {
+  const std::lock_guard<std::mutex> lock(gMutex);
+  return gWanted.size() + gListing;
+}
+
+size_t Kept() {
+  const std::lock_guard<std::mutex> lock(gMutex);
+  return gKept.size();
+}
+
+}  // namespace dirahead

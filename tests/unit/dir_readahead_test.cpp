@@ -1,0 +1,94 @@
+// A walk's next directories are listed ahead on the helper thread: a listing read ahead stands for
+// reading the directory only while the directory's times are those it was read under, and none
+// outlives the burst it was read in.
+#include <chrono>
+#include <thread>
+
+#include "platform/dir_readahead.h"
+#include "platform/dos_sys.h"
+#include "tests/unit/dos_fixture.h"
+
+namespace {
+
+class DirAhead : public DosFixture {
+ protected:
+  // Writes a tree whose directories a walk from C:\T passes: A (with SUB), B and C.
+  void WriteTree() {
+    Write("t/a/x.txt", "x");
+    Write("t/a/sub/w.txt", "w");
+    Write("t/b/y.txt", "y");
+    Write("t/c/z.txt", "z");
+  }
+  // Waits (at most five seconds) until the helper has listed what it was asked for.
+  static void WaitForHelper() {
+    for (int i = 0; i < 5000 && dirahead::Pending() > 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(dirahead::Pending(), 0u);
+  }
+  static bool Has(const std::vector<std::string>& names, const char* name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  }
+};
+
+TEST_F(DirAhead, AWalksNextDirectoriesAreListedAheadAndOutsideChangesStillShow) {
+  WriteTree();
+  // Times settled 10 ms after a change are trusted; the tree is older than that.
+  dosdir::SetSettleTime(10'000'000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  Mount();
+  ASSERT_EQ(List("C:\\T\\*.*").size(), 5u);  // ".", "..", A, B, C; a walk from C:\: they are listed ahead
+  WaitForHelper();
+  EXPECT_EQ(dirahead::Kept(), 3u);
+  ASSERT_TRUE(Has(List("C:\\T\\A\\*.*"), "X.TXT"));  // A's listing is used; SUB is listed ahead
+  WaitForHelper();
+  EXPECT_EQ(dirahead::Kept(), 3u);
+
+  Write("t/c/new.txt", "new");  // after C was listed ahead
+  const int reads = dosfaults::CallCount(dossys::Call::kReadNames);
+  EXPECT_TRUE(Has(List("C:\\T\\A\\SUB\\*.*"), "W.TXT"));
+  EXPECT_EQ(dirahead::Kept(), 2u);
+  EXPECT_TRUE(Has(List("C:\\T\\B\\*.*"), "Y.TXT"));
+  EXPECT_EQ(dirahead::Kept(), 1u);
+  const auto c = List("C:\\T\\C\\*.*");
+  EXPECT_TRUE(Has(c, "Z.TXT"));
+  EXPECT_TRUE(Has(c, "NEW.TXT"));  // its listing ahead was made before the change: read again
+  EXPECT_EQ(dirahead::Kept(), 0u);
+  EXPECT_EQ(dosfaults::CallCount(dossys::Call::kReadNames), reads + 3);  // one each, ahead or not
+}
+
+TEST_F(DirAhead, NoListingOutlivesItsBurst) {
+  WriteTree();
+  dosdir::SetSettleTime(10'000'000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  Mount();
+  (void)List("C:\\T\\*.*");
+  WaitForHelper();
+  ASSERT_EQ(dirahead::Kept(), 3u);
+  doshost::Idle();  // the machine waits for the user
+  EXPECT_EQ(dirahead::Kept(), 0u);
+  std::filesystem::remove(Host("t/b/y.txt"));
+  EXPECT_FALSE(Has(List("C:\\T\\B\\*.*"), "Y.TXT"));
+}
+
+// A directory changed too lately for its times to show a further change is not listed ahead,
+// and a walk whose hints fail lists every directory all the same.
+TEST_F(DirAhead, OnlySettledDirectoriesAreKeptAndHintsMayFail) {
+  WriteTree();
+  Mount();  // the tree was written just now; the default settle time holds
+  (void)List("C:\\T\\*.*");
+  (void)List("C:\\T\\A\\*.*");
+  WaitForHelper();
+  EXPECT_EQ(dirahead::Kept(), 0u);
+
+  doshost::Idle();
+  dosfaults::FailFrom(dossys::Call::kReadAhead, 1, EMFILE);
+  dosdir::SetSettleTime(0);
+  (void)List("C:\\T\\*.*");
+  EXPECT_TRUE(Has(List("C:\\T\\A\\*.*"), "X.TXT"));
+  EXPECT_TRUE(Has(List("C:\\T\\B\\*.*"), "Y.TXT"));
+  EXPECT_TRUE(Has(List("C:\\T\\C\\*.*"), "Z.TXT"));
+  EXPECT_EQ(dirahead::Pending() + dirahead::Kept(), 0u);
+}
+
+}  // namespace
