@@ -15,18 +15,12 @@
 #include <utility>
 
 #include "platform/entry_reader.h"
+#include "platform/owned_fd.h"
 
 namespace dirahead {
 namespace {
 
-// A directory descriptor shared by the names queued under it, closed with the last of them.
-struct OwnedFd {
-  explicit OwnedFd(int descriptor) : fd(descriptor) {}
-  OwnedFd(const OwnedFd&) = delete;
-  OwnedFd& operator=(const OwnedFd&) = delete;
-  ~OwnedFd() { ::close(fd); }
-  int fd;
-};
+using ownedfd::OwnedFd;
 
 struct Wanted {
   std::shared_ptr<OwnedFd> dir;

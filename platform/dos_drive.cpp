@@ -26,6 +26,7 @@
 #include "platform/dos_state.h"
 #include "platform/dos_sys.h"
 #include "platform/machine.h"
+#include "platform/temp_ahead.h"
 
 namespace dosdrive {
 namespace {
@@ -260,6 +261,7 @@ namespace doshost {
 void Idle() {
   dospath::ForgetOpenPaths();
   dosdir::NewBurst();
+  tempahead::Drop();  // no directory is held open while the user is waited for
 }
 
 using dosdrive::gDrives;
@@ -394,6 +396,7 @@ void Reset() {
   gCurrent = kDriveC;
   gVerifies = 0;
   dosdir::InvalidateAll();
+  tempahead::Drop();
   dosattr::ForgetMemory();
 }
 

@@ -17,6 +17,7 @@
 #include "platform/dir_readahead.h"
 #include "platform/dos_faults.h"
 #include "platform/entry_reader.h"
+#include "platform/temp_ahead.h"
 
 namespace dossys {
 namespace {
@@ -37,6 +38,7 @@ int RealReadNames(int fd, const struct stat* dirStat, std::vector<char>* records
     records->insert(records->end(), buffer, buffer + n);
   }
 }
+int RealMakeTemp(int dir, dev_t dev, ino_t ino, mode_t mode) { return tempahead::Make(dir, dev, ino, mode); }
 int RealReadAhead(int dir, const char* const* names, size_t count, int64_t settle) {
   return dirahead::Queue(dir, names, count, settle);
 }

@@ -32,6 +32,9 @@ struct EntryRead {
 //  readnames: the entries of an open directory from its offset on, as linux_dirent64 records
 //    appended to records. dirStat, when given, is the directory's stat taken just before: a
 //    listing read ahead (readahead) under the times it shows is taken instead of reading again.
+//  maketemp: a file without a name (O_TMPFILE, read-write) made with mode in the open directory
+//    dir, whose device and inode are dev and ino; the helper thread makes the next one for the same
+//    directory and mode while the caller fills this one.
 //  readahead: the directories names (relative to dir, "../x" for a sibling) are likely to be
 //    listed soon: the helper thread lists them while it has nothing else to do, keeping a listing
 //    only when the directory's last change was more than settle nanoseconds before.
@@ -70,6 +73,8 @@ struct EntryRead {
   X(kReadNames, readNames, ReadNames, int,                                                       \
     (int fd, const struct stat* dirStat, std::vector<char>* records), (fd, dirStat, records),    \
     RealReadNames, PLAIN)                                                                        \
+  X(kMakeTemp, makeTemp, MakeTemp, int, (int dir, dev_t dev, ino_t ino, mode_t mode),           \
+    (dir, dev, ino, mode), RealMakeTemp, PLAIN)                                                  \
   X(kReadAhead, readAhead, ReadAhead, int,                                                       \
     (int dir, const char* const* names, size_t count, int64_t settle),                           \
     (dir, names, count, settle), RealReadAhead, PLAIN)                                           \

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -96,7 +97,10 @@ class Helper {
   }
 
   void Offer(Piece piece) {
-    piece_.store(piece);
+    for (std::atomic<Piece>& kind : pieces_) {
+      Piece none = nullptr;
+      if (kind.load() == piece || kind.compare_exchange_strong(none, piece) || none == piece) break;
+    }
     spare_.store(true);
     if (sleeping_.load()) {
       const std::lock_guard<std::mutex> lock(mutex_);
@@ -119,9 +123,14 @@ class Helper {
   // Spare work piece by piece until none is left or names are offered; true when any was done.
   bool DoSpare() {
     if (!spare_.load(std::memory_order_relaxed) || !spare_.exchange(false)) return false;
-    const Piece piece = piece_.load();
     bool more = true;
-    while (more && offered_.load() == nullptr) more = piece();
+    while (more && offered_.load() == nullptr) {
+      more = false;
+      for (std::atomic<Piece>& kind : pieces_) {
+        const Piece piece = kind.load();
+        if (piece != nullptr && offered_.load() == nullptr && piece()) more = true;
+      }
+    }
     if (more) spare_.store(true);  // interrupted: the rest after the names
     return true;
   }
@@ -143,7 +152,7 @@ class Helper {
   }
 
   std::atomic<Job*> offered_{nullptr};
-  std::atomic<Piece> piece_{nullptr};
+  std::array<std::atomic<Piece>, 4> pieces_{};  // the kinds of spare work offered so far
   std::atomic<bool> spare_{false};
   std::atomic<bool> sleeping_{false};
   std::mutex mutex_;

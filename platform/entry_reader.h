@@ -22,7 +22,8 @@ int ReadAll(int dir, const char* const* names, size_t count, const char* key, do
 
 // Work the helper does while no names are offered, one piece a call: true when it did a piece,
 // false when none is left. The helper looks for names between pieces, so reading names never
-// waits for more than one piece. Wakes the helper; the piece is the same function at every call.
+// waits for more than one piece. Wakes the helper. A few kinds of work (one function each) may
+// be offered; each is asked for pieces until it has none left.
 using Piece = bool (*)();
 void OfferSpareWork(Piece piece);
 

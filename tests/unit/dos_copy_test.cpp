@@ -154,12 +154,9 @@ TEST_F(DosCopy, AnOldFileThatCannotBeRemovedIsRetried) {
 // Where the file system cannot make files without a name, the copy lives under a marked
 // temporary name, which a failure or Esc removes.
 TEST_F(DosCopy, WithoutNamelessFilesATemporaryNameIsUsedAndRemoved) {
-  dossys::Calls().openat = [](int dir, const char* name, int flags, mode_t mode) {
-    if ((flags & O_TMPFILE) == O_TMPFILE) {
-      errno = EOPNOTSUPP;
-      return -1;
-    }
-    return ::openat(dir, name, flags, mode);
+  dossys::Calls().makeTemp = [](int, dev_t, ino_t, mode_t) {
+    errno = EOPNOTSUPP;
+    return -1;
   };
   Write("e/a.txt", "new");
   MountEF();

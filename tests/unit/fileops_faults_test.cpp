@@ -282,7 +282,7 @@ class FileopsFaults : public PanelFixture {
         const int step = points > 0 && n > points ? (n - 1) / (points - 1) : 1;
         for (int at = 1; at <= n; at = at == n ? at + 1 : std::min(at + step, n)) {
           const bool space = call == dossys::Call::kWrite || call == dossys::Call::kMkdirat ||
-                             call == dossys::Call::kOpenat;
+                             call == dossys::Call::kOpenat || call == dossys::Call::kMakeTemp;
           RunWithFault(c, kFailOnce, call, at, space && at % 2 == 0 ? ENOSPC : EIO, tree);
           RunWithFault(c, kFailFromThen, call, at, call == dossys::Call::kOpenat ? ENODEV : EIO, tree);
         }
