@@ -112,9 +112,11 @@ int Queue(int dir, const char* const* names, size_t count, int64_t settle) {
   auto shared = std::make_shared<OwnedFd>(copy);
   {
     const std::lock_guard<std::mutex> lock(gMutex);
-    for (size_t i = 0; i < count && gWanted.size() < kWantedKept; ++i) {
-      gWanted.push_back(Wanted{shared, names[i], settle, gEpoch});
-    }
+    // In front of those asked for earlier, in their order: a walk goes into the directories it
+    // found last before it goes on with the ones it found before them.
+    // Beyond the bound, the ones asked for first go.
+    for (size_t i = std::min(count, kWantedKept); i-- > 0;) gWanted.push_front(Wanted{shared, names[i], settle, gEpoch});
+    while (gWanted.size() > kWantedKept) gWanted.pop_back();
   }
   entryreader::OfferSpareWork(ListNext);
   return 0;
