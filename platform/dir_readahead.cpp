@@ -1,6 +1,7 @@
 // Directory listings read ahead on the entry reader's helper thread.
 #include "platform/dir_readahead.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -8,11 +9,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "platform/entry_reader.h"
 #include "platform/owned_fd.h"
@@ -49,6 +53,18 @@ std::deque<Listing> gKept;
 size_t gBytesKept = 0;
 uint64_t gEpoch = 0;  // Drop's count: a listing read across a Drop is not kept
 size_t gListing = 0;  // directories being listed now (0 or 1)
+// Directories listed in this burst: one asked for again (a walk asks for what the helper has
+// already found) is not listed twice.
+struct DirKey {
+  dev_t dev;
+  ino_t ino;
+  bool operator==(const DirKey&) const = default;
+};
+struct DirKeyHash {
+  size_t operator()(const DirKey& k) const { return std::hash<uint64_t>()(k.ino) ^ (k.dev << 1); }
+};
+std::unordered_set<DirKey, DirKeyHash> gListed;
+constexpr size_t kListedKept = 1u << 16;
 
 int64_t Nanoseconds(const struct timespec& t) {
   return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
@@ -58,13 +74,28 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// Reads one wanted directory; the host calls are made outside the lock.
-bool ListOne(const Wanted& wanted, Listing* out) {
+// Puts names (relative to dir) in front of the directories waiting to be listed, in their order:
+// a walk goes into the directories it found last before it goes on with the ones it found before
+// them. Beyond the bound, the ones asked for first go. The caller holds the lock.
+void WantInFront(const std::shared_ptr<OwnedFd>& dir, const std::vector<std::string>& names, int64_t settle) {
+  for (size_t i = std::min(names.size(), kWantedKept); i-- > 0;) gWanted.push_front(Wanted{dir, names[i], settle, gEpoch});
+  while (gWanted.size() > kWantedKept) gWanted.pop_back();
+}
+
+// Lists one wanted directory into out, and the names of its subdirectories into subdirs (where
+// the file system gives entry types), with dir then left open for them. False when it is not
+// listed: gone, changed too lately, or listed already in this burst. The lock is not held.
+bool ListOne(const Wanted& wanted, Listing* out, std::shared_ptr<OwnedFd>* dir, std::vector<std::string>* subdirs) {
   const int fd = ::openat(wanted.dir->fd, wanted.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
-  const OwnedFd owned(fd);
+  *dir = std::make_shared<OwnedFd>(fd);
   struct stat st {};
   if (::fstat(fd, &st) != 0) return false;
+  {
+    const std::lock_guard<std::mutex> lock(gMutex);
+    if (gListed.size() >= kListedKept) gListed.clear();
+    if (!gListed.insert(DirKey{st.st_dev, st.st_ino}).second) return false;
+  }
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
   const int64_t changed = std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim));
@@ -79,10 +110,25 @@ bool ListOne(const Wanted& wanted, Listing* out) {
     if (n < 0) return false;
     if (n == 0) return true;
     out->records.insert(out->records.end(), buffer, buffer + n);
+    // linux_dirent64: inode, offset, record length, type, name.
+    constexpr size_t kLength = 16;
+    constexpr size_t kType = 18;
+    constexpr size_t kName = 19;
+    for (long at = 0; at + static_cast<long>(kName) < n;) {
+      unsigned short length = 0;
+      std::memcpy(&length, buffer + at + kLength, sizeof length);
+      const char* name = buffer + at + kName;
+      if (static_cast<unsigned char>(buffer[at + kType]) == DT_DIR && std::strcmp(name, ".") != 0 &&
+          std::strcmp(name, "..") != 0) {
+        subdirs->emplace_back(name);
+      }
+      if (length == 0) break;
+      at += length;
+    }
   }
 }
 
-// The helper's spare work: one wanted directory listed and kept.
+// The helper's spare work: one wanted directory listed and kept, its subdirectories wanted next.
 bool ListNext() {
   Wanted wanted;
   {
@@ -94,12 +140,15 @@ bool ListNext() {
     ++gListing;
   }
   Listing listing{};
-  const bool listed = ListOne(wanted, &listing);
+  std::shared_ptr<OwnedFd> dir;
+  std::vector<std::string> subdirs;
+  const bool listed = ListOne(wanted, &listing, &dir, &subdirs);
   const std::lock_guard<std::mutex> lock(gMutex);
   --gListing;
   if (!listed || wanted.epoch != gEpoch) return true;
   gBytesKept += listing.records.size();
   gKept.push_back(std::move(listing));
+  WantInFront(dir, subdirs, wanted.settle);
   return true;
 }
 
@@ -112,11 +161,7 @@ int Queue(int dir, const char* const* names, size_t count, int64_t settle) {
   auto shared = std::make_shared<OwnedFd>(copy);
   {
     const std::lock_guard<std::mutex> lock(gMutex);
-    // In front of those asked for earlier, in their order: a walk goes into the directories it
-    // found last before it goes on with the ones it found before them.
-    // Beyond the bound, the ones asked for first go.
-    for (size_t i = std::min(count, kWantedKept); i-- > 0;) gWanted.push_front(Wanted{shared, names[i], settle, gEpoch});
-    while (gWanted.size() > kWantedKept) gWanted.pop_back();
+    WantInFront(shared, std::vector<std::string>(names, names + count), settle);
   }
   entryreader::OfferSpareWork(ListNext);
   return 0;
@@ -143,6 +188,7 @@ void Drop() {
     ++gEpoch;
     wanted.swap(gWanted);
     kept.swap(gKept);
+    gListed.clear();
     gBytesKept = 0;
   }
   // The descriptors close and the memory goes here, outside the lock.

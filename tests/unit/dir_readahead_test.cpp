@@ -37,10 +37,11 @@ TEST_F(DirAhead, AWalksNextDirectoriesAreListedAheadAndOutsideChangesStillShow) 
   dosdir::SetSettleTime(10'000'000);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   Mount();
-  ASSERT_EQ(List("C:\\T\\*.*").size(), 5u);  // ".", "..", A, B, C; a walk from C:\: they are listed ahead
+  // A walk from C:\: A, B and C are listed ahead, and SUB, found in A, with them.
+  ASSERT_EQ(List("C:\\T\\*.*").size(), 5u);  // ".", "..", A, B, C
   WaitForHelper();
-  EXPECT_EQ(dirahead::Kept(), 3u);
-  ASSERT_TRUE(Has(List("C:\\T\\A\\*.*"), "X.TXT"));  // A's listing is used; SUB is listed ahead
+  EXPECT_EQ(dirahead::Kept(), 4u);
+  ASSERT_TRUE(Has(List("C:\\T\\A\\*.*"), "X.TXT"));  // A's listing is used; SUB is not listed twice
   WaitForHelper();
   EXPECT_EQ(dirahead::Kept(), 3u);
 
@@ -64,7 +65,7 @@ TEST_F(DirAhead, NoListingOutlivesItsBurst) {
   Mount();
   (void)List("C:\\T\\*.*");
   WaitForHelper();
-  ASSERT_EQ(dirahead::Kept(), 3u);
+  ASSERT_EQ(dirahead::Kept(), 4u);
   doshost::Idle();  // the machine waits for the user
   EXPECT_EQ(dirahead::Kept(), 0u);
   std::filesystem::remove(Host("t/b/y.txt"));
