@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dir_key.h"
 #include "platform/entry_reader.h"
 #include "platform/owned_fd.h"
 
@@ -55,15 +56,7 @@ uint64_t gEpoch = 0;  // Drop's count: a listing read across a Drop is not kept
 size_t gListing = 0;  // directories being listed now (0 or 1)
 // Directories listed in this burst: one asked for again (a walk asks for what the helper has
 // already found) is not listed twice.
-struct DirKey {
-  dev_t dev;
-  ino_t ino;
-  bool operator==(const DirKey&) const = default;
-};
-struct DirKeyHash {
-  size_t operator()(const DirKey& k) const { return std::hash<uint64_t>()(k.ino) ^ (k.dev << 1); }
-};
-std::unordered_set<DirKey, DirKeyHash> gListed;
+std::unordered_set<dirkey::DirKey, dirkey::DirKeyHash> gListed;
 constexpr size_t kListedKept = 1u << 16;
 
 int64_t Nanoseconds(const struct timespec& t) {
@@ -94,7 +87,7 @@ bool ListOne(const Wanted& wanted, Listing* out, std::shared_ptr<OwnedFd>* dir, 
   {
     const std::lock_guard<std::mutex> lock(gMutex);
     if (gListed.size() >= kListedKept) gListed.clear();
-    if (!gListed.insert(DirKey{st.st_dev, st.st_ino}).second) return false;
+    if (!gListed.insert(dirkey::DirKey{st.st_dev, st.st_ino}).second) return false;
   }
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <unordered_set>
 
+#include "platform/dir_key.h"
 #include "platform/dos.h"
 #include "platform/dir_readahead.h"
 #include "platform/dos_attr.h"
@@ -62,14 +63,8 @@ bool TrustedNow(const Cached& c) {
 // it is made, so the times it leaves are taken as ours at the first Load after it (which reads
 // the names again in any case): a clock that stamps finer than it ticks would otherwise date
 // our own change after the mark and leave the table untrusted.
-struct DirKey {
-  dev_t dev;
-  ino_t ino;
-  bool operator==(const DirKey&) const = default;
-};
-struct DirKeyHash {
-  size_t operator()(const DirKey& k) const { return std::hash<uint64_t>()(k.ino) ^ (k.dev << 1); }
-};
+using dirkey::DirKey;
+using dirkey::DirKeyHash;
 struct OwnChange {
   int64_t time;
   bool pending;  // made since the last Load of the directory
