@@ -45,11 +45,15 @@ struct Listing {
 // Bounds on what waits and what is kept: a walk uses a listing soon after it is read, so more
 // would only hold memory for directories the walk may never reach.
 constexpr size_t kWantedKept = 4096;
+// The directories the names waiting are relative to are held open, one descriptor each: few, so
+// that a walk far ahead of the helper never holds many descriptors.
+constexpr size_t kDirsHeld = 8;
 constexpr size_t kListingsKept = 256;
 constexpr size_t kBytesKept = 8u << 20;
 
 std::mutex gMutex;  // guards everything below
-std::deque<Wanted> gWanted;
+std::deque<Wanted> gWanted;  // runs of names relative to one directory each
+size_t gDirsHeld = 0;        // the runs in gWanted
 std::deque<Listing> gKept;
 size_t gBytesKept = 0;
 uint64_t gEpoch = 0;  // Drop's count: a listing read across a Drop is not kept
@@ -71,8 +75,22 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
 // a walk goes into the directories it found last before it goes on with the ones it found before
 // them. Beyond the bound, the ones asked for first go. The caller holds the lock.
 void WantInFront(const std::shared_ptr<OwnedFd>& dir, const std::vector<std::string>& names, int64_t settle) {
+  if (names.empty()) return;
+  if (gWanted.empty() || gWanted.front().dir != dir) ++gDirsHeld;
   for (size_t i = std::min(names.size(), kWantedKept); i-- > 0;) gWanted.push_front(Wanted{dir, names[i], settle, gEpoch});
-  while (gWanted.size() > kWantedKept) gWanted.pop_back();
+  while (gWanted.size() > kWantedKept || gDirsHeld > kDirsHeld) {
+    const std::shared_ptr<OwnedFd> last = gWanted.back().dir;
+    gWanted.pop_back();
+    if (gWanted.empty() || gWanted.back().dir != last) --gDirsHeld;
+  }
+}
+
+// The first directory waiting to be listed, taken out. The caller holds the lock.
+Wanted TakeFront() {
+  Wanted first = std::move(gWanted.front());
+  gWanted.pop_front();
+  if (gWanted.empty() || gWanted.front().dir != first.dir) --gDirsHeld;
+  return first;
 }
 
 // Lists one wanted directory into out, and the names of its subdirectories into subdirs (where
@@ -127,8 +145,7 @@ bool ListNext() {
   {
     const std::lock_guard<std::mutex> lock(gMutex);
     if (gWanted.empty()) return false;
-    wanted = std::move(gWanted.front());
-    gWanted.pop_front();
+    wanted = TakeFront();
     if (gKept.size() >= kListingsKept || gBytesKept >= kBytesKept) return true;  // skipped: enough kept
     ++gListing;
   }
@@ -180,6 +197,7 @@ void Drop() {
     const std::lock_guard<std::mutex> lock(gMutex);
     ++gEpoch;
     wanted.swap(gWanted);
+    gDirsHeld = 0;
     kept.swap(gKept);
     gListed.clear();
     gBytesKept = 0;

@@ -1,6 +1,9 @@
 // A walk's next directories are listed ahead on the helper thread: a listing read ahead stands for
 // reading the directory only while the directory's times are those it was read under, and none
 // outlives the burst it was read in.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -90,6 +93,26 @@ TEST_F(DirAhead, OnlySettledDirectoriesAreKeptAndHintsMayFail) {
   EXPECT_TRUE(Has(List("C:\\T\\B\\*.*"), "Y.TXT"));
   EXPECT_TRUE(Has(List("C:\\T\\C\\*.*"), "Z.TXT"));
   EXPECT_EQ(dirahead::Pending() + dirahead::Kept(), 0u);
+}
+
+// However many directories a walk asks for, only a few directory descriptors are held for them.
+TEST_F(DirAhead, FewDirectoriesAreHeldOpenHoweverManyAreAskedFor) {
+  for (int i = 0; i < 200; ++i) Write("d" + std::to_string(i) + "/s/f.txt", "f");
+  const auto openDescriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+  };
+  const auto idle = openDescriptors();
+  const char* const names[] = {"s"};
+  for (int i = 0; i < 200; ++i) {
+    const int dir = ::open(Host("d" + std::to_string(i)).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dir, 0);
+    ASSERT_EQ(dirahead::Queue(dir, names, 1, 0), 0);
+    ::close(dir);
+  }
+  EXPECT_LE(openDescriptors() - idle, 12);  // eight held, the helper's own, the count's own
+  WaitForHelper();
+  dirahead::Drop();
+  EXPECT_EQ(openDescriptors(), idle);
 }
 
 }  // namespace

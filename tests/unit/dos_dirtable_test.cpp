@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "dos_fixture.h"
+#include "platform/dir_readahead.h"
 #include "platform/dos_faults.h"
 
 namespace {
@@ -275,6 +278,8 @@ TEST_F(DosTables, KeptDirectoriesAreBoundedWhateverTheDepth) {
   }
   EXPECT_LE(openDescriptors() - idle, 64);
   doshost::Idle();
+  // A directory the helper thread is listing ahead just now is closed when it is done.
+  for (int i = 0; i < 5000 && dirahead::Pending() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(openDescriptors(), idle);
 }
 
