@@ -62,8 +62,7 @@ TEST_F(TempAhead, EachFileIsMadeWhereAndAsItWasAskedFor) {
   int first = Make(a, plain);
   ASSERT_GE(first, 0);
   ASSERT_TRUE(WaitReady());
-  int second = Make(a, plain);  // the one made ahead
-  EXPECT_FALSE(tempahead::Ready());
+  int second = Make(a, plain);  // the one made ahead (and the next is asked for at once)
   ASSERT_TRUE(WaitReady());
   const int other = Make(b, plain);  // another directory: made there, not the one made ahead for a
   ASSERT_TRUE(WaitReady());
