@@ -20,11 +20,14 @@
 
 #include "platform/dir_key.h"
 #include "platform/entry_reader.h"
+#include "platform/file_time.h"
 #include "platform/owned_fd.h"
 
 namespace dirahead {
 namespace {
 
+using filetime::Nanoseconds;
+using filetime::SameTime;
 using ownedfd::OwnedFd;
 
 struct Wanted {
@@ -62,14 +65,6 @@ size_t gListing = 0;  // directories being listed now (0 or 1)
 // already found) is not listed twice.
 std::unordered_set<dirkey::DirKey, dirkey::DirKeyHash> gListed;
 constexpr size_t kListedKept = 1u << 16;
-
-int64_t Nanoseconds(const struct timespec& t) {
-  return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-bool SameTime(const struct timespec& a, const struct timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
 
 // Puts names (relative to dir) in front of the directories waiting to be listed, in their order:
 // a walk goes into the directories it found last before it goes on with the ones it found before

@@ -17,6 +17,7 @@
 #include "platform/dos_attr.h"
 #include "platform/dos_copy_marks.h"
 #include "platform/dos_drive.h"
+#include "platform/file_time.h"
 #include "platform/dos_path.h"
 #include "platform/dos_sys.h"
 
@@ -65,20 +66,14 @@ bool TrustedNow(const Cached& c) {
 // our own change after the mark and leave the table untrusted.
 using dirkey::DirKey;
 using dirkey::DirKeyHash;
+using filetime::Nanoseconds;
+using filetime::SameTime;
 struct OwnChange {
   int64_t time;
   bool pending;  // made since the last Load of the directory
 };
 std::unordered_map<DirKey, OwnChange, DirKeyHash> gOwnChanges;
 constexpr size_t kOwnChangesKept = 256;
-
-bool SameTime(const struct timespec& a, const struct timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-int64_t Nanoseconds(const struct timespec& t) {
-  return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
 
 int64_t RealtimeNow() {
   struct timespec now {};
