@@ -57,11 +57,15 @@ void ReadOne(const Job& job, size_t i, bool* noAttributes) {
 
 void Work(Job* job) {
   bool noAttributes = false;
+  size_t from = job->next.load(std::memory_order_relaxed);
   for (;;) {
-    const size_t from = job->next.fetch_add(kChunk);
     if (from >= job->count) return;
-    const size_t to = std::min(job->count, from + kChunk);
-    for (size_t i = from; i < to; ++i) ReadOne(*job, i, &noAttributes);
+    // A share of what is left, down to single names at the end: the other thread then never
+    // waits long for this one's last names.
+    const size_t take = std::clamp((job->count - from) / 4, size_t{1}, kChunk);
+    if (!job->next.compare_exchange_weak(from, from + take)) continue;
+    for (size_t i = from; i < from + take; ++i) ReadOne(*job, i, &noAttributes);
+    from = job->next.load(std::memory_order_relaxed);
   }
 }
 
