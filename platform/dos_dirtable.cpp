@@ -113,13 +113,13 @@ struct Name {
   bool operator<(const Name& other) const { return host < other.host; }
 };
 
-// The names of the open directory listFd from its offset on. dirStat, when given, lets a listing
-// read ahead under the same times stand for reading it again.
-int ReadNames(int listFd, const struct stat* dirStat, std::vector<Name>* names) {
+// The names of the open directory dirFd. dirStat, when given, lets a listing read ahead under the
+// same times stand for reading it again.
+int ReadNames(int dirFd, const struct stat* dirStat, std::vector<Name>* names) {
   // Kept between calls: a walk lists directory after directory.
   static std::vector<char>& records = *new std::vector<char>();
   records.clear();
-  if (dossys::ReadNames(listFd, dirStat, &records) != 0) return errno;
+  if (dossys::ReadNames(dirFd, dirStat, &records) != 0) return errno;
   for (size_t at = 0; at + offsetof(RawDirent, name) < records.size();) {
     RawDirent record;
     std::memcpy(&record, records.data() + at, offsetof(RawDirent, name));
@@ -279,14 +279,11 @@ constexpr size_t kBatchAtLeast = 48;
 int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& dirHost,
           const Table* previous, const std::vector<std::string>& stale, const Table* before,
           std::shared_ptr<Table>* out) {
-  dossys::Fd list(dossys::Openat(dirFd, ".", O_RDONLY | O_DIRECTORY));
-  if (!list.Valid()) return errno;
   std::vector<Name> names;
-  if (const int error = ReadNames(list.Get(), &dirStat, &names); error != 0) return error;
+  if (const int error = ReadNames(dirFd, &dirStat, &names); error != 0) return error;
   if (TidyTemporaries(drive, dirFd, names)) {
     names.clear();
-    if (dossys::Lseek(list.Get(), 0, SEEK_SET) != 0) return errno;
-    if (const int error = ReadNames(list.Get(), nullptr, &names); error != 0) return error;
+    if (const int error = ReadNames(dirFd, nullptr, &names); error != 0) return error;
   }
   std::sort(names.begin(), names.end());
   std::unordered_map<std::string_view, const Entry*> known;
@@ -326,7 +323,7 @@ int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& d
       read = 0;
       if (batch.size() < kBatchAtLeast) {
         reads.clear();
-      } else if (dossys::ReadEntries(list.Get(), batch.data(), batch.size(), dosattr::StoredKey(dirStat.st_dev),
+      } else if (dossys::ReadEntries(dirFd, batch.data(), batch.size(), dosattr::StoredKey(dirStat.st_dev),
                                      reads.data(), work.done ? nullptr : WorkOutNames, &work) != 0) {
         reads.clear();  // read one by one instead
       }
@@ -336,9 +333,9 @@ int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& d
     if (read < reads.size()) {
       const dossys::EntryRead& r = reads[read++];
       error = r.statError != 0 ? r.statError
-                               : FillEntry(drive, list.Get(), dirStat, dirHost, named.host, r.st, &entry, &noXattr, &r);
+                               : FillEntry(drive, dirFd, dirStat, dirHost, named.host, r.st, &entry, &noXattr, &r);
     } else {
-      error = ReadEntry(drive, list.Get(), dirStat, dirHost, named.host, &entry, &noXattr);
+      error = ReadEntry(drive, dirFd, dirStat, dirHost, named.host, &entry, &noXattr);
     }
     if (error != 0) {
       if (error == ENOENT) continue;  // gone since getdents

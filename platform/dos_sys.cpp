@@ -17,6 +17,7 @@
 #include "platform/dir_readahead.h"
 #include "platform/dos_faults.h"
 #include "platform/entry_reader.h"
+#include "platform/owned_fd.h"
 #include "platform/temp_ahead.h"
 
 namespace dossys {
@@ -28,8 +29,13 @@ int RealOpenat(int dir, const char* name, int flags, mode_t mode) {
 int RealFstatat(int dir, const char* name, struct stat* st, int flags) {
   return ::fstatat(dir, name, st, flags);
 }
-int RealReadNames(int fd, const struct stat* dirStat, std::vector<char>* records) {
+// The directory is opened for reading only when its names are not at hand already: a walk takes
+// most listings from the read-ahead, and its descriptors are O_PATH ones.
+int RealReadNames(int dir, const struct stat* dirStat, std::vector<char>* records) {
   if (dirStat != nullptr && dirahead::Take(*dirStat, records)) return 0;
+  const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  const ownedfd::OwnedFd owned(fd);
   alignas(8) char buffer[64 * 1024];
   for (;;) {
     const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);

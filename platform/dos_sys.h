@@ -29,9 +29,10 @@ struct EntryRead {
 // arguments the wrapper passes on, the real call (platform/dos_sys.cpp) and the wrapper's form
 // (PLAIN: counted, then failed or passed on; OWN: written by hand). The enum, the table, the real
 // table and the wrappers are all made from this list, so they cannot disagree.
-//  readnames: the entries of an open directory from its offset on, as linux_dirent64 records
-//    appended to records. dirStat, when given, is the directory's stat taken just before: a
-//    listing read ahead (readahead) under the times it shows is taken instead of reading again.
+//  readnames: the entries of the open directory dir (any descriptor of it, O_PATH too), as
+//    linux_dirent64 records appended to records. dirStat, when given, is the directory's stat
+//    taken just before: a listing read ahead (readahead) under the times it shows is taken instead
+//    of reading it.
 //  maketemp: a file without a name (O_TMPFILE, read-write) made with mode in the open directory
 //    dir, whose device and inode are dev and ino; the helper thread makes the next one for the same
 //    directory and mode while the caller fills this one.

@@ -1,7 +1,7 @@
 #pragma once
-// A descriptor the helper thread's work holds: closed straight on the host (not through the
-// counted host calls, as that work happens on its own time) when its holder goes. Shared with
-// std::shared_ptr where several pieces of work use one directory. Internal to platform/.
+// A descriptor the layer's own work holds (the helper thread's, or one inside a host call):
+// closed straight on the host, not through the counted host calls, when its holder goes. Shared
+// with std::shared_ptr where several pieces of work use one directory. Internal to platform/.
 #include <unistd.h>
 
 namespace ownedfd {

@@ -188,7 +188,7 @@ TEST_F(DosBurst, AWalkIntoASubdirectoryOpensOnlyItsOwnLevel) {
   ASSERT_EQ(List("C:\\A\\B\\*.*"), (std::vector<std::string>{".", "..", "C1", "C2"}));
   const int opens = Calls(dossys::Call::kOpenat);
   EXPECT_EQ(List("C:\\A\\B\\C1\\*.*"), (std::vector<std::string>{".", "..", "F.TXT"}));
-  EXPECT_EQ(Calls(dossys::Call::kOpenat), opens + 2);  // the level, and its listing
+  EXPECT_EQ(Calls(dossys::Call::kOpenat), opens + 1);  // the level; its names come with one listing call
   const int lookups = Lookups();
   EXPECT_EQ(List("C:\\A\\B\\*.*"), (std::vector<std::string>{".", "..", "C1", "C2"}));
   EXPECT_EQ(Lookups(), lookups);

@@ -115,8 +115,9 @@ TEST_F(DosFiles, InjectedFaultsGiveTheirDosErrors) {
   dosfaults::FailNth(dossys::Call::kRenameat, 1, EXDEV);
   EXPECT_EQ(dos::Rename("C:\\F.TXT", "C:\\G.TXT"), dos::kErrNotSameDevice);
   EXPECT_EQ(ReadHost("f.txt"), "content");
-  // The drive goes away: its root cannot be opened or asked for its free space any more.
+  // The drive goes away: its root cannot be opened, listed or asked for its free space any more.
   dosfaults::FailFrom(dossys::Call::kOpenat, 1, ENOENT);
+  dosfaults::FailFrom(dossys::Call::kReadNames, 1, ENOENT);
   dosfaults::FailFrom(dossys::Call::kStatvfs, 1, ENOENT);
   EXPECT_EQ(dos::Open("C:\\F.TXT", dos::kOpenRead, &handle), dos::kErrNotReady);
   dos::DiskFree free;
