@@ -12,14 +12,14 @@
 #include <unordered_set>
 
 #include "platform/dir_key.h"
-#include "platform/dos.h"
 #include "platform/dir_readahead.h"
+#include "platform/dos.h"
 #include "platform/dos_attr.h"
 #include "platform/dos_copy_marks.h"
 #include "platform/dos_drive.h"
-#include "platform/file_time.h"
 #include "platform/dos_path.h"
 #include "platform/dos_sys.h"
+#include "platform/file_time.h"
 
 namespace dosdir {
 namespace {

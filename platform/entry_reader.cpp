@@ -15,8 +15,8 @@
 namespace entryreader {
 namespace {
 
-// Names are handed out a few at a time, so that a thread held up by a slow name leaves the rest
-// to the other.
+// Names are handed out at most this many at a time, so that a thread held up by a slow name
+// leaves the rest to the other.
 constexpr size_t kChunk = 8;
 // Fewer names than this are read by the caller alone: waking the helper would cost more.
 constexpr size_t kShared = 48;
