@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> cpBigArgs{"cp", root + "/src/big.bin", root + "/dst/big.bin"};
   const double cpBig = bench::Best(kRuns, clean, [&] { (void)bench::RunPeer(cpBigArgs); });
   const double ourBig = bench::Best(kRuns, clean, [&] {
-    if (fileops::CopyFile("BIG.BIN", "E:\\", "F:\\", megabytes * 1000 * 1000) != fileops::kCopyOk) {
+    if (fileops::CopyFile("BIG.BIN", "E:\\", "F:\\", megabytes * 1000 * 1000, true) != fileops::kCopyOk) {
       std::fprintf(stderr, "copy_bench: the large copy failed\n");
     }
   });
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   const double ourMany = bench::Best(kRuns, clean, [&] {
     for (int i = 0; i < small; ++i) {
       std::snprintf(name, sizeof name, "F%05d.DAT", i);
-      if (fileops::CopyFile(name, "E:\\MANY", "F:\\MANY", 100 * 1024) != fileops::kCopyOk) {
+      if (fileops::CopyFile(name, "E:\\MANY", "F:\\MANY", 100 * 1024, true) != fileops::kCopyOk) {
         std::fprintf(stderr, "copy_bench: %s failed\n", name);
         break;
       }

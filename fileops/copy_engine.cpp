@@ -8,6 +8,7 @@
 #include "base/config.h"
 #include "base/status_line.h"
 #include "fileops/framework.h"
+#include "fileops/overwrite_question.h"
 #include "fileops/progress.h"
 #include "panels/drives.h"
 #include "panels/long_names.h"
@@ -68,6 +69,7 @@ CopyResult FromWrite(int error) { return error == dos::kErrDiskFull ? kCopyNoSpa
 // One file on its way: the two ends, the source as it is now, and the open handles.
 struct Copy {
   const char* name;
+  const char* sourceDir;
   const char* targetDir;
   char sourceDrive;
   char targetDrive;
@@ -157,13 +159,26 @@ CopyResult CopyChunks(Copy& c) {
 // The copy takes its name only now that it is whole; an old file of that name is replaced in
 // one step, and one this command placed itself is never replaced. It carries its source's
 // permission bits (and with keep_dates its times) into place; it was made with the archive
-// attribute alone, anything else is set now.
-CopyResult PlaceTarget(const Copy& c) {
+// attribute alone, anything else is set now. A file that took the name while the data was
+// copied is asked about as any existing target is: only Overwrite replaces it.
+CopyResult PlaceTarget(const Copy& c, bool replace) {
   Select(c.targetDrive);
   char alias[13] = "";
   // A copy whose bits could not be carried is still the whole data: it is placed all the same.
   (void)dos::CopyCarry(c.out, c.sourcePath, config::settings.keep_dates == 1);
-  const int placed = dos::CopyPlace(c.out, c.sourcePath, c.targetDir, KeepNames(), alias);
+  int placed = dos::CopyPlace(c.out, c.sourcePath, c.targetDir, KeepNames(), replace, alias);
+  for (int asked = 0; placed == dos::kErrNameTaken; ++asked) {
+    const OverwriteAnswer answer = asked < 2 ? AskOverwrite(c.name, c.sourceDir, c.targetDir)
+                                             : OverwriteAnswer::kSkip;  // the name keeps changing
+    Select(c.targetDrive);
+    if (answer == OverwriteAnswer::kSkip || answer == OverwriteAnswer::kStop) {
+      dos::CopyDrop(c.out);
+      Select(c.sourceDrive);
+      return answer == OverwriteAnswer::kSkip ? kCopySkipped : kCopyAborted;
+    }
+    placed = dos::CopyPlace(c.out, c.sourcePath, c.targetDir, KeepNames(), answer == OverwriteAnswer::kReplace,
+                            alias);
+  }
   if (placed != dos::kOk) {
     Select(c.sourceDrive);
     return placed == dos::kErrWriteFault || placed == dos::kErrDiskFull ? FromWrite(placed) : kCopyTargetCreate;
@@ -180,13 +195,13 @@ CopyResult PlaceTarget(const Copy& c) {
 
 }  // namespace
 
-CopyResult CopyFile(const char* name, const char* sourceDir, const char* targetDir, int64_t size) {
-  Copy c{.name = name, .targetDir = targetDir, .sourceDrive = DriveOf(sourceDir),
+CopyResult CopyFile(const char* name, const char* sourceDir, const char* targetDir, int64_t size, bool replace) {
+  Copy c{.name = name, .sourceDir = sourceDir, .targetDir = targetDir, .sourceDrive = DriveOf(sourceDir),
          .targetDrive = DriveOf(targetDir), .sourcePath = {}};
   CopyResult result = OpenSource(c, sourceDir, size);
   if (result == kCopyOk) result = BeginTarget(c);
   if (result == kCopyOk) result = CopyChunks(c);
-  if (result == kCopyOk) result = PlaceTarget(c);
+  if (result == kCopyOk) result = PlaceTarget(c, replace);
   return result;
 }
 

@@ -27,10 +27,13 @@ enum CopyResult : int {
 constexpr int64_t kChunkBytes = 1024000;
 
 // Copies name (as listed: 8.3 form) from sourceDir into targetDir. size is the listed size,
-// which only places nothing: the file is copied as it is now, whole. A copy that cannot take its
-// name gives kCopyTargetCreate and leaves nothing behind.
+// which only places nothing: the file is copied as it is now, whole. replace: the user agreed to
+// replace the file the listing showed at the target name; a file found there only when the copy
+// takes its name (another program made it meanwhile) is asked about then, and a Skip gives
+// kCopySkipped. A copy that cannot take its name gives kCopyTargetCreate and leaves nothing
+// behind.
 [[nodiscard]] CopyResult CopyFile(const char* name, const char* sourceDir, const char* targetDir,
-                                  int64_t size);
+                                  int64_t size, bool replace);
 
 // A link (not its target) recreated in targetDir under its own name: kCopyOk, kCopySourceOpen
 // when it is no link (a mount point) or cannot be read, kCopyTargetCreate when the name is taken.

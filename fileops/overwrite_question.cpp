@@ -101,16 +101,16 @@ Choice Ask(const char* name, const FileFacts& newer, const FileFacts& older) {
 void ForgetOverwriteAnswers() { gAll = kNone; }
 
 OverwriteAnswer AskOverwrite(const char* name, const char* sourceDir, const char* targetDir) {
-  if (config::settings.ask_overwrite != 1 || gAll == kOverwriteAll) return OverwriteAnswer::kReplace;
   char path[kPathBytes];
-  if (!CopyText(path, sizeof path, sourceDir) || !JoinPath(path, sizeof path, name)) return OverwriteAnswer::kReplace;
+  if (!CopyText(path, sizeof path, sourceDir) || !JoinPath(path, sizeof path, name)) return OverwriteAnswer::kNoTarget;
   bool exists = false;
   FileFacts older;
   const bool keep = config::settings.win_long_names == 1;
   if (dos::CopyTarget(path, targetDir, keep, &exists, &older.size, &older.date, &older.time) != dos::kOk ||
       !exists) {
-    return OverwriteAnswer::kReplace;  // nothing replaced: the copy itself reports any failure
+    return OverwriteAnswer::kNoTarget;  // nothing replaced: the copy itself reports any failure
   }
+  if (config::settings.ask_overwrite != 1 || gAll == kOverwriteAll) return OverwriteAnswer::kReplace;
   FileFacts newer;
   dos::FindData source{};
   if (gAll != kSkipAll && dos::FindFirst(path, kEveryFile, &source) == dos::kOk) {

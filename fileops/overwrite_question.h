@@ -6,13 +6,16 @@
 // starts again.
 namespace fileops {
 
-enum class OverwriteAnswer : int { kReplace = 0, kSkip = 1, kStop = 2 };
+// kNoTarget: nothing to replace as far as the listings show; should a file take the name before
+// the copy does, the copy asks then (AskOverwrite again).
+enum class OverwriteAnswer : int { kReplace = 0, kSkip = 1, kStop = 2, kNoTarget = 3 };
 
 // A copy or move command begins: no "all" answer given yet.
 void ForgetOverwriteAnswers();
 // Whether the file name in sourceDir may replace what its copy would replace in targetDir:
-// kReplace when nothing would be replaced, the question is off or "Overwrite all" was given;
-// kSkip for Skip (N) or Skip all; kStop for Esc, the right button or closing the window.
+// kNoTarget when nothing would be replaced; kReplace for Overwrite, or without a question when
+// the question is off or "Overwrite all" was given; kSkip for Skip (N) or Skip all; kStop for
+// Esc, the right button or closing the window.
 [[nodiscard]] OverwriteAnswer AskOverwrite(const char* name, const char* sourceDir, const char* targetDir);
 
 // A file's size and DOS date and time, as the question shows them.

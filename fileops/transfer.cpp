@@ -265,14 +265,15 @@ int32_t TransferOne(const char* name, bool link, int64_t size, const char* sourc
     }
     return kCopyOk;
   }
+  OverwriteAnswer answer = OverwriteAnswer::kNoTarget;
   if (!link) {
     // A file about to be replaced is asked about first; a skipped move keeps its source.
-    const OverwriteAnswer answer = AskOverwrite(name, sourceDir, targetDir);
+    answer = AskOverwrite(name, sourceDir, targetDir);
     if (answer == OverwriteAnswer::kSkip) return kCopySkipped;
     if (answer == OverwriteAnswer::kStop) return kCopyAborted;
   }
   const CopyResult result = link ? CopyLinkEntry(name, sourceDir, targetDir)
-                                 : CopyFile(name, sourceDir, targetDir, size);
+                                 : CopyFile(name, sourceDir, targetDir, size, answer == OverwriteAnswer::kReplace);
   if (!gTransfer.move || result != kCopyOk) return result;
   char path[kPathBytes];
   if (!CopyText(path, sizeof path, sourceDir) || !JoinPath(path, sizeof path, name)) return result;

@@ -36,6 +36,7 @@ enum : int {
   kErrDiskFull = 39,  // reported by writes that could not write every byte (DOS writes short)
   kErrFileExists = 80,
   kErrInvalidName = 123,  // a name the host's file system does not take (not a DOS 7 code)
+  kErrNameTaken = 124,    // CopyPlace: a file holds the name now; the copy waits (not a DOS code)
 };
 
 // Attribute bits.
@@ -160,12 +161,16 @@ int LfnFindClose(int handle) noexcept;
 // CopyPlace: gives the complete copy behind handle its name in dir and closes the handle; on
 // failure nothing of the copy stays. The name is that of the entry nameOf names (the source),
 // as the host spells it byte for byte when keepHostName is set, else (or where dir's file system
-// refuses that name) its DOS long name, or its 8.3 name in 8.3 mode. An existing file is replaced
-// only when it holds exactly the host name the copy takes (in 8.3 mode: the entry the 8.3 name
-// finds), is a plain file and was not placed since the last CopyForgetPlaced; the name then holds
-// the old file or the new one at every moment. Otherwise kErrFileExists. A short close is
-// kErrWriteFault. alias (13 bytes) gets the 8.3 name the copy is listed under.
-[[nodiscard]] int CopyPlace(int handle, const char* nameOf, const char* dir, bool keepHostName,
+// refuses that name) its DOS long name, or its 8.3 name in 8.3 mode. Whether a file holds that
+// name is the host's answer at this moment, never what an earlier listing showed. An existing
+// file is replaced only when replace is set (the user agreed), it holds exactly the host name the
+// copy takes (in 8.3 mode: the entry the 8.3 name finds), is a plain file and was not placed since
+// the last CopyForgetPlaced; the name then holds the old file or the new one at every moment.
+// Such a file met without replace gives kErrNameTaken and keeps the copy and its handle, so the
+// caller may ask and call again (or CopyDrop). Any other entry at the name: kErrFileExists or
+// kErrAccessDenied. A short close is kErrWriteFault. alias (13 bytes) gets the 8.3 name the copy
+// is listed under.
+[[nodiscard]] int CopyPlace(int handle, const char* nameOf, const char* dir, bool keepHostName, bool replace,
                             char* alias) noexcept;
 // CopyTarget: whether CopyPlace of nameOf into dir would replace an existing file (by the same
 // rules), and that file's size and DOS date and time; *exists false when the copy would take a

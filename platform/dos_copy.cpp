@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/dos_copy_journal.h"
 #include "platform/dos_copy_marks.h"
 #include "platform/dos_copy_naming.h"
 #include "platform/dos_dirtable.h"
@@ -46,7 +47,8 @@ constexpr mode_t kPlainPermission = 0666;
 std::set<std::pair<dev_t, ino_t>> gPlaced;
 void Placed(dev_t dev, ino_t ino) { gPlaced.emplace_hint(gPlaced.end(), dev, ino); }
 
-// Temporaries this run could not settle yet.
+// Temporaries this run could not settle yet, each still held (so no other run takes it for
+// one of an ended run's).
 struct Leftover {
   int drive;
   std::string dirHost;
@@ -54,6 +56,7 @@ struct Leftover {
   doscopy::Role role;
   std::string standsFor;
   bool replaced;
+  dossys::Fd hold;
 };
 std::vector<Leftover> gLeftovers;
 
@@ -70,10 +73,24 @@ struct Allowed {
 Allowed gAllowed;
 
 void Remember(int drive, const std::string& dirHost, const std::string& name, doscopy::Role role,
-              const std::string& standsFor, bool replaced) {
+              const std::string& standsFor, bool replaced, dossys::Fd hold = dossys::Fd()) {
   if (gLeftovers.size() < kLeftoversKept) {
-    gLeftovers.push_back(Leftover{drive, dirHost, name, role, standsFor, replaced});
+    gLeftovers.push_back(Leftover{drive, dirHost, name, role, standsFor, replaced, std::move(hold)});
   }
+}
+
+// A second descriptor of fd's opening, which keeps its hold when fd is closed; invalid when none
+// could be had (the temporary is then only marked, not held).
+dossys::Fd HoldOn(int fd) { return dossys::Fd(dossys::Fcntl(fd, F_DUPFD_CLOEXEC, 0)); }
+
+// Tells later runs what the temporary is: its mark, or where the file system keeps no marks, a
+// record in the journal. fd: the open temporary (or -1, then temp names it in dirFd). 0 or an errno.
+int Note(int dirFd, const std::string& dirHost, int fd, const std::string& temp, doscopy::Role role,
+         const std::string& standsFor, ino_t ino, ino_t replacement = 0) {
+  const int marked = fd >= 0 ? doscopy::MarkOpen(fd, role, standsFor)
+                             : doscopy::MarkNamed(dirFd, temp, role, standsFor);
+  if (marked != ENOTSUP) return marked;
+  return dosjournal::Record(dirFd, dirHost, temp, role, standsFor, ino, replacement);
 }
 
 // A name the file system would not take (the copy then falls back on its DOS long name).
@@ -95,12 +112,30 @@ std::string LinkTemporary(int fd, int dirFd, int* error) {
   return std::string();
 }
 
-// The complete copy at the temporary name temp replaces the plain file `name`: the names are
-// exchanged in one step, then the old file is removed. Where the file system cannot exchange,
-// the old file steps aside under a second temporary name first; its name is then empty for a
-// moment, and a run that stops just then leaves both files marked, so the next run gives the
-// old one its name back.
-int Exchange(dospath::Resolved& r, const std::string& temp, const std::string& name, dosdir::DirId id) {
+// The plain file `name` steps aside to a fresh temporary name by a rename, where the file system
+// has no second names for a file; "" when none could be had.
+std::string RenameTemporary(int dirFd, const std::string& name, int* error) {
+  for (int tries = 0; tries < kTemporaryTries; ++tries) {
+    gCounter = gCounter % 999999 + 1;
+    std::string aside = doscopy::TemporaryName(gCounter);
+    if (dossys::Renameat(dirFd, name.c_str(), dirFd, aside.c_str()) == 0) return aside;
+    if (errno != EEXIST) break;
+  }
+  *error = errno;
+  return std::string();
+}
+
+// A file system without second names for a file (FAT): its old file steps aside by a rename.
+bool NoHardLinks(int error) { return error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS; }
+
+// The complete copy at the temporary name temp (held by copyHold, inode copyIno) replaces the
+// plain file `name`: the names are exchanged in one step, then the old file is removed. Where
+// the file system cannot exchange, the old file steps aside under a second temporary name
+// first; its name is then empty for a moment, and a run that stops just then leaves both files
+// marked (or in the journal), so the next run gives the old one its name back. The old file is
+// held meanwhile, so that no other run settles it while this one is at work.
+int Exchange(dospath::Resolved& r, const std::string& temp, dossys::Fd copyHold, ino_t copyIno,
+             const std::string& name, dosdir::DirId id) {
   const int dirFd = r.dir.Get();
   dosdir::Changing(id);
   dosdrive::SpaceFreed(r.drive);  // the old file goes
@@ -113,12 +148,19 @@ int Exchange(dospath::Resolved& r, const std::string& temp, const std::string& n
   };
   const auto dropTemp = [&](int error) {
     if (dossys::Unlinkat(dirFd, temp.c_str(), 0) != 0) {
-      Remember(r.drive, r.dirHost, temp, doscopy::Role::kNewCopy, name, false);
+      Remember(r.drive, r.dirHost, temp, doscopy::Role::kNewCopy, name, false, std::move(copyHold));
     }
     doscopy::Unmark(dirFd, name);
     return done(FileError(error));
   };
-  if (const int error = doscopy::MarkNamed(dirFd, name, doscopy::Role::kOldTarget, name); error != 0) {
+  dossys::Fd old(dossys::Openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  struct stat oldStat {};
+  if (!old.Valid() || dossys::Fstat(old.Get(), &oldStat) != 0) return dropTemp(errno);
+  if (!S_ISREG(oldStat.st_mode)) return dropTemp(EACCES);  // no longer the plain file asked about
+  (void)doscopy::Hold(old.Get());
+  if (const int error = Note(dirFd, r.dirHost, old.Get(), std::string(), doscopy::Role::kOldTarget, name,
+                             oldStat.st_ino, copyIno);
+      error != 0) {
     return dropTemp(error);
   }
   std::string aside;
@@ -126,20 +168,22 @@ int Exchange(dospath::Resolved& r, const std::string& temp, const std::string& n
     aside = temp;
   } else if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
     int error = 0;
-    dossys::Fd old(dossys::Openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW));
-    if (!old.Valid()) return dropTemp(errno);
     aside = LinkTemporary(old.Get(), dirFd, &error);
+    const bool linked = !aside.empty();
+    if (!linked && NoHardLinks(error)) aside = RenameTemporary(dirFd, name, &error);
     if (aside.empty()) return dropTemp(error);
-    if (dossys::Unlinkat(dirFd, name.c_str(), 0) != 0 ||
+    if ((linked && dossys::Unlinkat(dirFd, name.c_str(), 0) != 0) ||
         dossys::Renameat(dirFd, temp.c_str(), dirFd, name.c_str()) != 0) {
       error = errno;
       // The old file back under its name, if it left it.
-      if (dossys::Linkat(old.Get(), dirFd, name.c_str()) != 0 && errno != EEXIST) {
-        Remember(r.drive, r.dirHost, aside, doscopy::Role::kOldTarget, name, false);
+      const bool back = linked ? dossys::Linkat(old.Get(), dirFd, name.c_str()) == 0 || errno == EEXIST
+                               : dossys::Renameat(dirFd, aside.c_str(), dirFd, name.c_str()) == 0;
+      if (!back) {
+        Remember(r.drive, r.dirHost, aside, doscopy::Role::kOldTarget, name, false, std::move(old));
         (void)dossys::Unlinkat(dirFd, temp.c_str(), 0);
         return done(FileError(error));
       }
-      (void)dossys::Unlinkat(dirFd, aside.c_str(), 0);
+      if (linked) (void)dossys::Unlinkat(dirFd, aside.c_str(), 0);
       return dropTemp(error);
     }
   } else {
@@ -147,7 +191,7 @@ int Exchange(dospath::Resolved& r, const std::string& temp, const std::string& n
   }
   // The new file holds the name; the old one goes.
   if (dossys::Unlinkat(dirFd, aside.c_str(), 0) != 0) {
-    Remember(r.drive, r.dirHost, aside, doscopy::Role::kOldTarget, name, true);
+    Remember(r.drive, r.dirHost, aside, doscopy::Role::kOldTarget, name, true, std::move(old));
     return done(kOk);
   }
   doscopy::Unmark(dirFd, name);
@@ -180,8 +224,11 @@ void Drop(Copy& copy, int dirFd) {
 }
 
 // The copy takes the host name choice.name in r's directory. Returns a DOS error. Until the copy
-// is placed or handed to Exchange, a failure leaves it as it was, for another choice or Drop.
-int PlaceAs(Copy& copy, dospath::Resolved& r, const Choice& choice, std::pair<dev_t, ino_t> source) {
+// is placed or handed to Exchange, a failure leaves it as it was, for another choice, another
+// try (kErrNameTaken) or Drop. Whether the name is taken is the link's or the rename's answer,
+// never a listing's: a file another program made there meanwhile is met here.
+int PlaceAs(Copy& copy, dospath::Resolved& r, const Choice& choice, std::pair<dev_t, ino_t> source,
+            bool replace) {
   const int dirFd = r.dir.Get();
   const std::string& name = choice.name;
   const dev_t dev = copy.from.dirDev;
@@ -220,17 +267,22 @@ int PlaceAs(Copy& copy, dospath::Resolved& r, const Choice& choice, std::pair<de
       (old.st_dev == source.first && old.st_ino == source.second)) {
     return kErrFileExists;  // placed by this command, or the source itself
   }
+  if (!replace) return kErrNameTaken;  // nobody agreed to replace it: the caller asks
   if (copy.temp.empty()) {
-    int failed = doscopy::MarkOpen(copy.fd.Get(), doscopy::Role::kNewCopy, name);
+    // Held before it has a name, so that no other run ever sees it as an ended run's.
+    (void)doscopy::Hold(copy.fd.Get());
+    int failed = Note(dirFd, r.dirHost, copy.fd.Get(), std::string(), doscopy::Role::kNewCopy, name, copy.made.st_ino);
     if (failed == 0) copy.temp = LinkTemporary(copy.fd.Get(), dirFd, &failed);
     if (copy.temp.empty()) return FileError(failed);
-  } else if (const int failed = doscopy::MarkNamed(dirFd, copy.temp, doscopy::Role::kNewCopy, name); failed != 0) {
+  } else if (const int failed = Note(dirFd, r.dirHost, -1, copy.temp, doscopy::Role::kNewCopy, name, copy.made.st_ino);
+             failed != 0) {
     return FileError(failed);
   }
+  dossys::Fd hold = HoldOn(copy.fd.Get());
   if (copy.fd.Valid() && dossys::Close(copy.fd.Release()) != 0) return kErrWriteFault;
   const std::string temp = std::move(copy.temp);
   copy.temp.clear();
-  const int result = Exchange(r, temp, name, dosdir::DirId{dev, ino});
+  const int result = Exchange(r, temp, std::move(hold), copy.made.st_ino, name, dosdir::DirId{dev, ino});
   if (result == kOk) Placed(dev, copy.made.st_ino);
   return result;
 }
@@ -254,18 +306,38 @@ int CopyBegin(const char* dir, int* handle) noexcept {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
       return dospath::FromErrno(errno, dospath::Doing::kFile);
     }
-    // No nameless files here: a marked temporary name instead.
+    // No nameless files here: a marked temporary name instead, held from its making and in the
+    // journal before it is made, so that a kill can leave no file nobody knows of.
     dosdir::Changing(id);
+    int error = 0;
     for (int tries = 0; tries < kTemporaryTries && !fd.Valid(); ++tries) {
       gCounter = gCounter % 999999 + 1;
       host = doscopy::TemporaryName(gCounter);
+      struct stat there {};
+      if (dossys::Fstatat(dirFd, host.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+        error = EEXIST;
+        continue;
+      }
+      if (errno != ENOENT) break;
+      error = dosjournal::Record(dirFd, r.dirHost, host, doscopy::Role::kNewCopy, std::string(), 0, 0);
+      if (error != 0) break;
       fd.Reset(dossys::Openat(dirFd, host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, made));
-      if (!fd.Valid() && errno != EEXIST) break;
+      if (!fd.Valid()) {
+        const int failed = errno;
+        dosjournal::Withdraw(dirFd, r.dirHost, host);  // the name is not ours
+        if (failed != EEXIST) break;
+      }
     }
-    const int error = errno;
+    if (error == 0 && !fd.Valid()) error = errno;
     dosdir::Invalidate(id.dev, id.ino, host);
     if (!fd.Valid()) return dospath::FromErrno(error, dospath::Doing::kFile);
-    if (const int marked = doscopy::MarkOpen(fd.Get(), doscopy::Role::kNewCopy, std::string()); marked != 0) {
+    (void)doscopy::Hold(fd.Get());
+    struct stat madeStat {};
+    int marked = dossys::Fstat(fd.Get(), &madeStat) == 0 ? 0 : errno;
+    if (marked == 0) {
+      marked = Note(dirFd, r.dirHost, fd.Get(), host, doscopy::Role::kNewCopy, std::string(), madeStat.st_ino);
+    }
+    if (marked != 0) {
       (void)dossys::Unlinkat(dirFd, host.c_str(), 0);
       return dospath::FromErrno(marked, dospath::Doing::kFile);
     }
@@ -312,11 +384,11 @@ int CopyCarry(int handle, const char* nameOf, bool keepDates) noexcept {
   return kOk;
 }
 
-int CopyPlace(int handle, const char* nameOf, const char* dir, bool keepHostName, char* alias) noexcept {
+int CopyPlace(int handle, const char* nameOf, const char* dir, bool keepHostName, bool replace,
+              char* alias) noexcept {
   alias[0] = '\0';
   Copy copy;
   if (!dosstate::CopyOf(handle, &copy.from)) return kErrInvalidHandle;
-  dosstate::ForgetCopy(handle);
   copy.fd.Reset(copy.from.fd);
   copy.temp = copy.from.host;
   Naming n;
@@ -331,14 +403,21 @@ int CopyPlace(int handle, const char* nameOf, const char* dir, bool keepHostName
   if (error == kOk) {
     const std::pair<dev_t, ino_t> source{n.source.table->dev, static_cast<ino_t>(n.source.Found()->ino)};
     for (const Choice& choice : choices) {
-      error = PlaceAs(copy, n.target, choice, source);
+      error = PlaceAs(copy, n.target, choice, source, replace);
+      if (error == kErrNameTaken) {
+        // Untouched, still the handle's: the caller asks before it may replace.
+        (void)copy.fd.Release();
+        return error;
+      }
       if (error == kOk) {
+        dosstate::ForgetCopy(handle);
         doscopy::AliasOf(n.target, dosdir::DirId{copy.from.dirDev, copy.from.dirIno}, choice.name, alias);
         return kOk;
       }
       if (error != kErrInvalidName) break;
     }
   }
+  dosstate::ForgetCopy(handle);
   Drop(copy, n.target.dir.Valid() ? n.target.dir.Get() : -1);
   return error;
 }
@@ -352,7 +431,11 @@ void CopyDrop(int handle) noexcept {
   Drop(copy, -1);
 }
 
-void CopyForgetPlaced() noexcept { gPlaced.clear(); }
+void CopyForgetPlaced() noexcept {
+  gPlaced.clear();
+  // Between commands no temporary of this run is under way: the journal's records can go.
+  if (gLeftovers.empty()) dosjournal::Clear();
+}
 
 int MakeDirectoryLike(const char* nameOf, const char* dir, bool keepHostName, bool* made, char* alias) noexcept {
   *made = false;
@@ -430,14 +513,14 @@ int MoveKeepingName(const char* from, const char* dir, char* alias) noexcept {
 
 int SettleCopies() noexcept {
   std::vector<Leftover> still;
-  for (const Leftover& l : gLeftovers) {
+  for (Leftover& l : gLeftovers) {
     dossys::Fd dir(dossys::Openat(AT_FDCWD, l.dirHost.c_str(), O_PATH | O_DIRECTORY));
     dosdrive::SpaceFreed(l.drive);
     if (dir.Valid() && doscopy::SettleOwn(dir.Get(), l.name, l.role, l.standsFor, l.replaced)) {
       dosdir::InvalidateDir(dir.Get(), l.name);
       continue;
     }
-    still.push_back(l);
+    still.push_back(std::move(l));
   }
   gLeftovers = std::move(still);
   return static_cast<int>(gLeftovers.size());

@@ -17,6 +17,9 @@ namespace {
 
 constexpr char kKey[] = "user.zephanor.copy";
 constexpr size_t kMarkBytes = 512;
+// The byte a run locks to hold a temporary: far past any real file's end, so that a lock a
+// user's program takes on the file's data never meets it.
+constexpr off_t kHoldAt = static_cast<off_t>(1) << 62;
 
 // A small text file of /proc, whole; "" when it cannot be read.
 std::string ReadProc(const char* path) {
@@ -49,21 +52,23 @@ std::string BootId() {
   return id;
 }
 
-// This run: "boot pid start".
+// This run: "uid boot pid start". Only the user id is acted on; the rest tells a person which
+// run left a file.
 const std::string& Owner() {
-  static const std::string owner = BootId() + " " + std::to_string(static_cast<long>(::getpid())) + " " +
+  static const std::string owner = std::to_string(static_cast<unsigned long>(::geteuid())) + " " + BootId() +
+                                   " " + std::to_string(static_cast<long>(::getpid())) + " " +
                                    StartTime(static_cast<long>(::getpid()));
   return owner;
 }
 
-// Whether the run an owner text names is still going (this one included).
-bool Running(const std::string& owner) {
-  if (owner == Owner()) return true;
+// Whether an owner text names the running user.
+bool NamesThisUser(const std::string& owner) {
+  unsigned long uid = 0;
   char boot[64] = "";
   long pid = 0;
   char start[32] = "";
-  if (std::sscanf(owner.c_str(), "%63s %ld %31s", boot, &pid, start) != 3) return false;
-  return boot == BootId() && StartTime(pid) == start;
+  return std::sscanf(owner.c_str(), "%lu %63s %ld %31s", &uid, boot, &pid, start) == 4 &&
+         uid == static_cast<unsigned long>(::geteuid());
 }
 
 struct Mark {
@@ -94,13 +99,25 @@ bool ReadMark(int dirFd, const std::string& name, Mark* mark) {
 
 bool NoAttributes(int error) { return error == ENOTSUP || error == EOPNOTSUPP; }
 
+// A temporary the tidy may settle: a plain file of the running user that no run holds, under a
+// mark naming that user whose name stands for a plain name (or none, for a new copy).
+bool MaySettle(int dirFd, const std::string& name, const Mark& mark) {
+  if (!NamesThisUser(mark.owner) || mark.owner == Owner()) return false;
+  if (!mark.standsFor.empty() && !PlainName(mark.standsFor)) return false;
+  if (mark.standsFor.empty() && mark.role == Role::kOldTarget) return false;
+  dossys::Fd fd(dossys::Openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  struct stat st {};
+  if (!fd.Valid() || dossys::Fstat(fd.Get(), &st) != 0) return false;
+  return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && !Held(fd.Get());
+}
+
 bool Exists(int dirFd, const std::string& name) {
   struct stat st {};
   return dossys::Fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // One temporary whose role and name are known: true when it is done with. replaced: the whole
-// replacement of an old file holds its name.
+// replacement of an old file holds its name. standsFor is a plain name of dirFd (or empty).
 bool Settle(int dirFd, const std::string& name, Role role, const std::string& standsFor, bool replaced) {
   if (!Exists(dirFd, name)) return errno == ENOENT;
   if (role == Role::kNewCopy || replaced) {
@@ -138,26 +155,64 @@ bool LooksTemporary(std::string_view name) {
   return true;
 }
 
+bool PlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
 std::string TemporaryName(int number) {
   char name[16];
   std::snprintf(name, sizeof name, "ZK%06d.$$$", number % 1000000);
   return name;
 }
 
+namespace {
+
+int Lock(int fd, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kHoldAt;
+  lock.l_len = 1;
+  return dossys::Lockfd(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+int Hold(int fd) {
+  // A read lock for a descriptor opened for reading, else a write lock: either shows to others.
+  const int access = dossys::Fcntl(fd, F_GETFL, 0);
+  if (access < 0) return errno;
+  return Lock(fd, (access & O_ACCMODE) == O_WRONLY ? F_WRLCK : F_RDLCK);
+}
+
+int Claim(int fd) { return Lock(fd, F_WRLCK); }
+
+bool Held(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kHoldAt;
+  lock.l_len = 1;
+  if (dossys::Lockfd(fd, F_OFD_GETLK, &lock) != 0) return true;  // not known: as if held
+  return lock.l_type != F_UNLCK;
+}
+
 int MarkOpen(int fd, Role role, const std::string& standsFor) {
   const std::string text = Text(role, standsFor);
   if (dossys::Fsetxattr(fd, kKey, text.data(), text.size(), 0) == 0) return 0;
-  return NoAttributes(errno) ? 0 : errno;
+  return NoAttributes(errno) ? ENOTSUP : errno;
 }
 
 int MarkNamed(int dirFd, const std::string& name, Role role, const std::string& standsFor) {
   const std::string text = Text(role, standsFor);
   if (dossys::Setxattr(dirFd, name.c_str(), kKey, text.data(), text.size(), 0) == 0) return 0;
-  return NoAttributes(errno) ? 0 : errno;
+  return NoAttributes(errno) ? ENOTSUP : errno;
 }
 
 void Unmark(int dirFd, const std::string& name) {
   char path[64 + 256];
+  if (!PlainName(name)) return;
   if (dossys::ProcPath(dirFd, name.c_str(), path, sizeof path)) (void)dossys::Removexattr(path, kKey);
 }
 
@@ -170,7 +225,7 @@ bool TidyDirectory(int dirFd, const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     if (!LooksTemporary(name)) continue;
     Mark mark;
-    if (ReadMark(dirFd, name, &mark) && !Running(mark.owner)) found.push_back(Found{name, mark});
+    if (ReadMark(dirFd, name, &mark) && MaySettle(dirFd, name, mark)) found.push_back(Found{name, mark});
   }
   // Old files first: one may still share its inode, and so its mark, with the name it left.
   std::stable_partition(found.begin(), found.end(),
@@ -178,9 +233,8 @@ bool TidyDirectory(int dirFd, const std::vector<std::string>& names) {
   bool changed = false;
   for (const Found& f : found) {
     Mark there;
-    const bool replaced = f.mark.role == Role::kOldTarget && !f.mark.standsFor.empty() &&
-                          ReadMark(dirFd, f.mark.standsFor, &there) && there.owner == f.mark.owner &&
-                          there.role == Role::kNewCopy;
+    const bool replaced = f.mark.role == Role::kOldTarget && ReadMark(dirFd, f.mark.standsFor, &there) &&
+                          there.owner == f.mark.owner && there.role == Role::kNewCopy;
     if (Settle(dirFd, f.name, f.mark.role, f.mark.standsFor, replaced)) changed = true;
   }
   return changed;

@@ -48,7 +48,8 @@ int Choices(const Naming& n, bool keep, std::vector<Choice>* out) {
   } else if (const dosdir::Entry* there = n.target.Found(); there != nullptr) {
     out->push_back(Choice{there->host, true});
   } else if (dosnames::ShortCreateName(e.alias.data(), &host)) {
-    out->push_back(Choice{host, false});
+    // The entry this 8.3 name would find, should a file take it meanwhile: the same entry to DOS.
+    out->push_back(Choice{host, true});
   }
   return out->empty() ? dos::kErrPathNotFound : dos::kOk;
 }

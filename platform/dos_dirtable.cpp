@@ -15,6 +15,7 @@
 #include "platform/dir_readahead.h"
 #include "platform/dos.h"
 #include "platform/dos_attr.h"
+#include "platform/dos_copy_journal.h"
 #include "platform/dos_copy_marks.h"
 #include "platform/dos_drive.h"
 #include "platform/dos_path.h"
@@ -143,7 +144,8 @@ bool TidyTemporaries(int drive, int dirFd, const std::vector<Name>& names) {
   if (candidates.empty()) return false;
   const dosdrive::Drive* d = dosdrive::Get(drive);
   if (d == nullptr || d->readOnly) return false;
-  if (!doscopy::TidyDirectory(dirFd, candidates)) return false;
+  const bool settled = dosjournal::SettleEnded(dirFd);
+  if (!doscopy::TidyDirectory(dirFd, candidates) && !settled) return false;
   dosdrive::SpaceFreed(drive);
   return true;
 }

@@ -19,6 +19,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_attr.h"
+#include "platform/dos_copy_journal.h"
 #include "platform/dos_dirtable.h"
 #include "platform/dos_host.h"
 #include "platform/dos_names.h"
@@ -381,6 +382,7 @@ int SetUp(const char* programHostPath, const char* homeDir, const char* workDir,
     gCurrent = best;
     (void)dospath::HostToDos(best, below, &gDrives[best].current);
   }
+  (void)dosjournal::SettleEnded(-1);  // what runs that ended left in the journal
   return 0;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/dos_sys.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <stdio.h>  // renameat
@@ -60,12 +61,25 @@ struct XattrArgs {
 std::atomic<bool> gNoGetxattrat{false};  // read by the entry reader's helper too
 
 // A DOS rename never replaces a file: one that appears under the new name after the layer
-// looked is refused, not overwritten. File systems without the flag get a plain rename.
+// looked is refused, not overwritten. File systems without the flag get a plain rename after a
+// fresh look at the new name, the nearest they allow; the same file under another spelling of
+// its name (a file system that ignores case) may still take it.
 int RealRenameat(int fromDir, const char* from, int toDir, const char* to) {
   if (::renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
+  struct stat there {};
+  if (::fstatat(toDir, to, &there, AT_SYMLINK_NOFOLLOW) == 0) {
+    struct stat moving {};
+    if (::fstatat(fromDir, from, &moving, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+    if (moving.st_dev != there.st_dev || moving.st_ino != there.st_ino) {
+      errno = EEXIST;
+      return -1;
+    }
+  } else if (errno != ENOENT) {
+    return -1;
+  }
   return ::renameat(fromDir, from, toDir, to);
-}  // the kernel (or a sandbox) refuses it: the /proc path instead
+}
 
 ssize_t RealGetxattr(int dir, const char* name, const char* key, void* value, size_t size) {
   if (!gNoGetxattrat) {
@@ -109,6 +123,7 @@ int RealSetxattr(int dir, const char* name, const char* key, const void* value, 
 int RealStatvfs(const char* path, struct statvfs* st) { return ::statvfs(path, st); }
 int RealFchmodat(int dir, const char* name, mode_t mode) { return ::fchmodat(dir, name, mode, 0); }
 int RealFcntl(int fd, int command, int argument) { return ::fcntl(fd, command, argument); }
+int RealLockfd(int fd, int command, struct flock* lock) { return ::fcntl(fd, command, lock); }
 // By the descriptor itself where the kernel lets this process (AT_EMPTY_PATH needs a capability
 // a user may lack, which shows as ENOENT), else through the descriptor's /proc link.
 bool gNoEmptyPathLink = false;

@@ -2,6 +2,7 @@
 // Every host system call of the DOS file services goes through this one table, so that tests
 // can replace a call or make the N'th call of a kind fail with a chosen errno (dos_faults.h).
 // Internal to platform/dos*.cpp.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/types.h>
@@ -44,6 +45,7 @@ struct EntryRead {
 //    directory's /proc link); removing, rare, by path ("/proc/self/fd/N/name").
 //  statvfs: by path; asked before every drive change, it costs one call instead of three.
 //  linkat: an open file without a name (O_TMPFILE) given one; refused when the name exists.
+//  lockfd: a record lock asked for or set on an open file (fcntl F_OFD_GETLK, F_OFD_SETLK).
 //  exchangeat: two names of one file system exchanged in one step (renameat2, RENAME_EXCHANGE).
 //  symlinkat: a new symbolic link holding target; never replaces a name.
 //  readentries: the stat of many names of one directory (never following a final link) and,
@@ -97,6 +99,8 @@ struct EntryRead {
     (dir, name, mode), RealFchmodat, PLAIN)                                                      \
   X(kFcntl, fcntl, Fcntl, int, (int fd, int command, int argument), (fd, command, argument),     \
     RealFcntl, PLAIN)                                                                            \
+  X(kLockfd, lockfd, Lockfd, int, (int fd, int command, struct flock* lock), (fd, command, lock), \
+    RealLockfd, PLAIN)                                                                           \
   X(kLinkat, linkat, Linkat, int, (int fd, int toDir, const char* to), (fd, toDir, to),          \
     RealLinkat, PLAIN)                                                                           \
   X(kExchangeat, exchangeat, Exchangeat, int, (int dirA, const char* a, int dirB, const char* b), \

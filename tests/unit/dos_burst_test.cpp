@@ -49,7 +49,7 @@ class DosBurst : public DosFixture {
     }
     (void)dos::CopyCarry(out, source.c_str(), false);
     char alias[13];
-    return dos::CopyPlace(out, source.c_str(), "F:\\", true, alias);
+    return dos::CopyPlace(out, source.c_str(), "F:\\", true, true, alias);
   }
 };
 

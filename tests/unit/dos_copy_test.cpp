@@ -38,12 +38,12 @@ class DosCopy : public DosFixture {
       return -1;
     }
     char placed[13];
-    return dos::CopyPlace(handle, ("E:\\" + alias).c_str(), "F:\\", keep, placed);
+    return dos::CopyPlace(handle, ("E:\\" + alias).c_str(), "F:\\", keep, true, placed);
   }
 
-  // A mark as a run that has ended would have left it.
-  void MarkDead(const std::string& name, char role, const std::string& standsFor) {
-    const std::string value = std::string("0-ended-boot 1 1\n") + role + "\n" + standsFor;
+  // A mark as a run of user uid that has ended would have left it.
+  void MarkDead(const std::string& name, char role, const std::string& standsFor, uid_t uid = ::geteuid()) {
+    const std::string value = std::to_string(uid) + " ended-boot 1 1\n" + role + "\n" + standsFor;
     ASSERT_EQ(::lsetxattr(Host(name).c_str(), kMarkKey, value.data(), value.size(), 0), 0);
   }
 
@@ -110,6 +110,41 @@ TEST_F(DosCopy, OnlyAFileOfExactlyTheNameIsReplaced) {
   EXPECT_EQ(CopyOne("NOTES.TXT", "new notes", false), dos::kOk);
   EXPECT_EQ(ReadHost("f/NOTES.TXT"), "new notes");
   EXPECT_FALSE(std::filesystem::exists(Host("f/notes.txt")));
+}
+
+// A file another program puts under the target name while the copy is written is met by the
+// placing itself, whatever the listing of this burst showed: it is kept until the caller says
+// replace, and the waiting copy can still be placed or given up.
+TEST_F(DosCopy, AFileThatTakesTheNameMeanwhileIsReplacedOnlyWhenAskedTo) {
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "long names" : "8.3 names");
+    doshost::Reset();
+    std::filesystem::remove_all(root_ + "/f");
+    std::filesystem::create_directories(root_ + "/f");
+    Write("e/late.txt", "ours");
+    MountEF();
+    dos::CopyForgetPlaced();
+    ASSERT_TRUE(List("F:\\*.*").empty());  // the table says the name is free
+    for (const bool placeAfterAll : {false, true}) {
+      int handle = -1;
+      ASSERT_EQ(dos::CopyBegin("F:\\", &handle), dos::kOk);
+      int done = 0;
+      ASSERT_EQ(dos::Write(handle, "ours", 4, &done), dos::kOk);
+      Write("f/late.txt", "theirs");
+      char alias[13];
+      EXPECT_EQ(dos::CopyPlace(handle, "E:\\LATE.TXT", "F:\\", keep, false, alias), dos::kErrNameTaken);
+      EXPECT_EQ(ReadHost("f/late.txt"), "theirs");
+      if (placeAfterAll) {
+        EXPECT_EQ(dos::CopyPlace(handle, "E:\\LATE.TXT", "F:\\", keep, true, alias), dos::kOk);
+        EXPECT_EQ(ReadHost("f/late.txt"), "ours");
+      } else {
+        dos::CopyDrop(handle);
+      }
+      // Nothing else is left: no temporary, no second copy.
+      EXPECT_EQ(treetest::Snapshot(root_ + "/f").size(), 1U);
+      std::filesystem::remove(Host("f/late.txt"));
+    }
+  }
 }
 
 // A directory, a link or the source itself is never replaced by a copy.
@@ -209,6 +244,26 @@ TEST_F(DosCopy, TemporariesOfAnEndedRunAreTidiedWhenTheDirectoryIsRead) {
       {"a user's own file of that form",
        {{"ZK000001.$$$", {"mine", ""}}},
        {{"ZK000001.$$$", "mine"}}},
+      // Nothing in a mark is trusted: a name it stands for that leads anywhere but a plain name of
+      // the same directory, or a mark of another user, leaves the file where it is.
+      {"a mark standing for an absolute path",
+       {{"ZK000001.$$$", {"planted", "O:/tmp/zeph-victim"}}},
+       {{"ZK000001.$$$", "planted"}}},
+      {"a mark standing for a name in the parent",
+       {{"ZK000001.$$$", {"planted", "O:../victim"}}},
+       {{"ZK000001.$$$", "planted"}}},
+      {"a mark standing for a name in a subdirectory",
+       {{"ZK000001.$$$", {"planted", "O:sub/victim"}}},
+       {{"ZK000001.$$$", "planted"}}},
+      {"a mark standing for the directory itself",
+       {{"ZK000001.$$$", {"planted", "O:."}}, {"ZK000002.$$$", {"planted", "O:.."}}},
+       {{"ZK000001.$$$", "planted"}, {"ZK000002.$$$", "planted"}}},
+      {"an old file's mark that stands for nothing",
+       {{"ZK000001.$$$", {"planted", "O:"}}},
+       {{"ZK000001.$$$", "planted"}}},
+      {"a new copy's mark naming a parent's file",
+       {{"ZK000001.$$$", {"planted", "N:../victim"}}},
+       {{"ZK000001.$$$", "planted"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -228,6 +283,9 @@ TEST_F(DosCopy, TemporariesOfAnEndedRunAreTidiedWhenTheDirectoryIsRead) {
     MountEF();
     (void)List("F:\\*.*");
     EXPECT_EQ(treetest::Snapshot(root_ + "/f"), c.after);
+    // Nothing was moved out of the directory.
+    EXPECT_FALSE(std::filesystem::exists(Host("victim")));
+    EXPECT_FALSE(std::filesystem::exists("/tmp/zeph-victim"));
     for (const auto& [name, content] : c.after) {
       if (name.rfind("ZK", 0) != 0) {
         EXPECT_FALSE(Marked("f/" + name)) << name;
@@ -236,27 +294,36 @@ TEST_F(DosCopy, TemporariesOfAnEndedRunAreTidiedWhenTheDirectoryIsRead) {
   }
 }
 
-// A temporary of a run that is still going is never touched, nor one on a write-protected drive.
+// A temporary that a run holds is never touched, whatever its process id says in another PID
+// namespace; nor a mark of another user, nor one on a write-protected drive. Once nobody holds
+// it, it is tidied.
 TEST_F(DosCopy, TemporariesOfARunningProgramStay) {
   if (!AttributesWork()) GTEST_SKIP() << "no user attributes on this file system";
   Write("f/ZK000001.$$$", "in flight");
-  // Process 1 with its own start time is running.
-  std::ifstream stat("/proc/1/stat");
-  std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::string boot;
-  std::ifstream("/proc/sys/kernel/random/boot_id") >> boot;
-  size_t at = line.rfind(')');
-  for (int field = 2; field < 22; ++field) at = line.find(' ', at + 1);
-  const std::string start = line.substr(at + 1, line.find(' ', at + 1) - at - 1);
-  const std::string value = boot + " 1 " + start + "\nN\n";
-  ASSERT_EQ(::lsetxattr(Host("f/ZK000001.$$$").c_str(), kMarkKey, value.data(), value.size(), 0), 0);
+  MarkDead("f/ZK000001.$$$", 'N', "");
+  const int held = ::open(Host("f/ZK000001.$$$").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = static_cast<off_t>(1) << 62;
+  lock.l_len = 1;
+  ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &lock), 0);
+  Write("f/ZK000002.$$$", "another user's");
+  MarkDead("f/ZK000002.$$$", 'N', "", ::geteuid() + 1);
   Write("g/ZK000001.$$$", "on a read-only drive");
   MarkDead("g/ZK000001.$$$", 'N', "");
   Mount({"F=%/f", "G=%/g,ro"});
   (void)List("F:\\*.*");
   (void)List("G:\\*.*");
-  EXPECT_EQ(treetest::Snapshot(root_ + "/f"), (Tree{{"ZK000001.$$$", "in flight"}}));
+  EXPECT_EQ(treetest::Snapshot(root_ + "/f"),
+            (Tree{{"ZK000001.$$$", "in flight"}, {"ZK000002.$$$", "another user's"}}));
   EXPECT_EQ(treetest::Snapshot(root_ + "/g"), (Tree{{"ZK000001.$$$", "on a read-only drive"}}));
+  ::close(held);
+  doshost::Reset();
+  Mount({"F=%/f"});
+  (void)List("F:\\*.*");
+  EXPECT_EQ(treetest::Snapshot(root_ + "/f"), (Tree{{"ZK000002.$$$", "another user's"}}));
 }
 
 // A made directory and a rename on one drive keep the host name and never take an existing one.

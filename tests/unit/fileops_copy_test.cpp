@@ -110,7 +110,7 @@ TEST_F(FileopsCopy, ChunkSizeIsOneReadAndOneMoreByteIsTwoChunksShowingZeroAnd99P
     gPercentX = 143 + 8 * 7;
     dossys::Calls().write = WriteSeeingPercent;
     gPercents.clear();
-    EXPECT_EQ(fileops::CopyFile("BIG.BIN", "E:\\", "F:\\", static_cast<int64_t>(c.size)), fileops::kCopyOk);
+    EXPECT_EQ(fileops::CopyFile("BIG.BIN", "E:\\", "F:\\", static_cast<int64_t>(c.size), true), fileops::kCopyOk);
     EXPECT_EQ(dosfaults::CallCount(dossys::Call::kRead), c.reads);
     dosfaults::Clear();
     EXPECT_TRUE(Read("f/big.bin") == Read("e/big.bin"));
@@ -137,7 +137,7 @@ TEST_F(FileopsCopy, FailuresLeaveTheOldTargetWholeAndNoPartialFile) {
       {dossys::Call::kLinkat, 1, EIO, fileops::kCopyTargetCreate},     // the name, taken
       {dossys::Call::kFsetxattr, 1, EIO, fileops::kCopyTargetCreate},  // marking the copy
       {dossys::Call::kLinkat, 2, EIO, fileops::kCopyTargetCreate},     // its temporary name
-      {dossys::Call::kSetxattr, 1, EIO, fileops::kCopyTargetCreate},   // marking the old file
+      {dossys::Call::kFsetxattr, 2, EIO, fileops::kCopyTargetCreate},  // marking the old file
       {dossys::Call::kExchangeat, 1, EIO, fileops::kCopyTargetCreate},
   };
   Write("e/data.bin", Bytes(2500000, 'n'));
@@ -148,11 +148,11 @@ TEST_F(FileopsCopy, FailuresLeaveTheOldTargetWholeAndNoPartialFile) {
     SCOPED_TRACE(static_cast<int>(c.call) * 100 + c.nth);
     dosfaults::Clear();
     dosfaults::FailNth(c.call, c.nth, c.error);
-    EXPECT_EQ(fileops::CopyFile("DATA.BIN", "E:\\", "F:\\", 2500000), c.result);
+    EXPECT_EQ(fileops::CopyFile("DATA.BIN", "E:\\", "F:\\", 2500000, true), c.result);
     dosfaults::Clear();
     EXPECT_TRUE(treetest::Snapshot(root_ + "/f") == before);
   }
-  EXPECT_EQ(fileops::CopyFile("DATA.BIN", "E:\\", "F:\\", 2500000), fileops::kCopyOk);
+  EXPECT_EQ(fileops::CopyFile("DATA.BIN", "E:\\", "F:\\", 2500000, true), fileops::kCopyOk);
   EXPECT_TRUE(Read("f/data.bin") == Read("e/data.bin"));
   EXPECT_EQ(treetest::Snapshot(root_ + "/f").size(), 1u);
 }
@@ -162,7 +162,7 @@ TEST_F(FileopsCopy, EscBetweenChunksLeavesTheOldTargetAndNoPartialFile) {
   Write("f/data.bin", "old");
   MountEF();
   kbd::HostPush(kEscKey);
-  EXPECT_EQ(fileops::CopyFile("DATA.BIN", "E:\\", "F:\\", 3000000), fileops::kCopyAborted);
+  EXPECT_EQ(fileops::CopyFile("DATA.BIN", "E:\\", "F:\\", 3000000, true), fileops::kCopyAborted);
   EXPECT_EQ(treetest::Snapshot(root_ + "/f"), (Tree{{"data.bin", "old"}}));
 }
 
@@ -171,12 +171,12 @@ TEST_F(FileopsCopy, FreeSpaceCountsTheOldTarget) {
   Write("e/data.bin", Bytes(12000, 'q'));
   Write("f/data.bin", Bytes(6000, 'o'));
   MountEF(",free=8192");
-  EXPECT_EQ(fileops::CopyFile("DATA.BIN", "E:\\", "F:\\", 12000), fileops::kCopyOk);
+  EXPECT_EQ(fileops::CopyFile("DATA.BIN", "E:\\", "F:\\", 12000, true), fileops::kCopyOk);
   EXPECT_TRUE(Read("f/data.bin") == Read("e/data.bin"));
   Write("e/other.bin", Bytes(12000, 'r'));
   doshost::Reset();
   MountEF(",free=8192");
-  EXPECT_EQ(fileops::CopyFile("OTHER.BIN", "E:\\", "F:\\", 12000), fileops::kCopyNoSpace);
+  EXPECT_EQ(fileops::CopyFile("OTHER.BIN", "E:\\", "F:\\", 12000, true), fileops::kCopyNoSpace);
   EXPECT_EQ(treetest::Snapshot(root_ + "/f").size(), 1u);
 }
 
@@ -187,12 +187,12 @@ TEST_F(FileopsCopy, AttributesCarryOverAndAReadOnlyTargetIsReplaced) {
   chmod((root_ + "/e/ro.txt").c_str(), 0444);
   chmod((root_ + "/f/ro.txt").c_str(), 0444);
   MountEF();
-  EXPECT_EQ(fileops::CopyFile("RO.TXT", "E:\\", "F:\\", 8), fileops::kCopyOk);
+  EXPECT_EQ(fileops::CopyFile("RO.TXT", "E:\\", "F:\\", 8, true), fileops::kCopyOk);
   EXPECT_EQ(Read("f/ro.txt"), "new text");
   uint8_t attribute = 0;
   ASSERT_EQ(dos::GetAttributes("F:\\RO.TXT", &attribute), dos::kOk);
   EXPECT_TRUE(attribute & dos::kAttrReadOnly);
-  EXPECT_EQ(fileops::CopyFile("EMPTY", "E:\\", "F:\\", 0), fileops::kCopyOk);
+  EXPECT_EQ(fileops::CopyFile("EMPTY", "E:\\", "F:\\", 0, true), fileops::kCopyOk);
   EXPECT_TRUE(std::filesystem::exists(root_ + "/f/empty"));
   EXPECT_EQ(Read("f/empty"), "");
 }
@@ -202,15 +202,15 @@ TEST_F(FileopsCopy, LongNamesAndLetterCaseSurviveTheCopy) {
   Write("e/README", "upper");
   Write("f/Document for the meeting.txt", "older minutes");
   MountEF();
-  EXPECT_EQ(fileops::CopyFile("DOCUME~1.TXT", "E:\\", "F:\\", 7), fileops::kCopyOk);
-  EXPECT_EQ(fileops::CopyFile("readme", "E:\\", "F:\\", 5), fileops::kCopyOk);
+  EXPECT_EQ(fileops::CopyFile("DOCUME~1.TXT", "E:\\", "F:\\", 7, true), fileops::kCopyOk);
+  EXPECT_EQ(fileops::CopyFile("readme", "E:\\", "F:\\", 5, true), fileops::kCopyOk);
   EXPECT_EQ(treetest::Snapshot(root_ + "/f"),
             (Tree{{"Document for the meeting.txt", "minutes"}, {"README", "upper"}}));
   config::settings.win_long_names = 0;
   Write("e/Other name.txt", "short");
   doshost::Reset();
   MountEF();
-  EXPECT_EQ(fileops::CopyFile("OTHERN~1.TXT", "E:\\", "F:\\", 5), fileops::kCopyOk);
+  EXPECT_EQ(fileops::CopyFile("OTHERN~1.TXT", "E:\\", "F:\\", 5, true), fileops::kCopyOk);
   EXPECT_EQ(Read("f/othern~1.txt"), "short");
 }
 

@@ -426,7 +426,7 @@ TEST_F(FileopsFaults, OneCopyFailingAtEachCallLeavesOneWholeVersionOnceTheDriveI
   };
   prepare();
   dosfaults::Clear();
-  ASSERT_EQ(fileops::CopyFile("MEETIN~1.TXT", "E:\\", "F:\\", 13), fileops::kCopyOk);
+  ASSERT_EQ(fileops::CopyFile("MEETIN~1.TXT", "E:\\", "F:\\", 13, true), fileops::kCopyOk);
   ASSERT_EQ(treetest::Snapshot(root_ + "/f"), copied);
   std::vector<int> counts;
   for (int k = 0; k < static_cast<int>(dossys::Call::kCount); ++k) {
@@ -444,7 +444,7 @@ TEST_F(FileopsFaults, OneCopyFailingAtEachCallLeavesOneWholeVersionOnceTheDriveI
         } else {
           dosfaults::FailNth(call, at, EIO);
         }
-        const fileops::CopyResult result = fileops::CopyFile("MEETIN~1.TXT", "E:\\", "F:\\", 13);
+        const fileops::CopyResult result = fileops::CopyFile("MEETIN~1.TXT", "E:\\", "F:\\", 13, true);
         dosfaults::Clear();
         fileops::RetryLeftovers();
         ++runs;

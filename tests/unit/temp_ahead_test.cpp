@@ -107,7 +107,7 @@ TEST_F(TempAhead, CopiesTakeTheFilesMadeAheadAndLandWhole) {
     int put = 0;
     ASSERT_EQ(dos::Write(handle, data.data(), static_cast<int>(data.size()), &put), dos::kOk);
     char alias[13];
-    ASSERT_EQ(dos::CopyPlace(handle, name.c_str(), "F:\\", true, alias), dos::kOk);
+    ASSERT_EQ(dos::CopyPlace(handle, name.c_str(), "F:\\", true, true, alias), dos::kOk);
     if (i % 5 == 0) WaitReady();  // now and then the next one is surely made ahead
   }
   for (int i = 0; i < 20; ++i) {
