@@ -305,6 +305,14 @@ void Clear() {
   if (gOwn >= 0) (void)::ftruncate(gOwn, 0);
 }
 
+void Forget() {
+  if (gOwn >= 0) ::close(gOwn);
+  gOwn = -1;
+  gOwnName.clear();
+  for (const Adopted& a : gAdopted) ::close(a.fd);
+  gAdopted.clear();
+}
+
 bool SettleEnded(int dirFd) {
   Load();
   if (gAdopted.empty()) return false;

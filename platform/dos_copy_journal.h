@@ -40,6 +40,9 @@ void Clear();
 // True when a file of that directory changed.
 bool SettleEnded(int dirFd);
 
+// Lets go of this run's journal and of those taken over, as a run that ended would (tests).
+void Forget();
+
 // Where the journals are kept (tests).
 [[nodiscard]] std::string Folder();
 

@@ -398,6 +398,7 @@ void Reset() {
   gCurrent = kDriveC;
   gVerifies = 0;
   dosdir::InvalidateAll();
+  dosjournal::Forget();
   tempahead::Drop();
   dosattr::ForgetMemory();
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,6 +21,8 @@ class DosFixture : public ::testing::Test {
     char pattern[] = "/tmp/zeph_dos_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root_ = pattern;
+    // The journal of copies goes to the scratch directory too, never to the user's state.
+    ::setenv("XDG_STATE_HOME", (root_ + "/state").c_str(), 1);
     doshost::Reset();
     dosfaults::Clear();
   }
@@ -27,6 +30,7 @@ class DosFixture : public ::testing::Test {
   void TearDown() override {
     dosdir::SetSettleTime(-1);
     doshost::Reset();
+    ::unsetenv("XDG_STATE_HOME");
     dosfaults::Clear();
     std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add);
