@@ -281,7 +281,8 @@ int32_t TransferOne(const char* name, bool link, int64_t size, const char* sourc
   uint8_t attribute = 0;
   const bool known = dos::GetAttributes(path, &attribute) == dos::kOk;
   (void)dos::SetAttributes(path, 0);
-  const int deleted = dos::Delete(path);
+  // A file is removed only while it is the very file copied, unchanged; a link as it is.
+  const int deleted = link ? dos::Delete(path) : dos::DeleteRead(path);
   if (deleted != dos::kOk) {
     gTransfer.deleteResult = deleted;
     if (known) (void)dos::SetAttributes(path, attribute & kDirAttributes);

@@ -152,6 +152,11 @@ int LfnFindClose(int handle) noexcept;
 // taken; otherwise 0 or a DOS error.
 [[nodiscard]] int CopyLink(const char* from, const char* dir, bool keepHostName) noexcept;
 
+// Not a DOS service: deletes the file path names, as Delete does, only while it is still the
+// file last opened for reading and unchanged since (size and modification time): a move's source
+// that another program changed or replaced while it was copied stays (kErrAccessDenied).
+[[nodiscard]] int DeleteRead(const char* path) noexcept;
+
 // Not DOS services: how the file commands put copies in place without ever losing a file.
 //
 // CopyBegin: a new file for a copy into directory dir, open for writing (binary). It has no

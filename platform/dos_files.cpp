@@ -393,6 +393,12 @@ bool OpenedLately(dev_t dev, ino_t ino, struct stat* st) {
   return true;
 }
 
+bool UnchangedSinceRead(const struct stat& now) {
+  const struct stat& then = dos::gLastRead.st;
+  return then.st_dev == now.st_dev && then.st_ino == now.st_ino && then.st_size == now.st_size &&
+         then.st_mtim.tv_sec == now.st_mtim.tv_sec && then.st_mtim.tv_nsec == now.st_mtim.tv_nsec;
+}
+
 void ForgetCopy(int handle) {
   if (dos::Handle* h = dos::Find(handle); h != nullptr) *h = dos::Handle();
 }

@@ -13,6 +13,7 @@
 #include "platform/dos_drive.h"
 #include "platform/dos_names.h"
 #include "platform/dos_path.h"
+#include "platform/dos_state.h"
 #include "platform/dos_sys.h"
 #include "platform/machine.h"
 
@@ -110,6 +111,21 @@ int Delete(const char* path) noexcept {
   const dosdir::Entry& e = *r.Found();
   const bool link = (e.flags & dosdir::kLink) != 0;
   if (!link && (e.attribute & (kAttrDirectory | kAttrReadOnly))) return kErrAccessDenied;
+  return RemoveEntry(&r, 0, dospath::Doing::kFile);
+}
+
+int DeleteRead(const char* path) noexcept {
+  dospath::Resolved r;
+  if (const int error = ResolveForChange(path, &r, kErrFileNotFound); error != kOk) return error;
+  const dosdir::Entry& e = *r.Found();
+  if (e.flags & dosdir::kLink) return kErrAccessDenied;
+  if (e.attribute & (kAttrDirectory | kAttrReadOnly)) return kErrAccessDenied;
+  // What the name holds now, not what the listing remembers: another program's newer file stays.
+  struct stat now {};
+  if (dossys::Fstatat(r.dir.Get(), e.host.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+    return dospath::FromErrno(errno, dospath::Doing::kFile);
+  }
+  if (!dosstate::UnchangedSinceRead(now)) return kErrAccessDenied;
   return RemoveEntry(&r, 0, dospath::Doing::kFile);
 }
 

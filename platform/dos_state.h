@@ -31,5 +31,7 @@ void ForgetCopy(int handle);
 // The stat of the file last opened for reading in this burst of calls, when it is the file
 // (dev, ino): a copy carries its source's bits and times as they were when it was read.
 [[nodiscard]] bool OpenedLately(dev_t dev, ino_t ino, struct stat* st);
+// Whether now (a fresh stat) is the file last opened for reading, unchanged since it was opened.
+[[nodiscard]] bool UnchangedSinceRead(const struct stat& now);
 
 }  // namespace dosstate

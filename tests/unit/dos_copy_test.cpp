@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <map>
 
 #include "platform/dos_sys.h"
@@ -144,6 +145,34 @@ TEST_F(DosCopy, AFileThatTakesTheNameMeanwhileIsReplacedOnlyWhenAskedTo) {
       EXPECT_EQ(treetest::Snapshot(root_ + "/f").size(), 1U);
       std::filesystem::remove(Host("f/late.txt"));
     }
+  }
+}
+
+// A move's source goes only while it is the file that was copied: one another program changed
+// or replaced meanwhile stays.
+TEST_F(DosCopy, AMovesSourceIsDeletedOnlyWhileUnchanged) {
+  struct Case {
+    const char* what;
+    void (*meanwhile)(const std::string& path);
+    bool deleted;
+  };
+  const Case cases[] = {
+      {"unchanged", [](const std::string&) {}, true},
+      {"written to", [](const std::string& path) { std::ofstream(path, std::ios::app) << " and more"; }, false},
+      {"replaced", [](const std::string& path) {
+         std::filesystem::remove(path);
+         std::ofstream(path) << "a newer file";
+       }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("e/src.txt", "the source");
+    doshost::Reset();
+    MountEF();
+    EXPECT_EQ(ReadDos("E:\\SRC.TXT"), "the source");  // read, as a copy reads it
+    c.meanwhile(Host("e/src.txt"));
+    EXPECT_EQ(dos::DeleteRead("E:\\SRC.TXT"), c.deleted ? dos::kOk : dos::kErrAccessDenied);
+    EXPECT_EQ(std::filesystem::exists(Host("e/src.txt")), !c.deleted);
   }
 }
 
