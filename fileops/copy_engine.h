@@ -22,6 +22,7 @@ enum CopyResult : int {
   kCopyReadError = 12,    // fewer bytes were read than were asked for
   kCopyAborted = 15,      // Esc between two chunks (or at the overwrite question)
   kCopySkipped = 16,      // the user kept the existing target: nothing copied
+  kCopySameFile = 17,     // source and target are one file: nothing to copy, nor to count
 };
 
 constexpr int64_t kChunkBytes = 1024000;

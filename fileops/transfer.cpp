@@ -77,6 +77,7 @@ constexpr FailureText kFailures[] = {
     {kCopyTargetCreate, "Can't write destination file: ", 264, "   Press any key to continue."},
     {kCopyReadError, "Read error: ", 120, "       Press any key to continue."},
     {kCopyWriteError, "Write error: ", 128, "     Press any key to continue."},
+    {kCopySameFile, "Can't copy a file onto itself: ", 272, "  Press any key to continue."},
 };
 
 const FailureText* FailureOf(int32_t result) {
@@ -86,10 +87,12 @@ const FailureText* FailureOf(int32_t result) {
   return nullptr;
 }
 
-// The last failure inside a tree that the user went on from: the final report shows it, so a
-// file left behind stays in sight after the panels are read again.
+// The failures inside a tree that the user went on from, and the last one's name: the final
+// report names it after what landed, so a file left behind stays in sight after the panels are
+// read again.
 struct PassedFailure {
   int32_t result;
+  int64_t count;
   char name[panel::kNameWidth];
 };
 PassedFailure gPassed;
@@ -112,6 +115,7 @@ bool AskAfterFailure(const FailureText& f, const char* name) {
   }
   // Going on: the progress texts come back.
   gPassed.result = f.result;
+  ++gPassed.count;
   (void)CopyText(gPassed.name, sizeof gPassed.name, name);
   ShowPressEsc();
   statusline::PutStatusText(kX, Label());
@@ -255,7 +259,7 @@ int RenameAcross(const char* name, const char* sourceDir, const char* targetDir)
 int32_t TransferOne(const char* name, bool link, int64_t size, const char* sourceDir,
                     const char* targetDir, bool* gone) {
   *gone = false;
-  if (std::strcmp(sourceDir, targetDir) == 0) return kCopyOk;
+  if (std::strcmp(sourceDir, targetDir) == 0) return kCopySameFile;
   if (gTransfer.move && gTransfer.sameDrive) {
     if (RenameAcross(name, sourceDir, targetDir) == 0) {
       *gone = true;
@@ -376,11 +380,18 @@ void Rows() {
 
 // --- Final report -------------------------------------------------------------------------------
 
-void Summary(const char* verb) {
-  char text[128];
+// What landed, and the failures passed over on the way with the last one's name.
+void Summary(const char* verb, const PassedFailure& passed) {
+  char text[160];
   std::snprintf(text, sizeof text, "Status: %s%lld dirs and %lld files = %lld bytes.", verb,
                 static_cast<long long>(gTransfer.dirsMade), static_cast<long long>(gTransfer.files),
                 static_cast<long long>(gTransfer.bytes));
+  if (passed.count > 0) {
+    char failed[48];
+    std::snprintf(failed, sizeof failed, " %lld failed: ", static_cast<long long>(passed.count));
+    AppendTextCut(text, sizeof text, failed);
+    AppendTextCut(text, sizeof text, passed.name);
+  }
   statusline::PutStatusText(kX, text);
 }
 
@@ -431,12 +442,8 @@ void Report() {
     return;
   }
   if (CommonStates()) return;
-  if (const FailureText* f = FailureOf(passed.result); f != nullptr) {
-    // Files were left behind: their last failure, not a summary that would hide them.
-    ShowFailure(*f, passed.name);
-    return;
-  }
-  if (gTransfer.state != State::kReady || gTransfer.fileState != FileState::kDone) return;
+  if (gTransfer.state != State::kReady) return;
+  if (gTransfer.fileState != FileState::kDone && passed.count == 0) return;
   if (gTransfer.stayed > 0) {
     // A rename refused on one drive leaves the file where it was: say so rather than count it.
     char text[128] = "Error: Not moved: ";
@@ -445,7 +452,7 @@ void Report() {
     statusline::PutStatusText(kX, text);
     return;
   }
-  Summary(gTransfer.move ? "Moved " : "Copied ");
+  Summary(gTransfer.move ? "Moved " : "Copied ", passed);
 }
 
 // --- The commands -------------------------------------------------------------------------------

@@ -85,12 +85,13 @@ TEST_F(FileopsE2E, CopyOfEverythingEqualsTheSource) {
   EXPECT_EQ(fs::status(f_ + "/ro.txt").permissions() & fs::perms::owner_write, fs::perms::none);
 }
 
-TEST_F(FileopsE2E, CopyIntoTheSameDirectoryCountsAndIntoItselfIsRefused) {
+TEST_F(FileopsE2E, CopyIntoTheSameDirectoryFailsAndIntoItselfIsRefused) {
   fs::create_directories(e_ + "/DIRAB");
-  // Both panels on E:\: a file is counted, not copied; a directory would go into itself.
+  // Both panels on E:\: a file is not copied onto itself, and says so rather than counting it;
+  // a directory would go into itself.
   auto lines = Run(Drive(2, 'E') + Drive(1, 'E') + Row(3) + kCopy + "status\n" + Row(0) + kCopy + "status\n");
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "status: Status: Copied 0 dirs and 1 files = 4 bytes.");
+  EXPECT_EQ(lines[0], "status: Can't copy a file onto itself: alongf~1.txt");
   EXPECT_EQ(lines[1], "status: Error: Can't copy whole directory in to itself!");
   // E:\DIRA into E:\DIRAB: the target's text begins with the source's.
   lines = Run(Drive(2, 'E') + "dblclick 400 58\nframes 10\n" + Drive(1, 'E') + Row(0) + kCopy + "status\n");
@@ -107,8 +108,8 @@ TEST_F(FileopsE2E, AFileThatCannotBeOpenedIsNamedInItsMessage) {
                          "expect-status Can't open source file: PIPE.DAT     Press any key to continue.\n"
                          "key Space\nframes 20\nstatus\n");
   ASSERT_EQ(lines.size(), 1u);
-  // The rest is copied; the failure stays in sight after the command.
-  EXPECT_EQ(lines[0], "status: Can't open source file: PIPE.DAT");
+  // The rest is copied and counted; the failure stays in sight after the command.
+  EXPECT_EQ(lines[0], "status: Status: Copied 2 dirs and 4 files = 67 bytes. 1 failed: PIPE.DAT");
   EXPECT_EQ(Read("f/DIRA/SUB/s.txt"), "in the subdirectory");
   EXPECT_FALSE(fs::exists(f_ + "/DIRA/pipe.dat"));
 }
@@ -395,8 +396,8 @@ TEST_F(FileopsE2E, TheLastFailureStaysOnTheStatusLineAfterTheCommand) {
   const Case cases[] = {
       {"rename", rename, "Error: Can't rename!", ""},
       {"make dir", kMakeDir + typed({"D", "I", "R", "A"}), "Error: Can't make directory!", ""},
-      {"copy", Row(0) + kCopy + "key Enter\n", "Can't open source file:", "PIPE"},
-      {"move", Row(0) + kMove + "key Enter\n", "Can't open source file:", "PIPE"},
+      {"copy", Row(0) + kCopy + "key Enter\n", "Status: Copied 2 dirs and 4 files = 67 bytes. 1 failed: PIPE", ""},
+      {"move", Row(0) + kMove + "key Enter\n", "Status: Moved 2 dirs and 4 files = 67 bytes. 1 failed: PIPE", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
