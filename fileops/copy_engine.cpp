@@ -156,6 +156,23 @@ CopyResult CopyChunks(Copy& c) {
   return kCopyOk;
 }
 
+// A name found taken only when the copy takes it (another program made a file there since the
+// listing): asked about as any existing target is, and placed again with the answer (place
+// gives the placing's result for whether replacing is agreed). Returns the answer; placed holds
+// the last placing's result.
+template <typename Place>
+OverwriteAnswer AskWhileTaken(int& placed, const char* name, const char* sourceDir, const char* targetDir,
+                              char targetDrive, Place place) {
+  OverwriteAnswer answer = OverwriteAnswer::kNoTarget;
+  for (int asked = 0; placed == dos::kErrNameTaken; ++asked) {
+    answer = asked < 2 ? AskOverwrite(name, sourceDir, targetDir) : OverwriteAnswer::kSkip;  // it keeps changing
+    Select(targetDrive);
+    if (answer == OverwriteAnswer::kSkip || answer == OverwriteAnswer::kStop) return answer;
+    placed = place(answer == OverwriteAnswer::kReplace);
+  }
+  return answer;
+}
+
 // The copy takes its name only now that it is whole; an old file of that name is replaced in
 // one step, and one this command placed itself is never replaced. It carries its source's
 // permission bits (and with keep_dates its times) into place; it was made with the archive
@@ -167,20 +184,18 @@ CopyResult PlaceTarget(const Copy& c, bool replace) {
   // A copy whose bits could not be carried is still the whole data: it is placed all the same.
   (void)dos::CopyCarry(c.out, c.sourcePath, config::settings.keep_dates == 1);
   int placed = dos::CopyPlace(c.out, c.sourcePath, c.targetDir, KeepNames(), replace, alias);
-  for (int asked = 0; placed == dos::kErrNameTaken; ++asked) {
-    const OverwriteAnswer answer = asked < 2 ? AskOverwrite(c.name, c.sourceDir, c.targetDir)
-                                             : OverwriteAnswer::kSkip;  // the name keeps changing
-    Select(c.targetDrive);
-    if (answer == OverwriteAnswer::kSkip || answer == OverwriteAnswer::kStop) {
-      dos::CopyDrop(c.out);
-      Select(c.sourceDrive);
-      return answer == OverwriteAnswer::kSkip ? kCopySkipped : kCopyAborted;
-    }
-    placed = dos::CopyPlace(c.out, c.sourcePath, c.targetDir, KeepNames(), answer == OverwriteAnswer::kReplace,
-                            alias);
+  const OverwriteAnswer answer =
+      AskWhileTaken(placed, c.name, c.sourceDir, c.targetDir, c.targetDrive, [&](bool agreed) {
+        return dos::CopyPlace(c.out, c.sourcePath, c.targetDir, KeepNames(), agreed, alias);
+      });
+  if (answer == OverwriteAnswer::kSkip || answer == OverwriteAnswer::kStop) {
+    dos::CopyDrop(c.out);
+    Select(c.sourceDrive);
+    return answer == OverwriteAnswer::kSkip ? kCopySkipped : kCopyAborted;
   }
   if (placed != dos::kOk) {
     Select(c.sourceDrive);
+    if (placed == dos::kErrKindDiffers) return kCopyKindDiffers;
     return placed == dos::kErrWriteFault || placed == dos::kErrDiskFull ? FromWrite(placed) : kCopyTargetCreate;
   }
   if ((c.attribute & kCarriedAttributes) != dos::kAttrArchive && alias[0] != '\0') {
@@ -205,11 +220,18 @@ CopyResult CopyFile(const char* name, const char* sourceDir, const char* targetD
   return result;
 }
 
-CopyResult CopyLinkEntry(const char* name, const char* sourceDir, const char* targetDir) {
+CopyResult CopyLinkEntry(const char* name, const char* sourceDir, const char* targetDir, bool replace) {
   char from[kPathBytes];
   if (!CopyText(from, sizeof from, sourceDir) || !JoinPath(from, sizeof from, name)) return kCopySourceOpen;
-  const int result = dos::CopyLink(from, targetDir, KeepNames());
+  int result = dos::CopyLink(from, targetDir, KeepNames(), replace);
+  const OverwriteAnswer answer = AskWhileTaken(result, name, sourceDir, targetDir, DriveOf(targetDir), [&](bool agreed) {
+    return dos::CopyLink(from, targetDir, KeepNames(), agreed);
+  });
+  Select(DriveOf(sourceDir));
+  if (answer == OverwriteAnswer::kSkip) return kCopySkipped;
+  if (answer == OverwriteAnswer::kStop) return kCopyAborted;
   if (result == dos::kOk) return kCopyOk;
+  if (result == dos::kErrKindDiffers) return kCopyKindDiffers;
   // Refused with the target free: the source is no link (a mount point) or cannot be read.
   return result == dos::kErrAccessDenied || result == dos::kErrFileNotFound ? kCopySourceOpen
                                                                              : kCopyTargetCreate;

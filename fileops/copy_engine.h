@@ -23,6 +23,7 @@ enum CopyResult : int {
   kCopyAborted = 15,      // Esc between two chunks (or at the overwrite question)
   kCopySkipped = 16,      // the user kept the existing target: nothing copied
   kCopySameFile = 17,     // source and target are one file: nothing to copy, nor to count
+  kCopyKindDiffers = 18,  // a directory holds the target's name
 };
 
 constexpr int64_t kChunkBytes = 1024000;
@@ -37,7 +38,10 @@ constexpr int64_t kChunkBytes = 1024000;
                                   int64_t size, bool replace);
 
 // A link (not its target) recreated in targetDir under its own name: kCopyOk, kCopySourceOpen
-// when it is no link (a mount point) or cannot be read, kCopyTargetCreate when the name is taken.
-[[nodiscard]] CopyResult CopyLinkEntry(const char* name, const char* sourceDir, const char* targetDir);
+// when it is no link (a mount point) or cannot be read, kCopyTargetCreate when the name is taken
+// by what this command placed. A file or link at the name is replaced in one step with replace,
+// or when the user says so then (kCopySkipped, kCopyAborted otherwise), as CopyFile does.
+[[nodiscard]] CopyResult CopyLinkEntry(const char* name, const char* sourceDir, const char* targetDir,
+                                       bool replace);
 
 }  // namespace fileops

@@ -78,6 +78,7 @@ constexpr FailureText kFailures[] = {
     {kCopyReadError, "Read error: ", 120, "       Press any key to continue."},
     {kCopyWriteError, "Write error: ", 128, "     Press any key to continue."},
     {kCopySameFile, "Can't copy a file onto itself: ", 272, "  Press any key to continue."},
+    {kCopyKindDiffers, "Can't replace a directory: ", 240, "     Press any key to continue."},
 };
 
 const FailureText* FailureOf(int32_t result) {
@@ -186,7 +187,9 @@ int MakeTarget(WalkState& w) {
       gTransfer.state = State::kNoListing;
       return 1;
     }
-    if (error != dos::kOk || alias[0] == '\0') {
+    if (error == dos::kErrKindDiffers) {
+      result = gTransfer.makeDirResult = error;  // a file holds the directory's name
+    } else if (error != dos::kOk || alias[0] == '\0') {
       result = gTransfer.makeDirResult = dos::kErrAccessDenied;
     } else {
       char* last = const_cast<char*>(LastComponent(w.target, 2));
@@ -269,15 +272,13 @@ int32_t TransferOne(const char* name, bool link, int64_t size, const char* sourc
     }
     return kCopyOk;
   }
-  OverwriteAnswer answer = OverwriteAnswer::kNoTarget;
-  if (!link) {
-    // A file about to be replaced is asked about first; a skipped move keeps its source.
-    answer = AskOverwrite(name, sourceDir, targetDir);
-    if (answer == OverwriteAnswer::kSkip) return kCopySkipped;
-    if (answer == OverwriteAnswer::kStop) return kCopyAborted;
-  }
-  const CopyResult result = link ? CopyLinkEntry(name, sourceDir, targetDir)
-                                 : CopyFile(name, sourceDir, targetDir, size, answer == OverwriteAnswer::kReplace);
+  // A file or link about to be replaced is asked about first; a skipped move keeps its source.
+  const OverwriteAnswer answer = AskOverwrite(name, sourceDir, targetDir);
+  if (answer == OverwriteAnswer::kSkip) return kCopySkipped;
+  if (answer == OverwriteAnswer::kStop) return kCopyAborted;
+  const bool replace = answer == OverwriteAnswer::kReplace;
+  const CopyResult result = link ? CopyLinkEntry(name, sourceDir, targetDir, replace)
+                                 : CopyFile(name, sourceDir, targetDir, size, replace);
   if (!gTransfer.move || result != kCopyOk) return result;
   char path[kPathBytes];
   if (!CopyText(path, sizeof path, sourceDir) || !JoinPath(path, sizeof path, name)) return result;
@@ -433,6 +434,10 @@ void Report() {
   if (gTransfer.move && gTransfer.deleteResult != 0) {
     statusline::PutStatusText(kX, WriteProtectMessage(DriveOf(gTransfer.sourceDir),
         "Error: Can't delete file. File is locked/in use? Read-only drive?"));
+    return;
+  }
+  if (gTransfer.makeDirResult == dos::kErrKindDiffers) {
+    statusline::PutStatusText(kX, "Error: Can't make directory: a file has its name.");
     return;
   }
   if (gTransfer.makeDirResult != 0) {

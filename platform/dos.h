@@ -37,6 +37,7 @@ enum : int {
   kErrFileExists = 80,
   kErrInvalidName = 123,  // a name the host's file system does not take (not a DOS 7 code)
   kErrNameTaken = 124,    // CopyPlace: a file holds the name now; the copy waits (not a DOS code)
+  kErrKindDiffers = 125,  // a directory where a file would go, or a file where a directory would
 };
 
 // Attribute bits.
@@ -147,10 +148,11 @@ int LfnFindClose(int handle) noexcept;
 [[nodiscard]] int DriveHostText(int drive, char* out, int size, bool* readOnly) noexcept;
 
 // Not a DOS service: makes in dir a symbolic link with the same text as the link `from`, as
-// "cp -r" copies links, named as CopyPlace names a copy (never replacing anything).
-// kErrAccessDenied when `from` is not a link (a mount point), kErrFileExists when the name is
-// taken; otherwise 0 or a DOS error.
-[[nodiscard]] int CopyLink(const char* from, const char* dir, bool keepHostName) noexcept;
+// "cp -r" copies links, named as CopyPlace names a copy. A file or link at the name is replaced
+// in one step only with replace (the user agreed), else kErrNameTaken; a directory there is
+// kErrKindDiffers; one this command placed, kErrFileExists. kErrAccessDenied when `from` is not
+// a link (a mount point); otherwise 0 or a DOS error.
+[[nodiscard]] int CopyLink(const char* from, const char* dir, bool keepHostName, bool replace) noexcept;
 
 // Not a DOS service: deletes the file path names, as Delete does, only while it is still the
 // file last opened for reading and unchanged since (size and modification time): a move's source
@@ -172,13 +174,14 @@ int LfnFindClose(int handle) noexcept;
 // copy takes (in 8.3 mode: the entry the 8.3 name finds), is a plain file and was not placed since
 // the last CopyForgetPlaced; the name then holds the old file or the new one at every moment.
 // Such a file met without replace gives kErrNameTaken and keeps the copy and its handle, so the
-// caller may ask and call again (or CopyDrop). Any other entry at the name: kErrFileExists or
-// kErrAccessDenied. A short close is kErrWriteFault. alias (13 bytes) gets the 8.3 name the copy
+// caller may ask and call again (or CopyDrop). A symbolic link at the name is replaced the same
+// way, in one step and never written through; a directory there is kErrKindDiffers; anything
+// else kErrFileExists or kErrAccessDenied. A short close is kErrWriteFault. alias (13 bytes) gets the 8.3 name the copy
 // is listed under.
 [[nodiscard]] int CopyPlace(int handle, const char* nameOf, const char* dir, bool keepHostName, bool replace,
                             char* alias) noexcept;
-// CopyTarget: whether CopyPlace of nameOf into dir would replace an existing file (by the same
-// rules), and that file's size and DOS date and time; *exists false when the copy would take a
+// CopyTarget: whether CopyPlace of nameOf into dir would replace an existing file or link (by
+// the same rules), and its size and DOS date and time; *exists false when the copy would take a
 // new name or be refused. 0 or a DOS error.
 [[nodiscard]] int CopyTarget(const char* nameOf, const char* dir, bool keepHostName, bool* exists,
                              uint64_t* size, uint16_t* date, uint16_t* time) noexcept;
@@ -191,7 +194,8 @@ void CopyDrop(int handle) noexcept;
 // A new command begins: what earlier commands placed may be replaced again.
 void CopyForgetPlaced() noexcept;
 // A directory in dir named as nameOf is (same rules as CopyPlace, a directory of exactly that
-// name taken as it is: *made false). alias gets its 8.3 name.
+// name taken as it is: *made false; anything else there, kErrKindDiffers). alias gets its 8.3
+// name.
 [[nodiscard]] int MakeDirectoryLike(const char* nameOf, const char* dir, bool keepHostName, bool* made,
                                     char* alias) noexcept;
 // A rename of `from` into dir on the same drive under its own host name byte for byte (or, where

@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,10 +41,7 @@ constexpr size_t kLeftoversKept = 64;
 constexpr mode_t kEveryPermission = 0777;
 constexpr mode_t kPlainPermission = 0666;
 
-// Files placed since the command began, by device and inode. New files mostly get rising
-// inodes: each goes in at the end, as the hint says, in constant time and warm memory.
-std::set<std::pair<dev_t, ino_t>> gPlaced;
-void Placed(dev_t dev, ino_t ino) { gPlaced.emplace_hint(gPlaced.end(), dev, ino); }
+using doscopy::Placed;
 
 // Temporaries this run could not settle yet, each still held (so no other run takes it for
 // one of an ended run's).
@@ -59,8 +55,6 @@ struct Leftover {
   dossys::Fd hold;
 };
 std::vector<Leftover> gLeftovers;
-
-int gCounter = 0;
 
 // The permission bits a new file may have in the directory the last copy was begun in (the
 // umask, or a default ACL), learned from its first copy in a burst of calls.
@@ -103,8 +97,7 @@ int FileError(int error) {
 // A fresh temporary name in dirFd for the open file fd; "" when none could be made.
 std::string LinkTemporary(int fd, int dirFd, int* error) {
   for (int tries = 0; tries < kTemporaryTries; ++tries) {
-    gCounter = gCounter % 999999 + 1;
-    std::string name = doscopy::TemporaryName(gCounter);
+    std::string name = doscopy::NextTemporaryName();
     if (dossys::Linkat(fd, dirFd, name.c_str()) == 0) return name;
     if (errno != EEXIST) break;
   }
@@ -116,8 +109,7 @@ std::string LinkTemporary(int fd, int dirFd, int* error) {
 // has no second names for a file; "" when none could be had.
 std::string RenameTemporary(int dirFd, const std::string& name, int* error) {
   for (int tries = 0; tries < kTemporaryTries; ++tries) {
-    gCounter = gCounter % 999999 + 1;
-    std::string aside = doscopy::TemporaryName(gCounter);
+    std::string aside = doscopy::NextTemporaryName();
     if (dossys::Renameat(dirFd, name.c_str(), dirFd, aside.c_str()) == 0) return aside;
     if (errno != EEXIST) break;
   }
@@ -198,6 +190,29 @@ int Exchange(dospath::Resolved& r, const std::string& temp, dossys::Fd copyHold,
   return done(kOk);
 }
 
+// The complete copy at the temporary name temp (held by copyHold) replaces the symbolic link
+// `name` in one step: a link holds no data, so nothing of it needs to step aside first.
+int ReplaceLink(dospath::Resolved& r, const std::string& temp, dossys::Fd copyHold, const std::string& name,
+                dosdir::DirId id) {
+  const int dirFd = r.dir.Get();
+  dosdir::Changing(id);
+  struct stat there {};
+  int result = kOk;
+  if (dossys::Fstatat(dirFd, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(there.st_mode)) {
+    result = kErrAccessDenied;  // no longer the link asked about
+  } else if (dossys::Replaceat(dirFd, temp.c_str(), dirFd, name.c_str()) != 0) {
+    result = FileError(errno);
+  } else {
+    doscopy::Unmark(dirFd, name);
+  }
+  if (result != kOk && dossys::Unlinkat(dirFd, temp.c_str(), 0) != 0) {
+    Remember(r.drive, r.dirHost, temp, doscopy::Role::kNewCopy, name, false, std::move(copyHold));
+  }
+  dosdir::Invalidate(id.dev, id.ino, temp);
+  dosdir::Invalidate(id.dev, id.ino, name);
+  return result;
+}
+
 // A copy on its way to its name, taken over from its handle.
 struct Copy {
   dossys::Fd fd;      // open until the copy has a name of its own (a nameless file dies with it)
@@ -262,8 +277,9 @@ int PlaceAs(Copy& copy, dospath::Resolved& r, const Choice& choice, std::pair<de
   if (!choice.mayReplace) return kErrFileExists;
   struct stat old {};
   if (dossys::Fstatat(dirFd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) return FileError(errno);
-  if (!S_ISREG(old.st_mode)) return kErrAccessDenied;  // a directory, a link, a device
-  if (gPlaced.count({old.st_dev, old.st_ino}) != 0 ||
+  if (S_ISDIR(old.st_mode)) return kErrKindDiffers;
+  if (!S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) return kErrAccessDenied;  // a device, a pipe
+  if (doscopy::WasPlaced(old.st_dev, old.st_ino) ||
       (old.st_dev == source.first && old.st_ino == source.second)) {
     return kErrFileExists;  // placed by this command, or the source itself
   }
@@ -282,7 +298,9 @@ int PlaceAs(Copy& copy, dospath::Resolved& r, const Choice& choice, std::pair<de
   if (copy.fd.Valid() && dossys::Close(copy.fd.Release()) != 0) return kErrWriteFault;
   const std::string temp = std::move(copy.temp);
   copy.temp.clear();
-  const int result = Exchange(r, temp, std::move(hold), copy.made.st_ino, name, dosdir::DirId{dev, ino});
+  const int result = S_ISLNK(old.st_mode) ? ReplaceLink(r, temp, std::move(hold), name, dosdir::DirId{dev, ino})
+                                          : Exchange(r, temp, std::move(hold), copy.made.st_ino, name,
+                                                     dosdir::DirId{dev, ino});
   if (result == kOk) Placed(dev, copy.made.st_ino);
   return result;
 }
@@ -311,8 +329,7 @@ int CopyBegin(const char* dir, int* handle) noexcept {
     dosdir::Changing(id);
     int error = 0;
     for (int tries = 0; tries < kTemporaryTries && !fd.Valid(); ++tries) {
-      gCounter = gCounter % 999999 + 1;
-      host = doscopy::TemporaryName(gCounter);
+      host = doscopy::NextTemporaryName();
       struct stat there {};
       if (dossys::Fstatat(dirFd, host.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
         error = EEXIST;
@@ -432,7 +449,7 @@ void CopyDrop(int handle) noexcept {
 }
 
 void CopyForgetPlaced() noexcept {
-  gPlaced.clear();
+  doscopy::ForgetPlaced();
   // Between commands no temporary of this run is under way: the journal's records can go.
   if (gLeftovers.empty()) dosjournal::Clear();
 }
@@ -462,8 +479,9 @@ int MakeDirectoryLike(const char* nameOf, const char* dir, bool keepHostName, bo
     if (error == EEXIST) {
       // A directory of exactly this name is filled as it is; anything else is not touched.
       struct stat st {};
-      if (choice.mayReplace && dossys::Fstatat(dirFd, choice.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-          S_ISDIR(st.st_mode)) {
+      if (dossys::Fstatat(dirFd, choice.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return kErrAccessDenied;
+      if (!S_ISDIR(st.st_mode)) return kErrKindDiffers;
+      if (choice.mayReplace) {
         doscopy::AliasOf(n.target, id, choice.name, alias);
         return alias[0] != '\0' ? kOk : kErrAccessDenied;
       }

@@ -218,8 +218,9 @@ void Load() {
   ::closedir(dir);
 }
 
-// The temporary a record stands for, opened; -1 when nothing there is ours to settle.
-int FindTemporary(int dirFd, const Entry& e, std::string* name) {
+// The temporary a record stands for, opened; -1 when nothing there is ours to settle, or when
+// it is a link (*isLink, its name in name).
+int FindTemporary(int dirFd, const Entry& e, std::string* name, bool* isLink) {
   std::vector<std::string> names;
   if (!e.temp.empty()) {
     names.push_back(e.temp);
@@ -237,6 +238,16 @@ int FindTemporary(int dirFd, const Entry& e, std::string* name) {
   }
   for (const std::string& candidate : names) {
     dossys::Fd fd(dossys::Openat(dirFd, candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (!fd.Valid() && errno == ELOOP && e.ino == 0) {
+      // A link made to replace another: it holds no data, and no lock can be taken on it.
+      struct stat link {};
+      if (dossys::Fstatat(dirFd, candidate.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode) &&
+          link.st_uid == ::geteuid() && e.role == static_cast<char>(doscopy::Role::kNewCopy)) {
+        *name = candidate;
+        *isLink = true;
+        return -1;
+      }
+    }
     struct stat st {};
     if (!fd.Valid() || dossys::Fstat(fd.Get(), &st) != 0) continue;
     if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
@@ -256,7 +267,12 @@ Outcome SettleOne(const Entry& e) {
   if (dossys::Fstat(dir.Get(), &st) != 0) return Outcome::kLater;
   if (st.st_dev != e.dirDev || st.st_ino != e.dirIno) return Outcome::kDone;  // another directory now
   std::string name;
-  dossys::Fd temp(FindTemporary(dir.Get(), e, &name));
+  bool isLink = false;
+  dossys::Fd temp(FindTemporary(dir.Get(), e, &name, &isLink));
+  if (isLink) {
+    return dossys::Unlinkat(dir.Get(), name.c_str(), 0) == 0 || errno == ENOENT ? Outcome::kChanged
+                                                                                 : Outcome::kLater;
+  }
   if (!temp.Valid() || doscopy::Held(temp.Get())) return Outcome::kDone;
   const doscopy::Role role = static_cast<doscopy::Role>(e.role);
   bool replaced = false;

@@ -179,6 +179,12 @@ int Lock(int fd, short type) {
 
 }  // namespace
 
+std::string NextTemporaryName() {
+  static int counter = 0;
+  counter = counter % 999999 + 1;
+  return TemporaryName(counter);
+}
+
 int Hold(int fd) {
   // A read lock for a descriptor opened for reading, else a write lock: either shows to others.
   const int access = dossys::Fcntl(fd, F_GETFL, 0);

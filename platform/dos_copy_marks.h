@@ -31,6 +31,8 @@ enum class Role : char { kNewCopy = 'N', kOldTarget = 'O' };
 [[nodiscard]] bool LooksTemporary(std::string_view name);
 // The temporary name with this number.
 [[nodiscard]] std::string TemporaryName(int number);
+// The next temporary name of this run's round of them.
+[[nodiscard]] std::string NextTemporaryName();
 
 // Holds the open file fd for this run until the last descriptor of its opening is closed: other
 // runs then leave it alone. 0, or an errno.

@@ -2,6 +2,8 @@
 #include "platform/dos_copy_naming.h"
 
 #include <cstring>
+#include <set>
+#include <utility>
 
 #include "platform/dos.h"
 #include "platform/dos_names.h"
@@ -53,6 +55,16 @@ int Choices(const Naming& n, bool keep, std::vector<Choice>* out) {
   }
   return out->empty() ? dos::kErrPathNotFound : dos::kOk;
 }
+
+namespace {
+// New files mostly get rising inodes: each goes in at the end, as the hint says, in constant
+// time and warm memory.
+std::set<std::pair<dev_t, ino_t>> gPlaced;
+}  // namespace
+
+void Placed(dev_t dev, ino_t ino) { gPlaced.emplace_hint(gPlaced.end(), dev, ino); }
+bool WasPlaced(dev_t dev, ino_t ino) { return gPlaced.count({dev, ino}) != 0; }
+void ForgetPlaced() { gPlaced.clear(); }
 
 // The 8.3 name host is listed under in the target directory.
 void AliasOf(const dospath::Resolved& r, dosdir::DirId id, const std::string& host, char* alias) {

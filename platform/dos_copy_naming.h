@@ -4,6 +4,8 @@
 // where the file system refuses it, the DOS long name, which never replaces anything. In 8.3
 // mode, the 8.3 name, which replaces the entry it finds as DOS would.
 // Internal to platform/dos*.cpp.
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -36,6 +38,12 @@ struct Choice {
   bool mayReplace;  // an existing entry of exactly this name may be replaced
 };
 [[nodiscard]] int Choices(const Naming& n, bool keep, std::vector<Choice>* out);
+
+// Files and links placed since the command began, by device and inode: within one command
+// nothing placed is replaced again.
+void Placed(dev_t dev, ino_t ino);
+[[nodiscard]] bool WasPlaced(dev_t dev, ino_t ino);
+void ForgetPlaced();
 
 // The 8.3 name host is listed under in r's directory, id (13 bytes; "" when not found).
 void AliasOf(const dospath::Resolved& r, dosdir::DirId id, const std::string& host, char* alias);

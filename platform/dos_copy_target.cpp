@@ -29,10 +29,9 @@ int CopyTarget(const char* nameOf, const char* dir, bool keepHostName, bool* exi
   if (i < 0) return kOk;
   const dosdir::Entry& there = n.target.table->entries[static_cast<size_t>(i)];
   const dosdir::Entry& source = *n.source.Found();
-  // Only a plain file is replaced, and never the source itself (two drives showing one place).
-  if ((there.attribute & kAttrDirectory) != 0 || (there.flags & (dosdir::kLink | dosdir::kSpecial)) != 0) {
-    return kOk;
-  }
+  // Only a plain file or a link is replaced, and never the source itself (two drives showing one
+  // place).
+  if ((there.attribute & kAttrDirectory) != 0 || (there.flags & dosdir::kSpecial) != 0) return kOk;
   if (n.target.table->dev == n.source.table->dev && there.ino == source.ino) return kOk;
   *exists = true;
   *size = there.size;

@@ -57,6 +57,8 @@ struct EntryRead {
 //  lockfd: a record lock asked for or set on an open file (fcntl F_OFD_GETLK, F_OFD_SETLK).
 //  exchangeat: two names of one file system exchanged in one step (renameat2, RENAME_EXCHANGE).
 //  symlinkat: a new symbolic link holding target; never replaces a name.
+//  replaceat: a rename that replaces what the new name holds, in one step: only for a link or
+//    file the user agreed to replace, looked at just before.
 //  readentries: the stat of many names of one directory (never following a final link) and,
 //    for each that is not a link, the value of one extended attribute (none when key is null),
 //    the work shared with a second thread. Fails only as a whole, before reading anything.
@@ -114,6 +116,8 @@ struct EntryRead {
     RealLinkat, PLAIN)                                                                           \
   X(kExchangeat, exchangeat, Exchangeat, int, (int dirA, const char* a, int dirB, const char* b), \
     (dirA, a, dirB, b), RealExchangeat, PLAIN)                                                   \
+  X(kReplaceat, replaceat, Replaceat, int, (int fromDir, const char* from, int toDir, const char* to), \
+    (fromDir, from, toDir, to), ::renameat, PLAIN)                                               \
   X(kFsetxattr, fsetxattr, Fsetxattr, int,                                                       \
     (int fd, const char* key, const void* value, size_t size, int flags),                        \
     (fd, key, value, size, flags), RealFsetxattr, PLAIN)                                         \

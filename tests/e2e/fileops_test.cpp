@@ -271,6 +271,41 @@ TEST_F(FileopsE2E, ReplacingAFileAsksFirstAndObeysEachAnswer) {
   }
 }
 
+// A tree copied over its earlier copy with "Overwrite all" brings its links up to date: a link
+// replaces a file or an older link in one step (never written through), a file replaces a link;
+// only a directory in the way of a file is refused, named, and the rest goes on.
+TEST_F(FileopsE2E, CopyOverAnEarlierCopyReplacesLinksAndRefusesOnlyADirectory) {
+  ASSERT_EQ(::symlink("a1.txt", (e_ + "/DIRA/lnk").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere", (e_ + "/DIRA/was_file").c_str()), 0);
+  Write("e/DIRA/was_link", "a file now");
+  Write("e/DIRA/clash.txt", "a file");
+  ASSERT_EQ(std::system(("cp -a '" + e_ + "/DIRA' '" + f_ + "/DIRA'").c_str()), 0);
+  // Since the earlier copy: one link changed, a link became a file and the other way round, and a
+  // directory took a file's name in the copy.
+  fs::remove(e_ + "/DIRA/lnk");
+  ASSERT_EQ(::symlink("z.txt", (e_ + "/DIRA/lnk").c_str()), 0);
+  fs::remove(f_ + "/DIRA/was_file");
+  Write("f/DIRA/was_file", "an old file");
+  fs::remove(f_ + "/DIRA/was_link");
+  ASSERT_EQ(::symlink("a1.txt", (f_ + "/DIRA/was_link").c_str()), 0);
+  fs::remove(f_ + "/DIRA/clash.txt");
+  fs::create_directories(f_ + "/DIRA/clash.txt");
+  const auto lines = Run(Row(0) + kCopy + "key a\nframes 10\n" +
+                         "wait-status Can't replace a directory: CLASH.TXT     Press any key to continue.\n"
+                         "key Space\nframes 20\nstatus\n");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "status: Status: Copied 0 dirs and 7 files = 77 bytes. 1 failed: CLASH.TXT");
+  EXPECT_EQ(fs::read_symlink(f_ + "/DIRA/lnk"), "z.txt");
+  EXPECT_EQ(fs::read_symlink(f_ + "/DIRA/was_file"), "nowhere");
+  EXPECT_FALSE(fs::is_symlink(f_ + "/DIRA/was_link"));
+  EXPECT_EQ(Read("f/DIRA/was_link"), "a file now");
+  EXPECT_EQ(Read("f/DIRA/a1.txt"), "first file");  // nothing written through a link
+  EXPECT_TRUE(fs::is_directory(f_ + "/DIRA/clash.txt"));
+  for (const auto& entry : fs::directory_iterator(f_ + "/DIRA")) {
+    EXPECT_NE(entry.path().filename().string().rfind("ZK", 0), 0U) << entry.path();
+  }
+}
+
 // The question shows the name and both files' sizes and dates.
 TEST_F(FileopsE2E, TheOverwriteQuestionShowsTheNameAndBothFiles) {
   Write("e/b.dat", "0123456789");

@@ -176,18 +176,22 @@ TEST_F(DosCopy, AMovesSourceIsDeletedOnlyWhileUnchanged) {
   }
 }
 
-// A directory, a link or the source itself is never replaced by a copy.
-TEST_F(DosCopy, OnlyAPlainFileIsReplaced) {
+// A directory or the source itself is never replaced by a copy; a link is replaced in one step,
+// never written through.
+TEST_F(DosCopy, ADirectoryIsNeverReplacedAndALinkOnlyAsAWhole) {
   Write("e/dir", "file");
   std::filesystem::create_directories(root_ + "/f/dir");
   Write("e/link", "file");
   ASSERT_EQ(::symlink("elsewhere", Host("f/link").c_str()), 0);
   MountEF();
   dos::CopyForgetPlaced();
-  EXPECT_EQ(CopyOne("DIR", "x"), dos::kErrAccessDenied);
-  EXPECT_EQ(CopyOne("LINK", "x"), dos::kErrAccessDenied);
+  EXPECT_EQ(CopyOne("DIR", "x"), dos::kErrKindDiffers);
+  EXPECT_EQ(CopyOne("LINK", "x"), dos::kOk);
   EXPECT_TRUE(std::filesystem::is_directory(Host("f/dir")));
-  EXPECT_TRUE(std::filesystem::is_symlink(Host("f/link")));
+  EXPECT_FALSE(std::filesystem::is_symlink(Host("f/link")));
+  EXPECT_EQ(ReadHost("f/link"), "x");
+  EXPECT_FALSE(std::filesystem::exists(Host("f/elsewhere")));
+  EXPECT_EQ(treetest::Snapshot(root_ + "/f"), (Tree{{"dir", "<dir>"}, {"link", "x"}}));  // no temporary
   // Two drives on one directory: a copy onto its own source is refused.
   doshost::Reset();
   Mount({"E=%/e", "F=%/e"});
