@@ -164,11 +164,13 @@ template <typename Place>
 OverwriteAnswer AskWhileTaken(int& placed, const char* name, const char* sourceDir, const char* targetDir,
                               char targetDrive, Place place) {
   OverwriteAnswer answer = OverwriteAnswer::kNoTarget;
-  for (int asked = 0; placed == dos::kErrNameTaken; ++asked) {
-    answer = asked < 2 ? AskOverwrite(name, sourceDir, targetDir) : OverwriteAnswer::kSkip;  // it keeps changing
+  for (int asked = 0; placed == dos::kErrNameTaken && asked < 2; ++asked) {
+    answer = AskOverwrite(name, sourceDir, targetDir);
     Select(targetDrive);
     if (answer == OverwriteAnswer::kSkip || answer == OverwriteAnswer::kStop) return answer;
-    placed = place(answer == OverwriteAnswer::kReplace);
+    // Nothing there the question could name: the name stays taken, a failure the user sees.
+    if (answer == OverwriteAnswer::kNoTarget) break;
+    placed = place(true);
   }
   return answer;
 }
@@ -193,6 +195,7 @@ CopyResult PlaceTarget(const Copy& c, bool replace) {
     Select(c.sourceDrive);
     return answer == OverwriteAnswer::kSkip ? kCopySkipped : kCopyAborted;
   }
+  if (placed == dos::kErrNameTaken) dos::CopyDrop(c.out);  // still waiting: given up
   if (placed != dos::kOk) {
     Select(c.sourceDrive);
     if (placed == dos::kErrKindDiffers) return kCopyKindDiffers;

@@ -31,7 +31,9 @@ int CopyTarget(const char* nameOf, const char* dir, bool keepHostName, bool* exi
   const dosdir::Entry& source = *n.source.Found();
   // Only a plain file or a link is replaced, and never the source itself (two drives showing one
   // place).
-  if ((there.attribute & kAttrDirectory) != 0 || (there.flags & dosdir::kSpecial) != 0) return kOk;
+  // A link is a link whatever it points to: a link to a directory is replaced as a link.
+  const bool link = (there.flags & dosdir::kLink) != 0;
+  if (!link && ((there.attribute & kAttrDirectory) != 0 || (there.flags & dosdir::kSpecial) != 0)) return kOk;
   if (n.target.table->dev == n.source.table->dev && there.ino == source.ino) return kOk;
   *exists = true;
   *size = there.size;
