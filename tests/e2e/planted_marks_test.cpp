@@ -74,7 +74,7 @@ std::vector<Planted> PlantedFiles() {
 }
 
 std::string Temporary(size_t i) {
-  char name[16];
+  char name[32];
   std::snprintf(name, sizeof name, "ZK%06zu.$$$", i + 1);
   return name;
 }
@@ -137,11 +137,11 @@ TEST(PlantedMarks, ListingTheFolderFollowsNoNameAMarkGives) {
 
 // Hex text of bytes, as setfattr takes a value ("0x...").
 std::string Hex(const std::string& bytes) {
+  constexpr char kDigits[] = "0123456789abcdef";
   std::string text = "0x";
-  char pair[3];
   for (const unsigned char c : bytes) {
-    std::snprintf(pair, sizeof pair, "%02x", c);
-    text += pair;
+    text += kDigits[c >> 4];
+    text += kDigits[c & 15];
   }
   return text;
 }
