@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
 
   machine::Configure(hostOptions.machine);
   crashpoint::Arm(hostOptions.machine.crashAt);
+  crashpoint::ArmHook(hostOptions.machine.hookAt, hostOptions.machine.hook.c_str());
   video::Reset();
   kbd::Clear();
   mousedrv::SetCaptured(hostOptions.captureMouse && !hostOptions.headless);

@@ -2,6 +2,7 @@
 // The emulated machine as a whole: its configuration (the --machine keys), the display clock
 // that paces the program, and the host's request to end the program.
 #include <cstdint>
+#include <string>
 
 namespace machine {
 
@@ -18,6 +19,9 @@ struct Settings {
   // Tests only: N > 0 kills the process at the N'th host call of the DOS file services
   // (crash_point.h); 0 never does, but prints the number of those calls at the end.
   int crashAt = -1;
+  // Tests only: N > 0 runs the program `hook` before the N'th such host call and waits for it.
+  int hookAt = -1;
+  std::string hook;
 };
 
 // Called by the host's main() before anything else; builds video memory and the devices.

@@ -30,6 +30,7 @@ constexpr MachineKey kMachineKeys[] = {
     {"dos", &machine::Settings::dos, 3, 9},
     {"lfn", &machine::Settings::lfn, 0, 1},
     {"crash_at", &machine::Settings::crashAt, 0, INT_MAX},
+    {"hook_at", &machine::Settings::hookAt, 1, INT_MAX},
 };
 
 int MachineOption(const std::string& value, machine::Settings* settings, std::string* error) {
@@ -39,6 +40,14 @@ int MachineOption(const std::string& value, machine::Settings* settings, std::st
     return -1;
   }
   const std::string key = value.substr(0, equals);
+  if (key == "hook") {
+    settings->hook = value.substr(equals + 1);
+    if (settings->hook.empty()) {
+      *error = "--machine hook needs a program";
+      return -1;
+    }
+    return 0;
+  }
   int number = 0;
   for (const MachineKey& k : kMachineKeys) {
     if (key != k.key) continue;
@@ -123,6 +132,10 @@ int Parse(int argc, char** argv, HostOptions* out, std::string* error) {
     *error = "--headless needs --script FILE";
     return -1;
   }
+  if ((out->machine.hookAt > 0) != !out->machine.hook.empty()) {
+    *error = "--machine hook_at=N and hook=PATH go together";
+    return -1;
+  }
   return 0;
 }
 
@@ -143,6 +156,9 @@ const char* HelpText() {
          "                      winb=0|1 mouse=0|1 dos=N lfn=0|1\n"
          "                      crash_at=N (tests: killed at the N'th host file call;\n"
          "                      0: never, the number of such calls printed at the end)\n"
+         "                      hook_at=N hook=PATH (tests: the program PATH runs before\n"
+         "                      the N'th host file call, and the run goes on once it ends;\n"
+         "                      ended with status 75, it runs again before the next call)\n"
          "  --help, --version\n"
          "\n"
          "Keys in the main screen (each does what its button does):\n"

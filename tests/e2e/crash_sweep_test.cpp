@@ -4,6 +4,9 @@
 // checked (whole_files.h): every file whole under its own name, old or new, nothing left under
 // a temporary name.
 //
+// The ...NoFeatures cases run every run under the launcher that refuses files without a name, the
+// exchange of two names and extended attributes (no_feature.h), as on file systems without them.
+//
 // The crash points of a command are found by two counting runs (crash_at=0), one without the
 // command and one with it. By default a subset runs: the first and last kEdge points and every
 // kStride'th between. Environment:
@@ -24,6 +27,8 @@
 
 #include "file_clicks.h"
 #include "harness.h"
+#include "no_feature.h"
+#include "pattern_text.h"
 #include "tests/unit/tree_snapshot.h"
 #include "whole_files.h"
 
@@ -47,27 +52,22 @@ enum class Command { kCopy, kMove, kDelete };
 struct Case {
   const char* name;
   Command command;
-  bool longNames;  // the machine's long-file-name services (--machine lfn=)
+  bool longNames;   // the machine's long-file-name services (--machine lfn=)
+  bool noFeatures;  // files without a name, the exchange of two names and extended attributes
+                    // refused, as on exFAT, vfat and many FUSE and network file systems
 };
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 constexpr Case kCases[] = {
-    {"Copy", Command::kCopy, true},
-    {"Move", Command::kMove, true},
-    {"Delete", Command::kDelete, true},
-    {"CopyShortNames", Command::kCopy, false},
-    {"MoveShortNames", Command::kMove, false},
-    {"DeleteShortNames", Command::kDelete, false},
+    {"Copy", Command::kCopy, true, false},
+    {"Move", Command::kMove, true, false},
+    {"Delete", Command::kDelete, true, false},
+    {"CopyShortNames", Command::kCopy, false, false},
+    {"MoveShortNames", Command::kMove, false, false},
+    {"DeleteShortNames", Command::kDelete, false, false},
+    {"CopyNoFeatures", Command::kCopy, true, true},
+    {"MoveNoFeatures", Command::kMove, true, true},
 };
-
-// Text that tells its offsets apart, so that a mix of two files or a shifted chunk shows.
-std::string Pattern(char tag, size_t size) {
-  std::string text;
-  text.reserve(size + 16);
-  while (text.size() < size) text += tag + std::to_string(text.size()) + '\n';
-  text.resize(size);
-  return text;
-}
 
 struct FixtureFile {
   std::string path;  // "e/..." the source side (drive E:), "f/..." the target side (drive F:)
@@ -83,12 +83,12 @@ struct FixtureFile {
 // file with a temporary's name where the copy makes its temporaries.
 std::vector<FixtureFile> CopyFixture() {
   return {
-      {"e/tree/big.bin", Pattern('N', 1'500'000)},
+      {"e/tree/big.bin", e2e::PatternText('N', 1'500'000)},
       {"e/tree/fresh.txt", "a file the target does not have"},
       {"e/tree/ro.txt", "the new text of the read-only one"},
       {"e/tree/sub/s.txt", "new"},
       {"e/tree/Long name of a file.txt", "the new long one", false, true},
-      {"f/tree/big.bin", Pattern('o', 1'100'000)},
+      {"f/tree/big.bin", e2e::PatternText('o', 1'100'000)},
       {"f/tree/ro.txt", "the old read-only text", true},
       {"f/tree/sub/s.txt", "the old text, longer than the new one"},
       {"f/tree/Long name of a file.txt", "the old long one", false, true},
@@ -100,7 +100,7 @@ std::vector<FixtureFile> CopyFixture() {
 // A tree to another drive, a large and a read-only file in it, into a directory of that name.
 std::vector<FixtureFile> MoveFixture() {
   return {
-      {"e/tree/big.bin", Pattern('m', 1'100'000)},
+      {"e/tree/big.bin", e2e::PatternText('m', 1'100'000)},
       {"e/tree/a.txt", "first"},
       {"e/tree/ro.txt", "read-only source", true},
       {"e/tree/sub/b.txt", "in the subdirectory"},
@@ -222,7 +222,8 @@ class CrashSweep : public ::testing::TestWithParam<Case> {
     std::string args = GetParam().longNames ? "" : "--machine lfn=0 ";
     if (!root.empty()) args += "--drive E=" + root + "/e --drive F=" + root + "/f ";
     if (!machine.empty()) args += "--machine " + machine;
-    return e2e::RunScript(dir_, script, args, program_);
+    const std::string prefix = GetParam().noFeatures ? e2e::NoFeature() : "";
+    return e2e::RunScript(dir_, script, args, program_, prefix);
   }
 
   // The host calls a counting run makes.
@@ -231,10 +232,10 @@ class CrashSweep : public ::testing::TestWithParam<Case> {
     Build(slot);
     Settle(slot);
     const e2e::Run run = Start(slot.root, script, "crash_at=0");
-    const size_t at = run.err.find("host calls: ");
+    const long long calls = e2e::HostCalls(run);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(at, std::string::npos) << run.err;
-    return at == std::string::npos ? 0 : std::atoll(run.err.c_str() + at + 12);
+    EXPECT_GE(calls, 0) << run.err;
+    return calls < 0 ? 0 : calls;
   }
 
   // The crash at n, the command again, the check; the problems found.

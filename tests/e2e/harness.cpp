@@ -2,8 +2,12 @@
 #include "harness.h"
 
 #include <png.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,13 +26,42 @@ std::string Slurp(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string Quote(const std::string& text) {
+// The shell command of a run: the script written into the scratch dir, the output into files
+// there.
+std::string ScriptCommand(const ScratchDir& dir, const std::string& script, const std::string& args,
+                          const std::string& given, const std::string& prefix) {
+  const std::string executable = given.empty() ? InstallProgram(dir) : given;
+  dir.Write("script.txt", script);
+  // The scratch dir is the home and holds the configuration home: a run never sees the real
+  // user's files.
+  return "cd " + ShellQuote(dir.path()) + " && HOME=" + ShellQuote(dir.path()) +
+         " XDG_CONFIG_HOME=" + ShellQuote(dir.path() + "/.config") + " " + prefix +
+         (prefix.empty() ? "" : " ") + ShellQuote(executable) + " " + args +
+         " --headless --script script.txt >" + ShellQuote(dir.path() + "/stdout.txt") +
+         " 2>" + ShellQuote(dir.path() + "/stderr.txt") + " </dev/null";
+}
+
+Run Finished(const std::string& dir, int raw) {
+  Run run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = Slurp(dir + "/stdout.txt");
+  run.err = Slurp(dir + "/stderr.txt");
+  return run;
+}
+
+}  // namespace
+
+std::string ShellQuote(const std::string& text) {
   std::string out = "'";
   for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
 }
 
-}  // namespace
+long long HostCalls(const Run& run) {
+  const std::string label = "host calls: ";
+  const size_t at = run.err.rfind(label);
+  return at == std::string::npos ? -1 : std::atoll(run.err.c_str() + at + label.size());
+}
 
 ScratchDir::ScratchDir() {
   char pattern[] = "/tmp/zephanor-e2e-XXXXXX";
@@ -65,23 +98,43 @@ std::string InstallProgram(const ScratchDir& dir, const std::string& config,
 }
 
 Run RunScript(const ScratchDir& dir, const std::string& script, const std::string& args,
-              const std::string& given) {
-  const std::string executable = given.empty() ? InstallProgram(dir) : given;
-  dir.Write("script.txt", script);
-  const std::string out = dir.path() + "/stdout.txt";
-  const std::string err = dir.path() + "/stderr.txt";
-  // The scratch dir is the home and holds the configuration home: a run never sees the real
-  // user's files.
-  const std::string command = "cd " + Quote(dir.path()) + " && HOME=" + Quote(dir.path()) +
-                              " XDG_CONFIG_HOME=" + Quote(dir.path() + "/.config") + " " +
-                              Quote(executable) + " " + args + " --headless --script script.txt >" +
-                              Quote(out) + " 2>" + Quote(err) + " </dev/null";
-  const int raw = std::system(command.c_str());
-  Run run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = Slurp(out);
-  run.err = Slurp(err);
-  return run;
+              const std::string& given, const std::string& prefix) {
+  const int raw = std::system(ScriptCommand(dir, script, args, given, prefix).c_str());
+  return Finished(dir.path(), raw);
+}
+
+BackgroundRun::BackgroundRun(const ScratchDir& dir, const std::string& script,
+                             const std::string& args, const std::string& executable,
+                             const std::string& prefix)
+    : dir_(dir.path()) {
+  const std::string command = ScriptCommand(dir, script, args, executable, prefix);
+  pid_ = fork();
+  if (pid_ == 0) {
+    setpgid(0, 0);  // a group of its own, to be ended as a whole
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (pid_ < 0) return;
+  setpgid(pid_, pid_);  // as the child does: whichever comes first
+  pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+}
+
+BackgroundRun::~BackgroundRun() {
+  if (pid_ > 0) {
+    kill(-pid_, SIGKILL);
+    (void)Wait();
+  }
+  if (pidFd_ >= 0) close(pidFd_);
+}
+
+Run BackgroundRun::Wait() {
+  int raw = -1;
+  if (pid_ > 0) {
+    while (waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+  }
+  return Finished(dir_, raw);
 }
 
 std::vector<std::string> ScriptLines(const Run& run) {

@@ -44,8 +44,36 @@ std::string InstallProgram(const ScratchDir& dir, const std::string& config = kQ
 // Runs `executable args --headless --script <script>` with the scratch dir as working directory
 // and home, and <scratch>/.config as the configuration home (the user's own zephanor.cfg lies in
 // its zephanor/). Without an executable, the program is installed in the scratch dir first.
+// prefix, when given, is a command line the executable runs under (a launcher, a namespace).
 Run RunScript(const ScratchDir& dir, const std::string& script, const std::string& args = "",
-              const std::string& executable = "");
+              const std::string& executable = "", const std::string& prefix = "");
+
+// The same run started and not waited for, so that a test can act while it goes on. Two runs at
+// once need two scratch dirs (each holds its script and output). A run not waited for is killed
+// when the object goes.
+class BackgroundRun {
+ public:
+  BackgroundRun(const ScratchDir& dir, const std::string& script, const std::string& args,
+                const std::string& executable, const std::string& prefix = "");
+  ~BackgroundRun();
+  BackgroundRun(const BackgroundRun&) = delete;
+  BackgroundRun& operator=(const BackgroundRun&) = delete;
+  // A descriptor that polls readable once the run has ended (-1 when it could not be started).
+  [[nodiscard]] int EndFd() const { return pidFd_; }
+  Run Wait();
+
+ private:
+  std::string dir_;
+  int pid_ = -1;
+  int pidFd_ = -1;
+};
+
+// Text in single quotes for the shell.
+std::string ShellQuote(const std::string& text);
+
+// The host file calls a run made, from the line a run with --machine crash_at=0 prints at its
+// end; -1 when it printed none.
+long long HostCalls(const Run& run);
 
 // What a script printed: the lines of standard output after start-up's (the last
 // "Initializing...") and without the farewell line.

@@ -274,7 +274,12 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"", "key Hyper\n", "unknown key 'Hyper'"},
                       UsageCase{"", "mouse 1\n", "mouse needs X Y"},
                       UsageCase{"", "wheel up\n", "wheel needs a count of notches"},
-                      UsageCase{"", "key Ctrl+r\n", "unknown key 'Ctrl+r'"}),
+                      UsageCase{"", "key Ctrl+r\n", "unknown key 'Ctrl+r'"},
+                      UsageCase{"--machine hook_at=0 --machine hook=/bin/true", "frames 1\n",
+                                "hook_at takes a number from 1"},
+                      UsageCase{"--machine hook_at=3", "frames 1\n",
+                                "hook_at=N and hook=PATH go together"},
+                      UsageCase{"--machine hook=", "frames 1\n", "hook needs a program"}),
     [](const auto& param) { return std::to_string(param.index); });
 
 TEST(Script, FailedExpectationStopsWithThree) {
