@@ -61,14 +61,15 @@ std::vector<Planted> PlantedFiles() {
     // begun in a named temporary carries until it is placed: it may go.)
     planted.push_back({form, 'O', "", ""});
   }
-  // Another user's marks: not this user's to settle, whatever they say.
+  // Another user's marks, and marks that name no user at all (the first form): not this user's
+  // to settle, whatever they say.
   planted.push_back({Form::kOtherUser, 'N', "victim-n", ""});
   planted.push_back({Form::kOtherUser, 'O', "victim-o", ""});
+  planted.push_back({Form::kFirst, 'O', "restored-1.txt", ""});
+  planted.push_back({Form::kFirst, 'N', "gone-1.txt", ""});
   // Well-formed marks of an ended run of this user: the old file goes back to its empty name, the
   // new copy goes.
-  planted.push_back({Form::kFirst, 'O', "restored-1.txt", "folder/restored-1.txt"});
   planted.push_back({Form::kUid, 'O', "restored-2.txt", "folder/restored-2.txt"});
-  planted.push_back({Form::kFirst, 'N', "gone-1.txt", "-"});
   planted.push_back({Form::kUid, 'N', "gone-2.txt", "-"});
   return planted;
 }
