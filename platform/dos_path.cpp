@@ -566,6 +566,7 @@ int ResolveSwap(const std::string& name, Resolved* out) {
   dossys::Fd fd;
   if (const int error = dosswap::OpenDir(&fd, &out->dirHost); error != 0) return FromErrno(error, Doing::kPath);
   out->dir = DirRef(std::move(fd));
+  out->place = Place::kSwapFolder;
   if (const int loaded = dosdir::Load(out->drive, out->dir.Get(), out->dirHost, &out->table); loaded != 0) {
     return FromErrno(loaded, Doing::kPath);
   }
@@ -582,6 +583,7 @@ int ResolveUserConfig(Resolved* out) {
     return FromErrno(error, Doing::kPath);
   }
   out->dir = DirRef(std::move(fd));
+  out->place = Place::kUserConfig;
   if (const int loaded = dosdir::Load(out->drive, out->dir.Get(), out->dirHost, &out->table); loaded != 0) {
     return FromErrno(loaded, Doing::kPath);
   }
@@ -706,6 +708,7 @@ int FromErrno(int error, Doing doing) {
 }
 
 int CheckChange(const Resolved& r) {
+  if (r.place == Place::kSwapFolder) return dos::kOk;  // the run's own folder, outside C:
   if (dosdrive::Get(r.drive)->readOnly) return dos::kErrWriteProtect;
   if (r.crossedLink) return dos::kErrAccessDenied;
   return dos::kOk;
