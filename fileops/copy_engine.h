@@ -22,6 +22,7 @@ enum CopyResult : int {
   kCopyReadError = 12,    // fewer bytes were read than were asked for
   kCopyAborted = 15,      // Esc between two chunks (or at the overwrite question)
   kCopySkipped = 16,      // the user kept the existing target: nothing copied
+  kCopyTargetGone = 17,   // the target directory left its drive meanwhile: nothing copied
 };
 
 constexpr int64_t kChunkBytes = 1024000;

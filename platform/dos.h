@@ -36,6 +36,9 @@ enum : int {
   kErrDiskFull = 39,  // reported by writes that could not write every byte (DOS writes short)
   kErrFileExists = 80,
   kErrInvalidName = 123,  // a name the host's file system does not take (not a DOS 7 code)
+  // A directory a command works in has left its drive meanwhile: another program moved it (or
+  // one above it) out of the drive's root, or removed it (not a DOS 7 code).
+  kErrDirectoryGone = 124,
 };
 
 // Attribute bits.

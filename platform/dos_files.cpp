@@ -240,7 +240,7 @@ int Create(const char* path, uint8_t attribute, int* handle) noexcept {
   dospath::Resolved r;
   if (const int error = dospath::Resolve(path, false, &r); error != kOk) return error;
   if (r.last.empty()) return kErrAccessDenied;
-  if (const int error = dospath::CheckChange(r); error != kOk) return error;
+  if (const int error = dospath::CheckArrival(r); error != kOk) return error;
   dossys::Fd fd;
   std::string host;
   bool made = false;

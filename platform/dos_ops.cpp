@@ -43,7 +43,7 @@ int ResolveForChange(const char* path, dospath::Resolved* r, int missing) {
 int MakeDirectoryAs(const char* path, bool longName) {
   dospath::Resolved r;
   if (const int error = dospath::Resolve(path, false, &r); error != kOk) return error;
-  if (const int error = dospath::CheckChange(r); error != kOk) return error;
+  if (const int error = dospath::CheckArrival(r); error != kOk) return error;
   if (r.last.empty() || r.Found() != nullptr || !OwnFilesOnly(r)) return kErrAccessDenied;
   std::string host;
   if (!(longName ? dosnames::LongCreateName(r.last, &host) : dosnames::ShortCreateName(r.last, &host))) {
@@ -65,7 +65,7 @@ int RenameAs(const char* from, const char* to, bool longName) {
   dospath::Resolved target;
   if (const int error = dospath::Resolve(to, false, &target); error != kOk) return error;
   if (target.drive != source.drive) return kErrNotSameDevice;
-  if (const int error = dospath::CheckChange(target); error != kOk) return error;
+  if (const int error = dospath::CheckArrival(target); error != kOk) return error;
   if (target.last.empty() || !OwnFilesOnly(target)) return kErrAccessDenied;
   std::string host;
   if (!(longName ? dosnames::LongCreateName(target.last, &host)

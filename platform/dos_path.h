@@ -94,5 +94,10 @@ enum class Doing { kFile, kPath, kRead, kWrite };
 // through a link. The run's swap folder is none of the drive's, so neither applies to it.
 // Returns a DOS error.
 [[nodiscard]] int CheckChange(const Resolved& r);
+// The checks of a change that brings something new into r's directory (a file or directory
+// made, a copy placed, a name renamed in): CheckChange's, and the directory must still be inside
+// its drive, which another program may have moved it (or one above it) out of, or removed it
+// from, while the layer held it (kErrDirectoryGone). Returns a DOS error.
+[[nodiscard]] int CheckArrival(const Resolved& r);
 
 }  // namespace dospath

@@ -52,6 +52,25 @@ ssize_t WriteSeeingPercent(int fd, const void* buffer, size_t count) {
   return ::write(fd, buffer, count);
 }
 
+// Another program moving a directory away the moment the first file lands in a target (takes its
+// name or is renamed in), with the host calls as they were before the hooks.
+std::string gMoveFrom, gMoveTo;
+int gLandings = 0;
+dossys::Table gHostCalls;
+void Landed() {
+  if (++gLandings == 1) std::filesystem::rename(gMoveFrom, gMoveTo);
+}
+int LinkatThenMoveAway(int fd, int toDir, const char* to) {
+  const int linked = gHostCalls.linkat(fd, toDir, to);
+  if (linked == 0) Landed();
+  return linked;
+}
+int RenameatThenMoveAway(int fromDir, const char* from, int toDir, const char* to) {
+  const int renamed = gHostCalls.renameat(fromDir, from, toDir, to);
+  if (renamed == 0) Landed();
+  return renamed;
+}
+
 class FileopsCopy : public PanelFixture {
  protected:
   void SetUp() override {
@@ -342,6 +361,58 @@ TEST_F(FileopsCopy, AMoveWhoseRenamesAreRefusedEnds) {
   EXPECT_EQ(Read("e/D/A/w.txt"), "src");
   EXPECT_FALSE(std::filesystem::exists(root_ + "/e/A/w.txt"));
   EXPECT_EQ(Read("e/D/A/B/y.txt"), "dst");
+}
+
+// Another program moves the target directory out of every drive as the first file lands in it:
+// the command stops at its next file, counts only what arrived inside the drive, and nothing
+// more goes into the moved directory. A copy, a move across drives and a move on one drive.
+TEST_F(FileopsCopy, ATargetMovedOutOfItsDriveStopsTheCommandAtItsNextFile) {
+  struct Case {
+    const char* name;
+    bool move;
+    const char* target;  // DOS path; host f/OUT or e/OUT
+    std::string status;
+  };
+  const std::string copied = "Error: Target left its drive! Copied 1 dirs, 1 files = 5 bytes.";
+  const std::string moved = "Error: Target left its drive! Moved 1 dirs, 1 files = 5 bytes.";
+  const Case cases[] = {
+      {"copy", false, "F:\\OUT", copied},
+      {"move across drives", true, "F:\\OUT", moved},
+      {"move on one drive", true, "E:\\OUT", moved},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* dir : {"e", "f", "away"}) std::filesystem::remove_all(root_ + "/" + dir);
+    Write("e/T/a.txt", "alpha");
+    Write("e/T/b.txt", "beta");
+    Write("e/T/c.txt", "gamma");
+    Write("e/top.txt", "top");
+    const std::string target = std::string(c.target[0] == 'F' ? "f" : "e") + "/OUT";
+    MakeDir("f");
+    MakeDir(target);
+    MakeDir("away");
+    doshost::Reset();
+    MountEF();
+    Panels("E:\\", c.target);
+    Select("T");
+    Select("top.txt");
+    gMoveFrom = root_ + "/" + target;
+    gMoveTo = root_ + "/away/OUT";
+    gLandings = 0;
+    gHostCalls = dossys::Calls();
+    dossys::Calls().linkat = LinkatThenMoveAway;
+    dossys::Calls().renameat = RenameatThenMoveAway;
+    c.move ? fileops::MoveCommand() : fileops::CopyCommand();
+    dosfaults::Clear();
+    EXPECT_EQ(Status(), c.status);
+    EXPECT_EQ(treetest::Snapshot(root_ + "/away"),
+              (Tree{{"OUT", "<dir>"}, {"OUT/T", "<dir>"}, {"OUT/T/a.txt", "alpha"}}));
+    const Tree left = treetest::Snapshot(root_ + "/e");
+    EXPECT_EQ(left.count("T/a.txt"), c.move ? 0u : 1u);
+    for (const char* kept : {"T/b.txt", "T/c.txt", "top.txt"}) {
+      EXPECT_EQ(left.count(kept), 1u) << kept;
+    }
+  }
 }
 
 // Trees deeper than the skip counts or with paths longer than the buffers are refused before
