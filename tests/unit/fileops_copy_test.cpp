@@ -3,6 +3,7 @@
 // deletes a source only once its copy is in place, and every walk ends.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,6 +51,13 @@ ssize_t WriteSeeingPercent(int fd, const void* buffer, size_t count) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   gPercents.push_back(text);
   return ::write(fd, buffer, count);
+}
+
+// A file system that counts no blocks at all (ramfs): statfs gives 0 total, free and available.
+int StatvfsCountingNoBlocks(const char* path, struct statvfs* st) {
+  if (::statvfs(path, st) != 0) return -1;
+  st->f_blocks = st->f_bfree = st->f_bavail = 0;
+  return 0;
 }
 
 // Another program moving a directory away the moment the first file lands in a target (takes its
@@ -197,6 +205,21 @@ TEST_F(FileopsCopy, FreeSpaceCountsTheOldTarget) {
   MountEF(",free=8192");
   EXPECT_EQ(fileops::CopyFile("OTHER.BIN", "E:\\", "F:\\", 12000), fileops::kCopyNoSpace);
   EXPECT_EQ(treetest::Snapshot(root_ + "/f").size(), 1u);
+}
+
+// A file system that counts no blocks (ramfs) does not know its free space, which is not none:
+// a copy onto it goes ahead, and a write that finds no room still ends it as out of space.
+TEST_F(FileopsCopy, AFileSystemCountingNoBlocksTakesACopyUntilAWriteFindsNoRoom) {
+  Write("e/data.bin", Bytes(12000, 'q'));
+  Write("e/more.bin", Bytes(12000, 'm'));
+  MountEF();
+  dossys::Calls().statvfs = StatvfsCountingNoBlocks;
+  EXPECT_EQ(fileops::CopyFile("DATA.BIN", "E:\\", "F:\\", 12000), fileops::kCopyOk);
+  EXPECT_TRUE(Read("f/data.bin") == Read("e/data.bin"));
+  dosfaults::FailNth(dossys::Call::kWrite, 1, ENOSPC);
+  EXPECT_EQ(fileops::CopyFile("MORE.BIN", "E:\\", "F:\\", 12000), fileops::kCopyNoSpace);
+  dosfaults::Clear();
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/f/more.bin"));
 }
 
 TEST_F(FileopsCopy, AttributesCarryOverAndAReadOnlyTargetIsReplaced) {
