@@ -63,11 +63,18 @@ struct Folder {
   dev_t dev = 0;
   ino_t ino = 0;
   ino_t lockIno = 0;
+  pid_t owner = 0;  // the process that made it (a child that forked and exits keeps hands off)
   std::vector<MadeFile> made;
 };
 Folder gFolder;
 
-void Say(const std::string& text) { std::fprintf(stderr, "zephanor: %s\n", text.c_str()); }
+// A refusal on stderr; the same one again (each look at the swap file meets it) only once.
+void Say(const std::string& text) {
+  static std::string said;
+  if (text == said) return;
+  said = text;
+  std::fprintf(stderr, "zephanor: %s\n", text.c_str());
+}
 
 void CloseRaw(int* fd) {
   if (*fd >= 0) (void)close(*fd);
@@ -220,7 +227,7 @@ void Forget() {
 
 // At exit: the files this run made, its lock file, then the folder if its name still holds it.
 void RemoveAtExit() {
-  if (gFolder.dir < 0) return;
+  if (gFolder.dir < 0 || gFolder.owner != getpid()) return;
   for (const MadeFile& m : gFolder.made) RemoveIfSame(gFolder.dir, m.host, m.ino);
   RemoveIfSame(gFolder.dir, kLockName, gFolder.lockIno);
   CloseRaw(&gFolder.lock);
@@ -272,6 +279,7 @@ int Make() {
     f.base = base;
     f.name = name;
     f.host = (baseHost == "/" ? "" : baseHost) + "/" + name;
+    f.owner = getpid();
     gFolder = std::move(f);
     static const bool registered = std::atexit(RemoveAtExit) == 0;
     (void)registered;

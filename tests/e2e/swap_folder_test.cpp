@@ -197,23 +197,20 @@ TEST_F(SwapFolderE2E, AStartClearsTheFoldersOfEndedRunsAndKeepsLiveOnes) {
   EXPECT_TRUE(fs::is_directory(perUser_ + "/zephanor-Makes1"));
 }
 
-// A run killed outright (kill -9: no clean-up of any kind) after it made its folder leaves the
-// folder behind; the next start finds its lock held by no process and removes it.
+// A run killed outright (kill -9: no clean-up of any kind; here by the archive lister it runs,
+// once the listing's swap file is made) leaves its folder behind; the next start finds its lock
+// held by no process and removes it.
 TEST_F(SwapFolderE2E, AFolderLeftByAKilledRunGoesAtTheNextStart) {
-  const std::string find = e2e::kFind + std::string(kFindAll) + "key Esc\nframes 10\n";
-  const e2e::Run counted = Run(find, "--machine crash_at=0");
-  ASSERT_EQ(counted.status, 0) << counted.err;
-  const size_t at = counted.err.find("host calls: ");
-  ASSERT_NE(at, std::string::npos) << counted.err;
-  const long calls = std::stol(counted.err.substr(at + 12));
-  ASSERT_TRUE(fs::is_empty(perUser_));  // a run that ends removes its own folder
-  const e2e::Run killed = Run(find, "--machine crash_at=" + std::to_string(calls));
+  Lister("kill -9 $PPID");
+  const e2e::Run killed = Run(std::string(kSelectFirst) + e2e::kList + "frames 30\n");
   ASSERT_EQ(killed.status, 128 + 9) << killed.err;
-  ASSERT_EQ(Entries(perUser_).size(), 1u);
-  EXPECT_TRUE(fs::exists(perUser_ + "/" + Entries(perUser_)[0] + "/zephanor.lock"));
+  const std::vector<std::string> left = Entries(perUser_);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(Entries(perUser_ + "/" + left[0]),
+            (std::vector<std::string>{"fswap.tmp", "zephanor.lock"}));
   const e2e::Run next = Run("frames 3\n");
   ASSERT_EQ(next.status, 0) << next.err;
-  EXPECT_TRUE(fs::is_empty(perUser_)) << Entries(perUser_)[0];
+  EXPECT_EQ(Entries(perUser_), std::vector<std::string>{});
 }
 
 // The swap file lives outside C:, so a write-protected C: does not stop FIND or LIST ARCHIVE.
