@@ -13,8 +13,8 @@
 //
 // Alive: the run holds a shared lock on a lock file in its folder (run_lock.h), which the kernel
 // drops when the process ends in any way. A start removes the folders of ended runs: those whose
-// lock file no process holds. At exit the run removes the files it made in its folder, then the
-// folder itself when its name still holds it.
+// lock file no process holds. At exit the run removes the files it made in its folder, then its
+// lock file and the folder itself when nothing else is left and its name still holds it.
 //
 // The host calls of making, removing and clearing are made straight on the host, as the exit
 // clean-up's must be; a use of the folder goes through the counted host calls like the rest of
@@ -226,10 +226,14 @@ void Forget() {
 }
 
 // At exit: the files this run made, its lock file, then the folder if its name still holds it.
+// Where anything else is left (a program wrote the swap file by its host path), the lock file
+// stays, unlocked as the run ends: the next start clears the folder as an ended run's.
 void RemoveAtExit() {
   if (gFolder.dir < 0 || gFolder.owner != getpid()) return;
   for (const MadeFile& m : gFolder.made) RemoveIfSame(gFolder.dir, m.host, m.ino);
-  RemoveIfSame(gFolder.dir, kLockName, gFolder.lockIno);
+  if (ListNames(gFolder.dir) == std::vector<std::string>{kLockName}) {
+    RemoveIfSame(gFolder.dir, kLockName, gFolder.lockIno);
+  }
   CloseRaw(&gFolder.lock);
   RemoveFolder(gFolder.base, gFolder.name, gFolder.dev, gFolder.ino);
   Forget();

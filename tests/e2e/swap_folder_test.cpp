@@ -197,20 +197,36 @@ TEST_F(SwapFolderE2E, AStartClearsTheFoldersOfEndedRunsAndKeepsLiveOnes) {
   EXPECT_TRUE(fs::is_directory(perUser_ + "/zephanor-Makes1"));
 }
 
-// A run killed outright (kill -9: no clean-up of any kind; here by the archive lister it runs,
-// once the listing's swap file is made) leaves its folder behind; the next start finds its lock
-// held by no process and removes it.
-TEST_F(SwapFolderE2E, AFolderLeftByAKilledRunGoesAtTheNextStart) {
-  Lister("kill -9 $PPID");
-  const e2e::Run killed = Run(std::string(kSelectFirst) + e2e::kList + "frames 30\n");
-  ASSERT_EQ(killed.status, 128 + 9) << killed.err;
-  const std::vector<std::string> left = Entries(perUser_);
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(Entries(perUser_ + "/" + left[0]),
-            (std::vector<std::string>{"fswap.tmp", "zephanor.lock"}));
-  const e2e::Run next = Run("frames 3\n");
-  ASSERT_EQ(next.status, 0) << next.err;
-  EXPECT_EQ(Entries(perUser_), std::vector<std::string>{});
+// Runs that end leaving their folder behind: one killed outright (kill -9: no clean-up of any
+// kind; here by the archive lister it runs, once the listing's swap file is made), and one whose
+// swap file another program replaced by its host path (a file the run did not make stays at its
+// exit). The next start finds the folder's lock held by no process and removes it.
+TEST_F(SwapFolderE2E, AFolderAnEndedRunLeftGoesAtTheNextStart) {
+  struct Case {
+    const char* name;
+    std::string lister;
+    int status;
+  };
+  const Case cases[] = {
+      {"killed outright", "kill -9 $PPID", 128 + 9},
+      {"its swap file replaced",
+       "for f in " + perUser_ + "/zephanor-*/fswap.tmp; do rm \"$f\" && echo theirs > \"$f\"; done",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lister(c.lister);
+    const e2e::Run ended =
+        Run(std::string(kSelectFirst) + e2e::kList + "frames 30\nkey Esc\nframes 5\n");
+    ASSERT_EQ(ended.status, c.status) << ended.err;
+    const std::vector<std::string> left = Entries(perUser_);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(Entries(perUser_ + "/" + left[0]),
+              (std::vector<std::string>{"fswap.tmp", "zephanor.lock"}));
+    const e2e::Run next = Run("frames 3\n");
+    ASSERT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(Entries(perUser_), std::vector<std::string>{});
+  }
 }
 
 // The swap file lives outside C:, so a write-protected C: does not stop FIND or LIST ARCHIVE.
