@@ -84,6 +84,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zephanor: cannot set up the drives: %s\n", reason);
     return kExitHostFailure;
   }
+  // What runs that have ended (killed, say) left of their swap folders goes.
+  doshost::ClearStaleSwapFolders();
   // The user's own configuration, when they have one, stands in for the shipped file.
   char userFile[PATH_MAX];
   if (userconfig::FileFor(std::getenv("XDG_CONFIG_HOME"), home, userFile, sizeof userFile) == 0) {

@@ -65,6 +65,10 @@ int64_t OldTargetSize(const char* name, const char* sourcePath, const char* targ
 }
 
 CopyResult FromWrite(int error) { return error == dos::kErrDiskFull ? kCopyNoSpace : kCopyWriteError; }
+// A copy the target refused: its directory may have left its drive (moved out, removed).
+CopyResult FromTarget(int error) {
+  return error == dos::kErrDirectoryGone ? kCopyTargetGone : kCopyTargetCreate;
+}
 
 // One file on its way: the two ends, the source as it is now, and the open handles.
 struct Copy {
@@ -114,9 +118,9 @@ CopyResult OpenSource(Copy& c, const char* sourceDir, int64_t listedSize) {
 // back when it goes.
 CopyResult BeginTarget(Copy& c) {
   Select(c.targetDrive);
-  if (dos::CopyBegin(c.targetDir, &c.out) != dos::kOk) {
+  if (const int begun = dos::CopyBegin(c.targetDir, &c.out); begun != dos::kOk) {
     dos::Close(c.in);
-    return kCopyTargetCreate;
+    return FromTarget(begun);
   }
   dos::DiskFree free{};
   if (dos::GetDiskFree(c.targetDrive - 'A' + 1, &free) == dos::kOk) {
@@ -199,7 +203,8 @@ CopyResult PlaceTarget(const Copy& c, bool replace) {
   if (placed != dos::kOk) {
     Select(c.sourceDrive);
     if (placed == dos::kErrKindDiffers) return kCopyKindDiffers;
-    return placed == dos::kErrWriteFault || placed == dos::kErrDiskFull ? FromWrite(placed) : kCopyTargetCreate;
+    return placed == dos::kErrWriteFault || placed == dos::kErrDiskFull ? FromWrite(placed)
+                                                                        : FromTarget(placed);
   }
   if ((c.attribute & kCarriedAttributes) != dos::kAttrArchive && alias[0] != '\0') {
     char finalPath[kPathBytes];
@@ -237,7 +242,7 @@ CopyResult CopyLinkEntry(const char* name, const char* sourceDir, const char* ta
   if (result == dos::kErrKindDiffers) return kCopyKindDiffers;
   // Refused with the target free: the source is no link (a mount point) or cannot be read.
   return result == dos::kErrAccessDenied || result == dos::kErrFileNotFound ? kCopySourceOpen
-                                                                             : kCopyTargetCreate;
+                                                                             : FromTarget(result);
 }
 
 }  // namespace fileops

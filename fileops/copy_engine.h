@@ -22,8 +22,9 @@ enum CopyResult : int {
   kCopyReadError = 12,    // fewer bytes were read than were asked for
   kCopyAborted = 15,      // Esc between two chunks (or at the overwrite question)
   kCopySkipped = 16,      // the user kept the existing target: nothing copied
-  kCopySameFile = 17,     // source and target are one file: nothing to copy, nor to count
-  kCopyKindDiffers = 18,  // a directory holds the target's name
+  kCopyTargetGone = 17,   // the target directory left its drive meanwhile: nothing copied
+  kCopySameFile = 18,     // source and target are one file: nothing to copy, nor to count
+  kCopyKindDiffers = 19,  // a directory holds the target's name
 };
 
 constexpr int64_t kChunkBytes = 1024000;

@@ -146,6 +146,27 @@ void ShowTopFailure() {
   }
 }
 
+// --- The target leaving its drive --------------------------------------------------------------
+
+// The target directory left its drive while the command ran (another program moved it, or one
+// above it, out of the drive, or removed it): the command stops at the file or directory that
+// found it so, and reports what had arrived inside the drive until then. Returns a step's stop.
+int StopTargetGone() {
+  gTransfer.state = State::kTargetGone;
+  return 1;
+}
+
+void ReportTargetGone() {
+  if (!gTransfer.move) display::RereadPassivePanel();  // first: the reading uses the status line
+  char text[128];
+  std::snprintf(text, sizeof text,
+                "Error: Target left its drive! %s %lld dirs, %lld files = %lld bytes.",
+                gTransfer.move ? "Moved" : "Copied", static_cast<long long>(gTransfer.dirsMade),
+                static_cast<long long>(gTransfer.files), static_cast<long long>(gTransfer.bytes));
+  statusline::ClearStatusLine();
+  statusline::PutStatusText(kX, text);
+}
+
 // --- Directory steps ----------------------------------------------------------------------------
 
 int BeforeOpen(WalkState& w, void*) {
@@ -172,6 +193,7 @@ int MakeTarget(WalkState& w) {
     if (!IsDirectory(w.target)) {
       ++gTransfer.dirsMade;
       result = dos::MakeDirectory(w.target);
+      if (result == dos::kErrDirectoryGone) --gTransfer.dirsMade;
       if (result != dos::kOk) gTransfer.makeDirResult = result;
     }
   } else {
@@ -190,7 +212,8 @@ int MakeTarget(WalkState& w) {
     if (error == dos::kErrKindDiffers) {
       result = gTransfer.makeDirResult = error;  // a file holds the directory's name
     } else if (error != dos::kOk || alias[0] == '\0') {
-      result = gTransfer.makeDirResult = dos::kErrAccessDenied;
+      result = gTransfer.makeDirResult =
+          error == dos::kErrDirectoryGone ? error : dos::kErrAccessDenied;
     } else {
       char* last = const_cast<char*>(LastComponent(w.target, 2));
       const size_t room = sizeof w.target - static_cast<size_t>(last - w.target);
@@ -202,6 +225,10 @@ int MakeTarget(WalkState& w) {
     }
   }
   (void)drives::SelectDrive(DriveOf(w.source));
+  if (result == dos::kErrDirectoryGone) {
+    gTransfer.makeDirResult = 0;
+    return StopTargetGone();
+  }
   return result != 0 ? 1 : 0;
 }
 
@@ -243,18 +270,22 @@ int Leave(WalkState& w, bool* gone, void*) {
 
 // --- File steps ---------------------------------------------------------------------------------
 
-// A rename on one drive, under the file's own host name when long names are on; 0 when done.
+// A rename on one drive, under the file's own host name when long names are on; a DOS result.
 // Never over another file: a name in use leaves the file where it is.
 int RenameAcross(const char* name, const char* sourceDir, const char* targetDir) {
   char from[kPathBytes];
-  if (!CopyText(from, sizeof from, sourceDir) || !JoinPath(from, sizeof from, name)) return 1;
+  if (!CopyText(from, sizeof from, sourceDir) || !JoinPath(from, sizeof from, name)) {
+    return dos::kErrPathNotFound;
+  }
   if (config::settings.win_long_names == 1) {
     char alias[13];
-    return dos::MoveKeepingName(from, targetDir, alias) == dos::kOk ? 0 : 1;
+    return dos::MoveKeepingName(from, targetDir, alias);
   }
   char to[kPathBytes];
-  if (!CopyText(to, sizeof to, targetDir) || !JoinPath(to, sizeof to, name)) return 1;
-  return dos::Rename(from, to) == dos::kOk ? 0 : 1;
+  if (!CopyText(to, sizeof to, targetDir) || !JoinPath(to, sizeof to, name)) {
+    return dos::kErrPathNotFound;
+  }
+  return dos::Rename(from, to);
 }
 
 // One file (or link) from sourceDir to targetDir: a CopyResult, with *gone when a move took it
@@ -264,7 +295,9 @@ int32_t TransferOne(const char* name, bool link, int64_t size, const char* sourc
   *gone = false;
   if (std::strcmp(sourceDir, targetDir) == 0) return kCopySameFile;
   if (gTransfer.move && gTransfer.sameDrive) {
-    if (RenameAcross(name, sourceDir, targetDir) == 0) {
+    const int renamed = RenameAcross(name, sourceDir, targetDir);
+    if (renamed == dos::kErrDirectoryGone) return kCopyTargetGone;
+    if (renamed == dos::kOk) {
       *gone = true;
     } else {
       ++gTransfer.stayed;
@@ -312,6 +345,7 @@ int WalkFile(WalkState& w, const dos::FindData& entry, bool* gone, void*) {
   const int64_t stayedBefore = gTransfer.stayed;
   const int32_t result = TransferOne(entry.name, entry.link, size, w.source, w.target, gone);
   gTransfer.fileState = result == kCopyOk || result == kCopySkipped ? FileState::kDone : FileState::kFailed;
+  if (result == kCopyTargetGone) return StopTargetGone();
   if (result == kCopyNoSpace) {
     statusline::ShowMessage("Out of free space! (Note file system)     Press any key to abort.");
     (void)WaitKey();
@@ -354,6 +388,7 @@ bool FileRow(const char* name, int64_t size) {
   bool gone = false;
   const int32_t result = TransferOne(name, IsLinkEntry(gTransfer.sourceDir, name), size, gTransfer.sourceDir, gTransfer.targetDir, &gone);
   gTransfer.fileState = result == kCopyOk || result == kCopySkipped ? FileState::kDone : FileState::kFailed;
+  if (result == kCopyTargetGone) return StopTargetGone() == 0;
   if (result == kCopyAborted) {
     gTransfer.fileState = FileState::kEndedAfterMessage;
     return false;
@@ -428,6 +463,10 @@ void Report() {
   gPassed = PassedFailure{};
   if (gTransfer.fileState == FileState::kShownAndEnded) {
     ShowTopFailure();
+    return;
+  }
+  if (gTransfer.state == State::kTargetGone) {
+    ReportTargetGone();
     return;
   }
   statusline::ClearStatusLine();

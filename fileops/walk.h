@@ -73,6 +73,7 @@ enum class CommandState : int32_t {
   kOpenFailed = 5,           // search: the list file could not be opened
   kTreeTooDeep = 6,          // a walk's end: a subdirectory below the last skip count
   kPathTooLong = 7,          // a walk's end: a path that does not fit
+  kTargetGone = 8,           // copy, move: the target directory left its drive meanwhile
   kAbortedByUser = 999,      // Esc or the window's close
 };
 

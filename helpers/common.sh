@@ -100,12 +100,16 @@ to_upper() {
 # existing entry, as "NEWSIZE YYYY-MM-DD HH:MM OLDSIZE YYYY-MM-DD HH:MM NAME" (the archived
 # file, then what is there); nothing when no such file exists. Directories that exist already
 # are merged into, never replaced, so only files count. Every archiver's listing is read through
-# lsar, whose columns are the same for all of them.
+# lsar, whose columns are the same for all of them. No name read from an archive is trusted as a
+# path: one that leads out of the target (a ".." part, a leading "/" or "\") is never looked
+# for, since each archiver puts such an entry somewhere else; the first is named before the
+# report as "OUTSIDE NAME".
 report_existing() {
   command -v lsar >/dev/null 2>&1 || die "lsar is not installed (Debian package unar)."
   [ -d "$2" ] || die "No such directory: $2"
   safe_operand "$1"
   listing=$(lsar -l "$operand") || die "Can't read archive: $1"
+  outside=
   printf '%s\n' "$listing" |
     sed -n 's/^ *[0-9][0-9]*\. \(.....\)  *\([0-9][0-9]*\)  *[^ ][^ ]*  *[^ ][^ ]*  *\([0-9][0-9-]*\) \([0-9][0-9:]*\)  \(.*\)$/\1 \2 \3 \4 \5/p' |
     while IFS= read -r entry; do
@@ -115,7 +119,13 @@ report_existing() {
       minute=${entry%% *}; name=${entry#* }
       case $flags in *D*) continue ;; esac
       case $name in */ | '') continue ;; esac
-      there=$2/${name#/}
+      case /$(printf '%s' "$name" | tr '\\' /)/ in
+        *'/../'* | //*)
+          [ -n "$outside" ] || printf 'OUTSIDE %s\n' "$name"
+          outside=1
+          continue ;;
+      esac
+      there=$2/$name
       [ -e "$there" ] || [ -L "$there" ] || continue
       old=$(stat -c '%s %Y' -- "$there") || continue
       when=$(date -d "@${old#* }" '+%Y-%m-%d %H:%M') || continue

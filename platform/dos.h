@@ -36,8 +36,11 @@ enum : int {
   kErrDiskFull = 39,  // reported by writes that could not write every byte (DOS writes short)
   kErrFileExists = 80,
   kErrInvalidName = 123,  // a name the host's file system does not take (not a DOS 7 code)
-  kErrNameTaken = 124,    // CopyPlace: a file holds the name now; the copy waits (not a DOS code)
-  kErrKindDiffers = 125,  // a directory where a file would go, or a file where a directory would
+  // A directory a command works in has left its drive meanwhile: another program moved it (or
+  // one above it) out of the drive's root, or removed it (not a DOS 7 code).
+  kErrDirectoryGone = 124,
+  kErrNameTaken = 125,    // CopyPlace: a file holds the name now; the copy waits (not a DOS code)
+  kErrKindDiffers = 126,  // a directory where a file would go, or a file where a directory would
 };
 
 // Attribute bits.

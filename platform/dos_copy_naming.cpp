@@ -20,7 +20,7 @@ int ResolveJoined(const char* dir, const char* name, bool wildcards, dospath::Re
   path += name;
   if (path.size() >= static_cast<size_t>(dos::kMaxPath)) return dos::kErrPathNotFound;
   if (const int error = dospath::Resolve(path.c_str(), wildcards, r); error != dos::kOk) return error;
-  return dospath::CheckChange(*r);
+  return dospath::CheckArrival(*r);
 }
 
 }  // namespace

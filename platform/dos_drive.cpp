@@ -39,6 +39,7 @@ constexpr int kLastDrive = 26;
 constexpr uint32_t kBytesPerSector = 512;
 constexpr int kVerifyTimeOut = 0x80;
 constexpr size_t kLabelLength = 11;
+constexpr uint64_t kUnknownClusters = 0xFFFFFFFF;  // the FAT32 figures' largest cluster count
 
 struct Pending {
   int drive = 0;
@@ -79,8 +80,15 @@ bool FreeNow(int drive, FreeSeen* out) {
       return false;
     }
     const uint64_t unit = vfs.f_frsize != 0 ? vfs.f_frsize : vfs.f_bsize;
-    seen = FreeSeen{dosdir::Burst(), unit, static_cast<uint64_t>(vfs.f_blocks) * unit,
-                    static_cast<uint64_t>(vfs.f_bavail) * unit, 0};
+    if (vfs.f_blocks == 0) {
+      // A file system that counts no blocks at all (ramfs) does not know its free space, which
+      // is not none: the most the DOS figures hold, and a write that finds no room says so itself.
+      const uint64_t most = kUnknownClusters * (unit != 0 ? unit : kBytesPerSector);
+      seen = FreeSeen{dosdir::Burst(), unit, most, most, 0};
+    } else {
+      seen = FreeSeen{dosdir::Burst(), unit, static_cast<uint64_t>(vfs.f_blocks) * unit,
+                      static_cast<uint64_t>(vfs.f_bavail) * unit, 0};
+    }
   }
   *out = seen;
   out->available = seen.available > seen.used ? seen.available - seen.used : 0;

@@ -10,9 +10,11 @@
 #include "platform/dos_attr.h"
 #include "platform/dos_dirtable.h"
 #include "platform/dos_drive.h"
+#include "platform/dos_host.h"
 #include "platform/dos_names.h"
 #include "platform/dos_path.h"
 #include "platform/dos_state.h"
+#include "platform/dos_swap.h"
 #include "platform/dos_sys.h"
 
 namespace dos {
@@ -35,6 +37,7 @@ struct Handle {
   bool copy = false;  // a copy on its way to its name (see dos_copy.cpp)
   uint32_t allowed = 0;  // a copy's: the permission bits the umask allows
   std::string dirHost;
+  bool ownFolder = false;  // the swap file, in the run's own folder: never write-protected
 };
 std::array<Handle, kHandles> gHandles;
 
@@ -64,9 +67,16 @@ int Install(dossys::Fd fd, int drive, dev_t dev, ino_t ino, const std::string& h
   const int slot = FreeSlot();
   if (slot < 0) return kErrTooManyFiles;
   Handle& h = gHandles[static_cast<size_t>(slot)];
-  h = Handle{fd.Release(), drive, text, false, canWrite, false, dev, ino, host, false, 0, std::string()};
+  h = Handle{fd.Release(), drive, text, false, canWrite, false, dev, ino, host, false, 0,
+             std::string(), false};
   *handle = slot + kFirstHandle;
   return kOk;
+}
+
+// A handle on a write-protected drive (the swap file lies outside its drive: never).
+bool WriteProtected(const Handle& h) {
+  const dosdrive::Drive* d = dosdrive::Get(h.drive);
+  return !h.ownFolder && (d == nullptr || d->readOnly);
 }
 
 // Writes all of count bytes; the bytes written go to *done even when it fails.
@@ -216,8 +226,13 @@ int Open(const char* path, int mode, int* handle) noexcept {
   if (access == 3) return kErrInvalidFunction;
   dossys::Fd fd;
   if (const int error = OpenExisting(r, *e, flags, &fd); error != kOk) return error;
-  return Install(std::move(fd), r.drive, r.table->dev, r.table->ino, e->host, access != kOpenRead,
-                 (mode & kOpenText) != 0, handle);
+  if (const int error = Install(std::move(fd), r.drive, r.table->dev, r.table->ino, e->host,
+                                access != kOpenRead, (mode & kOpenText) != 0, handle);
+      error != kOk) {
+    return error;
+  }
+  Find(*handle)->ownFolder = r.place == dospath::Place::kSwapFolder;
+  return kOk;
 }
 
 int Create(const char* path, uint8_t attribute, int* handle) noexcept {
@@ -225,7 +240,7 @@ int Create(const char* path, uint8_t attribute, int* handle) noexcept {
   dospath::Resolved r;
   if (const int error = dospath::Resolve(path, false, &r); error != kOk) return error;
   if (r.last.empty()) return kErrAccessDenied;
-  if (const int error = dospath::CheckChange(r); error != kOk) return error;
+  if (const int error = dospath::CheckArrival(r); error != kOk) return error;
   dossys::Fd fd;
   std::string host;
   bool made = false;
@@ -273,7 +288,10 @@ int Create(const char* path, uint8_t attribute, int* handle) noexcept {
     }
     return error;
   }
-  Find(*handle)->wrote = true;
+  Handle* h = Find(*handle);
+  h->wrote = true;
+  h->ownFolder = r.place == dospath::Place::kSwapFolder;
+  if (made && h->ownFolder) dosswap::Made(host, st);
   if (made) dosdir::Added(r.dir.Get(), r.dirHost, host);
   return kOk;
 }
@@ -304,12 +322,14 @@ int Write(int handle, const void* buffer, int count, int* done) noexcept {
   Handle* h = Find(handle);
   if (h == nullptr) return kErrInvalidHandle;
   if (!h->canWrite) return kErrAccessDenied;
-  if (dosdrive::Get(h->drive) == nullptr || dosdrive::Get(h->drive)->readOnly) return kErrWriteProtect;
+  if (WriteProtected(*h)) return kErrWriteProtect;
   if (count <= 0) return kOk;
   h->wrote = true;
   if (!h->host.empty()) dosdir::Touched(h->dirDev, h->dirIno, h->host);
   // At most this much more of the drive is taken (a line end in text mode becomes two bytes).
-  dosdrive::SpaceUsed(h->drive, static_cast<uint64_t>(count) * (h->text ? 2 : 1));
+  if (!h->ownFolder) {
+    dosdrive::SpaceUsed(h->drive, static_cast<uint64_t>(count) * (h->text ? 2 : 1));
+  }
   size_t written = 0;
   const auto* data = static_cast<const char*>(buffer);
   const int error = h->text ? WriteText(h, data, static_cast<size_t>(count), &written)
@@ -355,7 +375,7 @@ int GetFileTime(int handle, uint16_t* time, uint16_t* date) noexcept {
 int SetFileTime(int handle, uint16_t time, uint16_t date) noexcept {
   Handle* h = Find(handle);
   if (h == nullptr) return kErrInvalidHandle;
-  if (dosdrive::Get(h->drive) == nullptr || dosdrive::Get(h->drive)->readOnly) return kErrWriteProtect;
+  if (WriteProtected(*h)) return kErrWriteProtect;
   const time_t when = dosattr::FromDos(date, time);
   const struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
   if (dossys::Futimens(h->fd, times) != 0) return dospath::FromErrno(errno, dospath::Doing::kWrite);
@@ -410,3 +430,12 @@ void CloseAllHandles() {
 }
 
 }  // namespace dosstate
+
+namespace doshost {
+
+int HostDescriptor(int handle) {
+  const dos::Handle* h = dos::Find(handle);
+  return h == nullptr ? -1 : fcntl(h->fd, F_DUPFD_CLOEXEC, 0);
+}
+
+}  // namespace doshost

@@ -23,5 +23,11 @@ void Idle();
 void Reset();
 // BIOS verify calls made since the last Reset (tests count the floppy retries).
 [[nodiscard]] int BiosVerifyCount();
+// A new host descriptor (close-on-exec) of the file open behind a DOS handle, so that a host
+// program writes to the very file the DOS services opened (a redirected output), never to what
+// its path may name by then; -1 when the handle is not open.
+[[nodiscard]] int HostDescriptor(int handle);
+// Start-up: the swap folders of runs that have ended are removed (dos_swap.h).
+void ClearStaleSwapFolders();
 
 }  // namespace doshost

@@ -24,6 +24,12 @@ constexpr uint8_t kSettable = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrA
 
 bool LongNamesOn() { return machine::Config().lfn != 0; }
 
+// Nothing but the files the program makes there goes into the run's swap folder: what is in it
+// when the program ends (or after a crash, at the next start) is removed.
+bool OwnFilesOnly(const dospath::Resolved& target) {
+  return target.place != dospath::Place::kSwapFolder;
+}
+
 // Resolves a path whose last component must name an existing entry, for a change.
 int ResolveForChange(const char* path, dospath::Resolved* r, int missing) {
   if (const int error = dospath::Resolve(path, false, r); error != kOk) return error;
@@ -38,8 +44,8 @@ int ResolveForChange(const char* path, dospath::Resolved* r, int missing) {
 int MakeDirectoryAs(const char* path, bool longName) {
   dospath::Resolved r;
   if (const int error = dospath::Resolve(path, false, &r); error != kOk) return error;
-  if (const int error = dospath::CheckChange(r); error != kOk) return error;
-  if (r.last.empty() || r.Found() != nullptr) return kErrAccessDenied;
+  if (const int error = dospath::CheckArrival(r); error != kOk) return error;
+  if (r.last.empty() || r.Found() != nullptr || !OwnFilesOnly(r)) return kErrAccessDenied;
   std::string host;
   if (!(longName ? dosnames::LongCreateName(r.last, &host) : dosnames::ShortCreateName(r.last, &host))) {
     return kErrPathNotFound;
@@ -60,8 +66,8 @@ int RenameAs(const char* from, const char* to, bool longName) {
   dospath::Resolved target;
   if (const int error = dospath::Resolve(to, false, &target); error != kOk) return error;
   if (target.drive != source.drive) return kErrNotSameDevice;
-  if (const int error = dospath::CheckChange(target); error != kOk) return error;
-  if (target.last.empty()) return kErrAccessDenied;
+  if (const int error = dospath::CheckArrival(target); error != kOk) return error;
+  if (target.last.empty() || !OwnFilesOnly(target)) return kErrAccessDenied;
   std::string host;
   if (!(longName ? dosnames::LongCreateName(target.last, &host)
                  : dosnames::ShortCreateName(target.last, &host))) {

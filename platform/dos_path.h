@@ -5,6 +5,7 @@
 // name ignoring case. Also the errno to DOS error mapping. Internal to platform/dos*.cpp.
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,8 +27,17 @@ class DirRef {
   std::shared_ptr<dossys::Fd> fd_;
 };
 
+// Where a resolved directory lies: inside its drive, or in one of the program's own places kept
+// outside every drive on purpose.
+enum class Place : uint8_t {
+  kDrive,
+  kSwapFolder,  // the run's private folder of the swap file (dos_swap.h)
+  kUserConfig,  // the user's own configuration's directory (dos_user_config.h)
+};
+
 struct Resolved {
   int drive = 0;                    // 0 = A:
+  Place place = Place::kDrive;
   DirRef dir;                       // the directory holding the last name
   std::string dirHost;              // host path of that directory
   std::vector<std::string> dosDir;  // its DOS path from the root, one alias per level
@@ -81,7 +91,13 @@ void ForgetResolved(dosdir::DirId changed);
 enum class Doing { kFile, kPath, kRead, kWrite };
 [[nodiscard]] int FromErrno(int error, Doing doing);
 // The checks of every change: a read-only drive is write protected, and nothing is changed
-// through a link. Returns a DOS error.
+// through a link. The run's swap folder is none of the drive's, so neither applies to it.
+// Returns a DOS error.
 [[nodiscard]] int CheckChange(const Resolved& r);
+// The checks of a change that brings something new into r's directory (a file or directory
+// made, a copy placed, a name renamed in): CheckChange's, and the directory must still be inside
+// its drive, which another program may have moved it (or one above it) out of, or removed it
+// from, while the layer held it (kErrDirectoryGone). Returns a DOS error.
+[[nodiscard]] int CheckArrival(const Resolved& r);
 
 }  // namespace dospath

@@ -162,22 +162,31 @@ int Start(const std::string& hostProgram, bool linuxProgram, const char* const* 
   return code;
 }
 
-// Opens the redirection file for the child's standard output. The file is made through the
-// DOS layer, so a write-protected drive or an impossible name refuses it as DOS would.
+// Opens the redirection file for the child's standard output. The file is made and opened
+// through the DOS layer, so a write-protected drive or an impossible name refuses it as DOS
+// would, and the child writes to the very file the layer opened (by its descriptor, not by a
+// path that may lead elsewhere by then).
 int OpenRedirection(const char* file, bool append) {
   uint8_t attribute = 0;
   const bool exists = dos::GetAttributes(file, &attribute) == dos::kOk;
   if (exists && (attribute & dos::kAttrDirectory)) return -1;
+  int handle = -1;
   if (!append || !exists) {
-    int handle = -1;
     if (dos::Create(file, 0, &handle) != dos::kOk) return -1;
-    dos::Close(handle);
-  } else if (attribute & dos::kAttrReadOnly) {
+  } else if ((attribute & dos::kAttrReadOnly) ||
+             dos::Open(file, dos::kOpenWrite, &handle) != dos::kOk) {
     return -1;
   }
-  char host[kHostPathBytes];
-  if (dos::HostPath(file, host, sizeof host) != dos::kOk) return -1;
-  return open(host, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : 0));
+  const int fd = doshost::HostDescriptor(handle);
+  dos::Close(handle);
+  if (fd >= 0 && append) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_APPEND) != 0) {
+      close(fd);
+      return -1;
+    }
+  }
+  return fd;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "tools/archives.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "base/config.h"
 #include "base/hit_table.h"
@@ -74,6 +75,10 @@ char gArchiveHostPath[kHostPathBytes];
 // The archiver's arguments of the row being packed or extracted (one at a time): their built
 // paths must outlive the call that builds them, until the archiver has been started.
 Arguments gArguments;
+
+// The first archive entry of an extraction whose name leads out of the target: never asked
+// about, and named on the status line when the command ends ("" when none).
+char gOutside[kPathBytes];
 
 // The name typed in the last pack dialog, with its dot state: kept for the whole run.
 lineedit::Line gArchiveName;
@@ -176,6 +181,33 @@ bool DateTime(const char** p, uint16_t* date, uint16_t* time) {
   return true;
 }
 
+// The length of the text at p up to its line's end.
+size_t LineLength(const char* p) {
+  const char* end = std::strchr(p, '\n');
+  return end == nullptr ? std::strlen(p) : static_cast<size_t>(end - p);
+}
+
+// length bytes of p into a name record of kPathBytes, cut to fit.
+void KeepCut(const char* p, size_t length, char* name) {
+  const size_t kept = length < kPathBytes - 1 ? length : kPathBytes - 1;
+  std::memcpy(name, p, kept);
+  name[kept] = '\0';
+}
+
+// Whether an archive entry's name leads out of the directory it is extracted into: it starts at
+// the root, or one of its parts (between "/" or "\\") is "..".
+bool LeadsOut(std::string_view name) {
+  if (!name.empty() && (name[0] == '/' || name[0] == '\\')) return true;
+  size_t at = 0;
+  while (at <= name.size()) {
+    size_t end = name.find_first_of("/\\", at);
+    if (end == std::string_view::npos) end = name.size();
+    if (name.substr(at, end - at) == "..") return true;
+    at = end + 1;
+  }
+  return false;
+}
+
 // Which way one archive goes in: over what is there, around it, or not at all. Asked only when
 // the helper names a file it would replace; a helper that cannot tell keeps what is there.
 fileops::OverwriteAnswer ExtractAnswer(Archiver archiver, const char* name, const char* target) {
@@ -194,7 +226,11 @@ fileops::OverwriteAnswer ExtractAnswer(Archiver archiver, const char* name, cons
   external::DeleteSwapFile();
   report[length < 0 ? 0 : length] = '\0';
   static ExistingReport existing;
-  if (status != 0 || ParseExistingReport(report, &existing) != 1) return fileops::OverwriteAnswer::kSkip;
+  const int parsed = status == 0 ? ParseExistingReport(report, &existing) : -1;
+  if (parsed >= 0 && existing.outside[0] != '\0' && gOutside[0] == '\0') {
+    std::memcpy(gOutside, existing.outside, sizeof gOutside);
+  }
+  if (parsed != 1) return fileops::OverwriteAnswer::kSkip;
   return fileops::AskOverwriteOf(existing.name,
                                  fileops::FileFacts{existing.newSize, existing.newDate, existing.newTime},
                                  fileops::FileFacts{existing.oldSize, existing.oldDate, existing.oldTime});
@@ -291,22 +327,32 @@ bool ExistingArguments(const char* name, const char* target, Arguments* out) {
 }
 
 int ParseExistingReport(const char* text, ExistingReport* out) {
-  if (text[0] == '\0') return 0;
+  out->name[0] = '\0';
+  out->outside[0] = '\0';
   const char* p = text;
+  constexpr char kOutside[] = "OUTSIDE ";
+  while (std::strncmp(p, kOutside, sizeof kOutside - 1) == 0) {
+    p += sizeof kOutside - 1;
+    const size_t length = LineLength(p);
+    if (length == 0) return -1;
+    if (out->outside[0] == '\0') KeepCut(p, length, out->outside);
+    p += length;
+    if (*p == '\n') ++p;
+  }
+  if (p[0] == '\0') return 0;
   if (!Number(&p, 0, &out->newSize) || !Skip(&p, ' ') || !DateTime(&p, &out->newDate, &out->newTime) ||
       !Skip(&p, ' ') || !Number(&p, 0, &out->oldSize) || !Skip(&p, ' ') ||
       !DateTime(&p, &out->oldDate, &out->oldTime) || !Skip(&p, ' ')) {
     return -1;
   }
   // The name runs to the end of the line.
-  const char* end = std::strchr(p, '\n');
-  const size_t length = end == nullptr ? std::strlen(p) : static_cast<size_t>(end - p);
+  const size_t length = LineLength(p);
   if (length == 0) return -1;
-  char* name = out->name;
-  const size_t room = sizeof out->name - 1;
-  const size_t kept = length < room ? length : room;
-  std::memcpy(name, p, kept);
-  name[kept] = '\0';
+  if (LeadsOut(std::string_view(p, length))) {
+    if (out->outside[0] == '\0') KeepCut(p, length, out->outside);
+    return 0;
+  }
+  KeepCut(p, length, out->name);
   return 1;
 }
 
@@ -382,6 +428,7 @@ void ExtractCommand() {
   bool driveError = false;
   Arguments& a = gArguments;
   fileops::ForgetOverwriteAnswers();
+  gOutside[0] = '\0';
   for (int32_t i = 0; i < active.count; ++i) {
     if (active.entries[i].text[0] != panel::kSelectedFile) continue;
     char name[panel::kNameWidth];
@@ -405,7 +452,13 @@ void ExtractCommand() {
     display::RereadActivePanel();
     display::RereadPassivePanel();
   }
-  if (driveError) statusline::ShowMessage(kDriveError);
+  if (driveError) {
+    statusline::ShowMessage(kDriveError);
+  } else if (gOutside[0] != '\0') {
+    char text[80] = "Outside the target, not asked: ";  // the status line's length, cut there
+    text::AppendTextCut(text, sizeof text, gOutside);
+    statusline::ShowMessage(text);
+  }
   buttons::ReleaseGridButton(kExtractButton);
 }
 

@@ -44,15 +44,21 @@ struct Arguments {
 // target. The helper prints one line (see ExistingReport) or nothing.
 [[nodiscard]] bool ExistingArguments(const char* name, const char* target, Arguments* out);
 
-// "NEWSIZE YYYY-MM-DD HH:MM OLDSIZE YYYY-MM-DD HH:MM NAME": the archived file and the one there.
+// "NEWSIZE YYYY-MM-DD HH:MM OLDSIZE YYYY-MM-DD HH:MM NAME": the archived file and the one there;
+// before it, "OUTSIDE NAME" lines may name entries the helper did not look for because their
+// names lead out of the target. No name read from an archive is trusted as a path: a reported
+// file whose name leads out of the target (a ".." part, a leading "/") is taken as such an entry
+// too, never asked about.
 struct ExistingReport {
   uint64_t newSize;
   uint16_t newDate, newTime;
   uint64_t oldSize;
   uint16_t oldDate, oldTime;
   char name[kPathBytes];
+  char outside[kPathBytes];  // the first entry leading out of the target, "" when none
 };
-// 1 for a report, 0 for an empty text (nothing would be replaced), -1 for anything else.
+// 1 for a report, 0 when nothing would be replaced (outside may still name an entry), -1 for
+// anything else.
 [[nodiscard]] int ParseExistingReport(const char* text, ExistingReport* out);
 [[nodiscard]] bool PackArguments(Archiver archiver, const char* archive, const char* entry,
                                  bool directory, Arguments* out);

@@ -296,6 +296,43 @@ TEST_F(ToolsE2E, TheExtractQuestionShowsTheArchivedFileAndTheOneThere) {
   EXPECT_EQ(Slurp(right_ + "/Sub dir/deep name.txt"), "old b");
 }
 
+// An archive entry whose name leads out of the target ("../sub/up.txt") is no path to trust:
+// the question never names it, nor looks at the file outside the target its name points to;
+// a file inside is still asked about, and the status line names the entry passed over. Answered
+// "Y" where no question should come, the old file where unzip puts such an entry stays.
+TEST_F(ToolsE2E, AnArchiveEntryLeadingOutOfTheTargetIsNeverAskedAbout) {
+  if (!Installed("unzip") || !Installed("lsar") || !Installed("python3")) GTEST_SKIP();
+  struct Case {
+    const char* name;
+    bool keepThere;          // right/keep.txt exists: the question asks about it
+    const char* answer;
+  };
+  const Case cases[] = {{"only the entry out of the target", false, "y"},
+                        {"a file inside asked about", true, "n"}};
+  Shell("python3 -c \"import zipfile; z = zipfile.ZipFile('a.zip', 'w'); "
+        "z.writestr('../sub/up.txt', 'new up\\n'); "
+        "z.writestr('keep.txt', 'new keep\\n'); z.close()\"");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(right_ + "/sub");
+    fs::create_directories(dir_.path() + "/sub");
+    dir_.Write("right/sub/up.txt", "old inside\n");  // where unzip puts the entry
+    dir_.Write("sub/up.txt", "old outside\n");       // where its name leads
+    fs::remove(right_ + "/keep.txt");
+    if (c.keepThere) dir_.Write("right/keep.txt", "old keep\n");
+    const e2e::Run run = RunTools(kHelperConfig, Select({0}) + kExtract + "frames 40\n" +
+                                                     "text 222 212 22\nkey " + c.answer +
+                                                     "\nframes 60\nstatus\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(Has(run.out, "../sub/up.txt")) << run.out;
+    EXPECT_EQ(Has(run.out, "keep.txt"), c.keepThere) << run.out;
+    EXPECT_TRUE(Has(run.out, "status: Outside the target, not asked: ../sub/up.txt")) << run.out;
+    EXPECT_EQ(Slurp(right_ + "/sub/up.txt"), "old inside\n");
+    EXPECT_EQ(Slurp(dir_.path() + "/sub/up.txt"), "old outside\n");
+    EXPECT_EQ(Slurp(right_ + "/keep.txt"), c.keepThere ? "old keep\n" : "new keep\n");
+  }
+}
+
 TEST_F(ToolsE2E, PackHandsItsArgumentsToTheArchiver) {
   Recorder("pkzip");
   fs::create_directories(left_ + "/DOCS");

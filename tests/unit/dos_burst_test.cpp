@@ -175,6 +175,28 @@ TEST_F(DosBurst, CopiesInABurstCarryEachSourcesBits) {
   ::umask(mask);
 }
 
+// Whether a copy's target directory is still inside its drive is asked of the host once a file,
+// however many times the file's copy names the directory (the question before it, its begin,
+// its placing), and again for the next file, since another program may have moved it meanwhile.
+TEST_F(DosBurst, ATargetIsCheckedInsideItsDriveOnceAFile) {
+  for (const char* name : {"e/a.txt", "e/b.txt", "e/c.txt"}) Write(name, name);
+  std::filesystem::create_directories(Host("f"));
+  Mount({"E=%/e", "F=%/f"});
+  int files = 0;
+  for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) {
+    SCOPED_TRACE(name);
+    bool exists = true;
+    uint64_t size = 0;
+    uint16_t date = 0, time = 0;
+    const std::string source = std::string("E:\\") + name;
+    ASSERT_EQ(dos::CopyTarget(source.c_str(), "F:\\", true, &exists, &size, &date, &time),
+              dos::kOk);
+    EXPECT_FALSE(exists);
+    ASSERT_EQ(CopyOne(name), dos::kOk);
+    EXPECT_EQ(Calls(dossys::Call::kReadlinkat), ++files);
+  }
+}
+
 }  // namespace
 
 // A walk lists a directory, then each subdirectory: entering one costs only its own level, not a

@@ -93,6 +93,32 @@ TEST_F(DosOps, ReadOnlyDriveRefusesEveryChange) {
   EXPECT_FALSE(Exists("new.txt"));
 }
 
+// The swap file C:\FSWAP.TMP lives in the run's own folder, not on drive C: a write-protected C:
+// does not stop it, and nothing of the user's goes into that folder (what is left there is
+// removed at exit), neither a renamed file nor a directory.
+TEST_F(DosOps, TheSwapFileIsNoneOfCsAndTakesNothingOfTheUsers) {
+  Write("home/mine.txt", "mine");
+  Mount({"C=%/home,ro"});
+  int handle = -1;
+  ASSERT_EQ(dos::Create("C:\\FSWAP.TMP", dos::kAttrArchive, &handle), dos::kOk);
+  int done = 0;
+  EXPECT_EQ(dos::Write(handle, "listing", 7, &done), dos::kOk);
+  EXPECT_EQ(done, 7);
+  dos::Close(handle);
+  EXPECT_EQ(ReadDos("C:\\FSWAP.TMP"), "listing");
+  EXPECT_EQ(dos::Delete("C:\\FSWAP.TMP"), dos::kOk);
+  EXPECT_EQ(dos::Create("C:\\OTHER.TXT", 0, &handle), dos::kErrWriteProtect);
+
+  doshost::Reset();
+  Mount({"C=%/home"});
+  EXPECT_EQ(dos::Rename("C:\\MINE.TXT", "C:\\FSWAP.TMP"), dos::kErrAccessDenied);
+  EXPECT_EQ(dos::LfnRename("C:\\MINE.TXT", "C:\\fswap.tmp"), dos::kErrAccessDenied);
+  EXPECT_EQ(dos::MakeDirectory("C:\\FSWAP.TMP"), dos::kErrAccessDenied);
+  EXPECT_EQ(ReadHost("home/mine.txt"), "mine");
+  uint8_t attribute = 0;
+  EXPECT_EQ(dos::GetAttributes("C:\\FSWAP.TMP", &attribute), dos::kErrFileNotFound);
+}
+
 TEST_F(DosOps, LinksNeverLeadOutOfTheDrive) {
   Write("drive/in.txt", "inside");
   Write("secret.txt", "outside");

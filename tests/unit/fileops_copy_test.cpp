@@ -3,6 +3,7 @@
 // deletes a source only once its copy is in place, and every walk ends.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,6 +51,32 @@ ssize_t WriteSeeingPercent(int fd, const void* buffer, size_t count) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   gPercents.push_back(text);
   return ::write(fd, buffer, count);
+}
+
+// A file system that counts no blocks at all (ramfs): statfs gives 0 total, free and available.
+int StatvfsCountingNoBlocks(const char* path, struct statvfs* st) {
+  if (::statvfs(path, st) != 0) return -1;
+  st->f_blocks = st->f_bfree = st->f_bavail = 0;
+  return 0;
+}
+
+// Another program moving a directory away the moment the first file lands in a target (takes its
+// name or is renamed in), with the host calls as they were before the hooks.
+std::string gMoveFrom, gMoveTo;
+int gLandings = 0;
+dossys::Table gHostCalls;
+void Landed() {
+  if (++gLandings == 1) std::filesystem::rename(gMoveFrom, gMoveTo);
+}
+int LinkatThenMoveAway(int fd, int toDir, const char* to) {
+  const int linked = gHostCalls.linkat(fd, toDir, to);
+  if (linked == 0) Landed();
+  return linked;
+}
+int RenameatThenMoveAway(int fromDir, const char* from, int toDir, const char* to) {
+  const int renamed = gHostCalls.renameat(fromDir, from, toDir, to);
+  if (renamed == 0) Landed();
+  return renamed;
 }
 
 class FileopsCopy : public PanelFixture {
@@ -178,6 +205,21 @@ TEST_F(FileopsCopy, FreeSpaceCountsTheOldTarget) {
   MountEF(",free=8192");
   EXPECT_EQ(fileops::CopyFile("OTHER.BIN", "E:\\", "F:\\", 12000, true), fileops::kCopyNoSpace);
   EXPECT_EQ(treetest::Snapshot(root_ + "/f").size(), 1u);
+}
+
+// A file system that counts no blocks (ramfs) does not know its free space, which is not none:
+// a copy onto it goes ahead, and a write that finds no room still ends it as out of space.
+TEST_F(FileopsCopy, AFileSystemCountingNoBlocksTakesACopyUntilAWriteFindsNoRoom) {
+  Write("e/data.bin", Bytes(12000, 'q'));
+  Write("e/more.bin", Bytes(12000, 'm'));
+  MountEF();
+  dossys::Calls().statvfs = StatvfsCountingNoBlocks;
+  EXPECT_EQ(fileops::CopyFile("DATA.BIN", "E:\\", "F:\\", 12000, true), fileops::kCopyOk);
+  EXPECT_TRUE(Read("f/data.bin") == Read("e/data.bin"));
+  dosfaults::FailNth(dossys::Call::kWrite, 1, ENOSPC);
+  EXPECT_EQ(fileops::CopyFile("MORE.BIN", "E:\\", "F:\\", 12000, true), fileops::kCopyNoSpace);
+  dosfaults::Clear();
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/f/more.bin"));
 }
 
 TEST_F(FileopsCopy, AttributesCarryOverAndAReadOnlyTargetIsReplaced) {
@@ -342,6 +384,58 @@ TEST_F(FileopsCopy, AMoveWhoseRenamesAreRefusedEnds) {
   EXPECT_EQ(Read("e/D/A/w.txt"), "src");
   EXPECT_FALSE(std::filesystem::exists(root_ + "/e/A/w.txt"));
   EXPECT_EQ(Read("e/D/A/B/y.txt"), "dst");
+}
+
+// Another program moves the target directory out of every drive as the first file lands in it:
+// the command stops at its next file, counts only what arrived inside the drive, and nothing
+// more goes into the moved directory. A copy, a move across drives and a move on one drive.
+TEST_F(FileopsCopy, ATargetMovedOutOfItsDriveStopsTheCommandAtItsNextFile) {
+  struct Case {
+    const char* name;
+    bool move;
+    const char* target;  // DOS path; host f/OUT or e/OUT
+    std::string status;
+  };
+  const std::string copied = "Error: Target left its drive! Copied 1 dirs, 1 files = 5 bytes.";
+  const std::string moved = "Error: Target left its drive! Moved 1 dirs, 1 files = 5 bytes.";
+  const Case cases[] = {
+      {"copy", false, "F:\\OUT", copied},
+      {"move across drives", true, "F:\\OUT", moved},
+      {"move on one drive", true, "E:\\OUT", moved},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* dir : {"e", "f", "away"}) std::filesystem::remove_all(root_ + "/" + dir);
+    Write("e/T/a.txt", "alpha");
+    Write("e/T/b.txt", "beta");
+    Write("e/T/c.txt", "gamma");
+    Write("e/top.txt", "top");
+    const std::string target = std::string(c.target[0] == 'F' ? "f" : "e") + "/OUT";
+    MakeDir("f");
+    MakeDir(target);
+    MakeDir("away");
+    doshost::Reset();
+    MountEF();
+    Panels("E:\\", c.target);
+    Select("T");
+    Select("top.txt");
+    gMoveFrom = root_ + "/" + target;
+    gMoveTo = root_ + "/away/OUT";
+    gLandings = 0;
+    gHostCalls = dossys::Calls();
+    dossys::Calls().linkat = LinkatThenMoveAway;
+    dossys::Calls().renameat = RenameatThenMoveAway;
+    c.move ? fileops::MoveCommand() : fileops::CopyCommand();
+    dosfaults::Clear();
+    EXPECT_EQ(Status(), c.status);
+    EXPECT_EQ(treetest::Snapshot(root_ + "/away"),
+              (Tree{{"OUT", "<dir>"}, {"OUT/T", "<dir>"}, {"OUT/T/a.txt", "alpha"}}));
+    const Tree left = treetest::Snapshot(root_ + "/e");
+    EXPECT_EQ(left.count("T/a.txt"), c.move ? 0u : 1u);
+    for (const char* kept : {"T/b.txt", "T/c.txt", "top.txt"}) {
+      EXPECT_EQ(left.count(kept), 1u) << kept;
+    }
+  }
 }
 
 // Trees deeper than the skip counts or with paths longer than the buffers are refused before

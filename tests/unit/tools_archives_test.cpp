@@ -141,6 +141,37 @@ TEST_F(ArchivesTest, ExistingReportIsReadOrRefused) {
   EXPECT_EQ(std::string(r.name).size(), static_cast<size_t>(archives::kPathBytes - 1));
 }
 
+// No name read from an archive is trusted as a path: entries the helper passed over because they
+// lead out of the target are kept apart, and a reported file whose name leads out is taken as
+// one of them, never asked about.
+TEST_F(ArchivesTest, NamesLeadingOutOfTheTargetAreNeverAskedAbout) {
+  struct Case {
+    const char* text;
+    int result;
+    const char* name;
+    const char* outside;
+  };
+  const Case cases[] = {
+      {"OUTSIDE ../sub/up.txt\n", 0, "", "../sub/up.txt"},
+      {"OUTSIDE ../a\nOUTSIDE ../b\n1 2020-01-01 00:00 2 2020-01-01 00:00 keep.txt\n", 1, "keep.txt",
+       "../a"},
+      {"1 2020-01-01 00:00 2 2020-01-01 00:00 ../up.txt\n", 0, "", "../up.txt"},
+      {"1 2020-01-01 00:00 2 2020-01-01 00:00 sub/../../up.txt", 0, "", "sub/../../up.txt"},
+      {"1 2020-01-01 00:00 2 2020-01-01 00:00 /etc/passwd", 0, "", "/etc/passwd"},
+      {"1 2020-01-01 00:00 2 2020-01-01 00:00 a\\..\\b.txt", 0, "", "a\\..\\b.txt"},
+      {"1 2020-01-01 00:00 2 2020-01-01 00:00 a..b/..c/d..", 1, "a..b/..c/d..", ""},
+      {"OUTSIDE \n", -1, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    archives::ExistingReport r{};
+    ASSERT_EQ(archives::ParseExistingReport(c.text, &r), c.result);
+    if (c.result < 0) continue;
+    EXPECT_STREQ(r.name, c.name);
+    EXPECT_STREQ(r.outside, c.outside);
+  }
+}
+
 TEST_F(ArchivesTest, PackArgumentsForFilesAndDirectories) {
   archives::Arguments a{};
   ASSERT_TRUE(archives::PackArguments(Archiver::kZip, "D:\\OUT\\B.ZIP", "A.TXT", false, &a));
