@@ -200,6 +200,21 @@ void Drop() {
   // The descriptors close and the memory goes here, outside the lock.
 }
 
+void Forget(dev_t dev, ino_t ino) {
+  std::vector<char> records;
+  {
+    const std::lock_guard<std::mutex> lock(gMutex);
+    gListed.erase(dirkey::DirKey{dev, ino});
+    const auto kept = std::find_if(gKept.begin(), gKept.end(),
+                                   [&](const Listing& l) { return l.dev == dev && l.ino == ino; });
+    if (kept == gKept.end()) return;
+    gBytesKept -= kept->records.size();
+    records.swap(kept->records);
+    gKept.erase(kept);
+  }
+  // The memory goes here, outside the lock.
+}
+
 size_t Pending() {
   const std::lock_guard<std::mutex> lock(gMutex);
   return gWanted.size() + gListing;

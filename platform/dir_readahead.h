@@ -21,6 +21,9 @@ int Queue(int dir, const char* const* names, size_t count, int64_t settle);
 bool Take(const struct stat& st, std::vector<char>* records);
 // Forgets every listing and every directory still to list.
 void Drop();
+// Forgets the listing of a directory that was removed, and that it was listed: the host may give
+// its inode number to the next directory made, which is then listed as any other.
+void Forget(dev_t dev, ino_t ino);
 // For tests: directories queued or being listed; listings kept.
 [[nodiscard]] size_t Pending();
 [[nodiscard]] size_t Kept();

@@ -21,6 +21,7 @@
 #include "platform/dos_path.h"
 #include "platform/dos_sys.h"
 #include "platform/file_time.h"
+#include "platform/temp_ahead.h"
 
 namespace dosdir {
 namespace {
@@ -75,6 +76,19 @@ struct OwnChange {
 };
 std::unordered_map<DirKey, OwnChange, DirKeyHash> gOwnChanges;
 constexpr size_t kOwnChangesKept = 256;
+
+// The 8.3 names that depend on the names beside them (those with a numeric tail) of directories
+// whose tables left the cache: read again, such a directory gives its entries the names they had,
+// whatever came and went beside them meanwhile. A walk names the directories it is in by these
+// names, and a cache of a few tables is soon outgrown by a deep tree. Kept whatever their number
+// during a burst; when the next begins, beyond this many directories the least lately used go.
+struct HeldAliases {
+  std::shared_ptr<const Table> names;  // host names and aliases alone
+  uint64_t lastUse = 0;
+};
+std::unordered_map<DirKey, HeldAliases, DirKeyHash>& gHeld =
+    *new std::unordered_map<DirKey, HeldAliases, DirKeyHash>();
+constexpr size_t kHeldDirsKept = 4096;
 
 int64_t RealtimeNow() {
   struct timespec now {};
@@ -479,6 +493,38 @@ void AddName(std::vector<std::string>* names, const std::string& host) {
   if (std::find(names->begin(), names->end(), host) == names->end()) names->push_back(host);
 }
 
+// What c's table says about the entry host (without a name, about every entry) is read again at
+// its next Load, and the table is not trusted before.
+void MarkStale(Cached* c, const std::string& host) {
+  if (!host.empty() && c->stale.size() < kStaleNamesKept) {
+    AddName(&c->stale, host);
+    return;
+  }
+  c->stale.clear();
+  c->built = std::chrono::steady_clock::time_point{};  // too old to reuse: read it whole
+  c->checked = 0;
+}
+
+// A table leaves the cache: its names with a numeric tail are held.
+void Hold(const Table& table) {
+  auto held = std::make_shared<Table>();
+  held->dev = table.dev;
+  held->ino = table.ino;
+  held->drive = table.drive;
+  for (const Entry& e : table.entries) {
+    if ((e.flags & kProgram) || std::strchr(e.alias.data(), '~') == nullptr) continue;
+    Entry& kept = held->entries.emplace_back();
+    kept.host = e.host;
+    kept.alias = e.alias;
+  }
+  const DirKey key{table.dev, table.ino};
+  if (held->entries.empty()) {
+    gHeld.erase(key);
+  } else {
+    gHeld[key] = HeldAliases{std::move(held), ++gUseClock};
+  }
+}
+
 }  // namespace
 
 void Table::IndexEntry(const Entry& e, size_t at) const {
@@ -627,16 +673,23 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, cons
     gCache.erase(c);
     break;
   }
+  const auto held = gHeld.find(DirKey{st.st_dev, st.st_ino});
+  if (held != gHeld.end()) {
+    if (before == nullptr) before = held->second.names;
+    gHeld.erase(held);  // the table built now holds them
+  }
   const bool settled = Settled(st);
   dospath::ForgetResolved(DirId{st.st_dev, st.st_ino});  // a table read anew replaces theirs
   std::shared_ptr<Table> fresh;
   if (const int error = Build(drive, dirFd, st, dirHost, previous.get(), stale, before.get(), &fresh);
       error != 0) {
+    if (before != nullptr) Hold(*before);
     return error;
   }
   if (gCache.size() >= kCacheSize) {
     const auto oldest = std::min_element(gCache.begin(), gCache.end(),
         [](const Cached& a, const Cached& b) { return a.lastUse < b.lastUse; });
+    Hold(*oldest->table);
     gCache.erase(oldest);
   }
   gCache.push_back(Cached{fresh, st.st_mtim, st.st_ctim, built, settled, ++gUseClock, {}, {}, gBurst});
@@ -685,6 +738,15 @@ void NewBurst() {
   ++gBurst;
   gWalked.clear();
   dirahead::Drop();  // other programs' changes are looked for again
+  if (gHeld.size() > kHeldDirsKept) {
+    std::vector<uint64_t> uses;
+    uses.reserve(gHeld.size());
+    for (const auto& [key, held] : gHeld) uses.push_back(held.lastUse);
+    const auto cut = uses.begin() + static_cast<std::ptrdiff_t>(gHeld.size() - kHeldDirsKept);
+    std::nth_element(uses.begin(), cut, uses.end());
+    std::erase_if(gHeld,
+                  [oldest = *cut](const auto& item) { return item.second.lastUse < oldest; });
+  }
 }
 
 uint64_t Burst() { return gBurst; }
@@ -693,13 +755,7 @@ void Invalidate(dev_t dev, ino_t ino, const std::string& host) {
   ++gGeneration;
   dospath::ForgetResolved(DirId{dev, ino});
   for (Cached& c : gCache) {
-    if (c.table->dev != dev || c.table->ino != ino) continue;
-    if (!host.empty() && c.stale.size() < kStaleNamesKept) {
-      AddName(&c.stale, host);
-    } else {
-      c.stale.clear();
-      c.built = std::chrono::steady_clock::time_point{};  // too old to reuse: read it whole
-    }
+    if (c.table->dev == dev && c.table->ino == ino) MarkStale(&c, host);
   }
   if (gOwnChanges.size() >= kOwnChangesKept) gOwnChanges.clear();
   gOwnChanges[DirKey{dev, ino}] = OwnChange{RealtimeNow(), true};
@@ -765,10 +821,11 @@ void Changing(DirId id) {
 
 namespace {
 
-// The cached table of a directory this layer has just changed, if it was up to date before the
-// change and may be changed in place; its times become the directory's new ones, which are
-// taken as the layer's own. Null when the table must be read again (or none is cached).
-Cached* CurrentAfterChange(const struct stat& st) {
+// The cached table of a directory this layer has just changed (its name host), if it was up to
+// date before the change and may be changed in place; its times become the directory's new ones,
+// which are taken as the layer's own. Null when the table must be read again (or none is cached).
+// Where more than one drive shows the directory, the tables of the others read the name again.
+Cached* CurrentAfterChange(const struct stat& st, const std::string& host) {
   const auto own = gOwnChanges.find(DirKey{st.st_dev, st.st_ino});
   if (own != gOwnChanges.end()) {
     own->second.time = std::max(own->second.time, std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)));
@@ -777,16 +834,20 @@ Cached* CurrentAfterChange(const struct stat& st) {
   std::string programHost;
   std::string programDos;
   if (dosdrive::ProgramIn(st.st_dev, st.st_ino, &programHost, &programDos)) return nullptr;
+  Cached* current = nullptr;
   for (Cached& c : gCache) {
     if (c.table->dev != st.st_dev || c.table->ino != st.st_ino) continue;
-    if (!c.settled || !c.stale.empty() ||
+    if (current != nullptr || !c.settled || !c.stale.empty() ||
         (c.checked != gBurst && std::chrono::steady_clock::now() - c.built >= kMaxAge)) {
-      return nullptr;
+      MarkStale(&c, host);
+      continue;
     }
-    if (c.table.use_count() > 1) c.table = std::make_shared<Table>(*c.table);
-    return &c;
+    current = &c;
   }
-  return nullptr;
+  if (current != nullptr && current->table.use_count() > 1) {
+    current->table = std::make_shared<Table>(*current->table);  // its holder may be walking it
+  }
+  return current;
 }
 
 }  // namespace
@@ -802,7 +863,7 @@ void Added(int dirFd, const std::string& dirHost, const std::string& host, const
   // Only a name that claims its own upper-case form as alias (exactly a valid 8.3 name), free so
   // far, leaves every other alias as it was; any other name makes the aliases be given again
   // from the whole directory.
-  Cached* c = CurrentAfterChange(st);
+  Cached* c = CurrentAfterChange(st, host);
   // A renamed entry keeps what was known of it, unless it is a link (a relative one may lead
   // elsewhere from its new place) or its name now hides it or no longer does.
   const bool keep = was != nullptr && !(was->flags & (kLink | kProgram)) &&
@@ -838,7 +899,7 @@ void Removed(int dirFd, const std::string& host) {
   dospath::ForgetResolved(DirId{st.st_dev, st.st_ino});
   // Only an alias that no numeric tail can give and that no other name would claim is freed
   // without changing another alias.
-  Cached* c = CurrentAfterChange(st);
+  Cached* c = CurrentAfterChange(st, host);
   const int i = c == nullptr ? -1 : c->table->FindHost(host);
   if (i < 0) {
     Invalidate(st.st_dev, st.st_ino, host);
@@ -857,12 +918,23 @@ void Removed(int dirFd, const std::string& host) {
   c->ctime = st.st_ctim;
 }
 
+void Gone(DirId id) {
+  dospath::ForgetDirectory(id);
+  std::erase_if(gCache,
+                [id](const Cached& c) { return c.table->dev == id.dev && c.table->ino == id.ino; });
+  gOwnChanges.erase(DirKey{id.dev, id.ino});
+  gHeld.erase(DirKey{id.dev, id.ino});
+  dirahead::Forget(id.dev, id.ino);
+  tempahead::Forget(id.dev, id.ino);
+}
+
 void InvalidateAll() {
   ++gGeneration;
   ++gBurst;
   dospath::ForgetOpenPaths();
   gCache.clear();
   gOwnChanges.clear();
+  gHeld.clear();
   gWalked.clear();
   dirahead::Drop();
 }

@@ -148,6 +148,11 @@ void Changing(DirId id);  // the same for a directory whose table the caller doe
 void Added(int dirFd, const std::string& dirHost, const std::string& host, const Entry* was = nullptr,
            const struct stat* fresh = nullptr);
 void Removed(int dirFd, const std::string& host);
+// A directory this layer has just removed: everything kept of it goes (its tables, its mark of
+// the layer's own changes, its listing read ahead, a file made ahead in it, the paths through
+// it). The host gives its inode number to the next directory made, often at once: what was kept
+// of the old one must never be taken for the new one's.
+void Gone(DirId id);
 // A count of the changes of names told to the tables (Changing, Invalidate): a search that
 // holds a table sees from it that names may have moved since.
 [[nodiscard]] uint64_t Generation();

@@ -95,9 +95,11 @@ int RenameAs(const char* from, const char* to, bool longName) {
   return kOk;
 }
 
-// Removes the entry r found (unlinkat with flags), keeping its directory's table up to date.
+// Removes the entry r found (unlinkat with flags), keeping its directory's table up to date; a
+// directory removed takes what was kept of it along.
 int RemoveEntry(dospath::Resolved* r, int flags, dospath::Doing doing) {
   const std::string host = r->Found()->host;
+  const ino_t entryIno = static_cast<ino_t>(r->Found()->ino);
   const auto [dev, ino] = dosdir::Changing(&r->table);
   dosdrive::SpaceFreed(r->drive);
   if (dossys::Unlinkat(r->dir.Get(), host.c_str(), flags) != 0) {
@@ -106,6 +108,7 @@ int RemoveEntry(dospath::Resolved* r, int flags, dospath::Doing doing) {
     return dospath::FromErrno(error, doing);
   }
   dosdir::Removed(r->dir.Get(), host);
+  if (flags & AT_REMOVEDIR) dosdir::Gone(dosdir::DirId{dev, entryIno});
   return kOk;
 }
 

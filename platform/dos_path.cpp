@@ -429,6 +429,21 @@ void ForgetResolved(dosdir::DirId changed) {
   }
 }
 
+void ForgetDirectory(dosdir::DirId gone) {
+  const auto same = [gone](dev_t dev, ino_t ino) { return dev == gone.dev && ino == gone.ino; };
+  for (size_t i = gRememberedCount; i-- > 0;) {
+    const Remembered& m = Slot(i);
+    if (std::any_of(m.levels.begin(), m.levels.begin() + static_cast<std::ptrdiff_t>(m.levelCount),
+                    [&](const dosdir::DirId& id) { return same(id.dev, id.ino); })) {
+      Forget(i);
+    }
+  }
+  std::erase_if(gOpenPaths, [&](const OpenPath& p) {
+    return std::any_of(p.levels.begin(), p.levels.end(),
+                       [&](const OpenLevel& l) { return same(l.dev, l.ino); });
+  });
+}
+
 void ForgetOpenPaths() {
   gOpenPaths.clear();
   ForgetResolved();

@@ -86,6 +86,8 @@ void ForgetOpenPaths();
 void ForgetResolved();
 // The same for the paths that went through the directory changed alone.
 void ForgetResolved(dosdir::DirId changed);
+// A directory removed through the layer: the paths resolved and kept open through it go.
+void ForgetDirectory(dosdir::DirId gone);
 
 // DOS errors for errno values, by what was being done.
 enum class Doing { kFile, kPath, kRead, kWrite };

@@ -70,6 +70,20 @@ bool MakeNext() {
   return true;
 }
 
+// Lets the slot go: whatever its directory when every is true, else only when it is the one of
+// dev and ino.
+void Release(bool every, dev_t dev, ino_t ino) {
+  Slot old;
+  {
+    const std::lock_guard<std::mutex> lock(gMutex);
+    if (!every && (gSlot.dir == nullptr || gSlot.dev != dev || gSlot.ino != ino)) return;
+    const uint64_t epoch = gSlot.epoch;
+    std::swap(old, gSlot);
+    gSlot.epoch = epoch + 1;
+  }
+  CloseQuietly(old.ready);
+}
+
 }  // namespace
 
 int Make(int dir, dev_t dev, ino_t ino, mode_t mode) {
@@ -101,16 +115,9 @@ int Make(int dir, dev_t dev, ino_t ino, mode_t mode) {
   return taken >= 0 ? taken : ::openat(dir, ".", kFlags, mode);
 }
 
-void Drop() {
-  Slot old;
-  {
-    const std::lock_guard<std::mutex> lock(gMutex);
-    const uint64_t epoch = gSlot.epoch;
-    std::swap(old, gSlot);
-    gSlot.epoch = epoch + 1;
-  }
-  CloseQuietly(old.ready);
-}
+void Drop() { Release(true, 0, 0); }
+
+void Forget(dev_t dev, ino_t ino) { Release(false, dev, ino); }
 
 bool Ready() {
   const std::lock_guard<std::mutex> lock(gMutex);

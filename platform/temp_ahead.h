@@ -14,6 +14,8 @@ namespace tempahead {
 int Make(int dir, dev_t dev, ino_t ino, mode_t mode);
 // Closes what was made ahead and lets the directory go.
 void Drop();
+// The same when the directory made ahead in is the one of dev and ino (which was removed).
+void Forget(dev_t dev, ino_t ino);
 // For tests: whether a file made ahead is waiting.
 [[nodiscard]] bool Ready();
 

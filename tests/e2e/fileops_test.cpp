@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "file_clicks.h"
+#include "generated_tree.h"
 #include "harness.h"
 #include "screen/atlas.h"
 
@@ -564,3 +565,65 @@ TEST_F(NamesE2E, ANameOf255BytesIsCopied) {
   EXPECT_EQ(lines[0], "status: Status: Copied 0 dirs and 1 files = 8 bytes.");
   EXPECT_EQ(Read("f/" + name), "long one");
 }
+
+namespace {
+
+// The paths whose descriptions differ, a few of them, for a failure's message.
+std::string Differences(const gentree::Description& want, const gentree::Description& got) {
+  std::string out;
+  int found = 0;
+  const auto note = [&](const std::string& path, const std::string& what) {
+    if (found++ < 5) out += "\n  " + path + ": " + what;
+  };
+  for (const auto& [path, described] : want) {
+    const auto there = got.find(path);
+    if (there == got.end()) {
+      note(path, "missing");
+    } else if (there->second != described) {
+      note(path, described + " became " + there->second);
+    }
+  }
+  for (const auto& [path, described] : got) {
+    if (want.count(path) == 0) note(path, "unexpected");
+  }
+  return found == 0 ? out : std::to_string(found) + " differences:" + out;
+}
+
+// A whole tree shaped like a system's include directory, moved across drives and on one drive.
+// The walk goes on over its own changes: the host gives the inode number of a directory it has
+// just removed to the next one it makes, and a removed directory's 8.3 name leaves its siblings'
+// numeric tails to shift once their parent's table has left the cache.
+TEST_F(FileopsE2E, AMoveOfAWholeTreeEndsWithItsSummaryAndLeavesTheTreeAsItWas) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::string target;
+  };
+  const Case cases[] = {
+      {"across drives", Row(0) + kMove, f_ + "/include"},
+      // ZT in the right panel (E:), the tree selected in the left.
+      {"on one drive",
+       Drive(2, 'E') + "dblclick 400 70\nframes 10\nclick 100 25\n" + Row(0) + kMove,
+       e_ + "/zt/include"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(e_);
+    fs::remove_all(f_);
+    fs::create_directories(e_ + "/zt");
+    fs::create_directories(f_);
+    const gentree::Counts counts = gentree::Generate(e_ + "/include");
+    const gentree::Description before = gentree::Describe(e_ + "/include");
+    ASSERT_GT(counts.dirs, 800);
+    const auto lines =
+        Run(c.script + "status\n", "", std::string(e2e::kQuietConfig) + "keep_dates=1;\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "status: Status: Moved " + std::to_string(counts.dirs) + " dirs and " +
+                            std::to_string(counts.files) +
+                            " files = " + std::to_string(counts.bytes) + " bytes.");
+    EXPECT_FALSE(fs::exists(e_ + "/include"));
+    EXPECT_EQ(Differences(before, gentree::Describe(c.target)), "");
+  }
+}
+
+}  // namespace

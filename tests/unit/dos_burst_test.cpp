@@ -3,9 +3,11 @@
 // and looked at again after it.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -349,4 +351,95 @@ TEST_F(DosBurst, DirectoriesOnTheWayAreReadOnceABurstHoweverLatelyTheyChanged) {
   doshost::Idle();
   EXPECT_EQ(dos::GetAttributes("C:\\A\\B\\F.TXT", &attribute), dos::kErrPathNotFound);
   EXPECT_EQ(dos::GetAttributes("C:\\A\\C\\F.TXT", &attribute), dos::kOk);
+}
+
+// A walk names the directory it is in by the 8.3 names on its way. A sibling before it going
+// (the walk's own removal) would give it a lower numeric tail in a fresh reading, and its old name
+// to the sibling after it: once the parent's table has left the cache for the many directories
+// the walk went through since, the parent read again still gives each its name.
+TEST_F(DosBurst, ADirectoryKeepsItsNameWhenASiblingGoesAndItsParentLeavesTheCache) {
+  for (const char* sibling : {"a", "b", "c"}) {
+    Write(std::string("p/long directory ") + sibling + "/f.txt", sibling);
+  }
+  for (int i = 0; i < 24; ++i) Write("other" + std::to_string(i) + "/x.txt", "x");
+  Mount();
+  dosdir::SetSettleTime(0);
+  ASSERT_EQ(List("C:\\P\\*.*"),
+            (std::vector<std::string>{".", "..", "LONGDI~1", "LONGDI~2", "LONGDI~3"}));
+  ASSERT_EQ(dos::Delete("C:\\P\\LONGDI~1\\F.TXT"), dos::kOk);
+  ASSERT_EQ(dos::RemoveDirectory("C:\\P\\LONGDI~1"), dos::kOk);
+  EXPECT_EQ(ReadDos("C:\\P\\LONGDI~2\\F.TXT"), "b");
+  for (int i = 0; i < 24; ++i) {
+    ASSERT_EQ(List(("C:\\OTHER" + std::to_string(i) + "\\*.*").c_str()).size(), 3u);
+  }
+  EXPECT_EQ(ReadDos("C:\\P\\LONGDI~2\\F.TXT"), "b");
+  EXPECT_EQ(ReadDos("C:\\P\\LONGDI~3\\F.TXT"), "c");
+  EXPECT_EQ(List("C:\\P\\*.*"), (std::vector<std::string>{".", "..", "LONGDI~2", "LONGDI~3"}));
+}
+
+// Two drives show one directory: a name the layer makes through one of them shows through both
+// in the same burst.
+TEST_F(DosBurst, ANameMadeThroughOneDriveShowsThroughAnotherOverTheSameDirectory) {
+  Write("d/old.txt", "x");
+  Mount({"E=%/d", "F=%/d"});
+  dosdir::SetSettleTime(0);
+  ASSERT_EQ(List("E:\\*.*"), std::vector<std::string>{"OLD.TXT"});
+  ASSERT_EQ(List("F:\\*.*"), std::vector<std::string>{"OLD.TXT"});
+  ASSERT_EQ(dos::MakeDirectory("F:\\NEW"), dos::kOk);
+  ASSERT_EQ(dos::MakeDirectory("E:\\TWO"), dos::kOk);
+  for (const char* drive : {"E:\\*.*", "F:\\*.*"}) {
+    EXPECT_EQ(List(drive), (std::vector<std::string>{"NEW", "OLD.TXT", "TWO"})) << drive;
+  }
+}
+
+// A host that gives the next directory made the inode number of the one removed last, as Linux
+// file systems often do at once: the removed directory is put aside, and the next one made is
+// that one put back under its new name, empty.
+namespace {
+std::string gAside;
+int RemovePuttingAside(int dir, const char* name, int flags) {
+  if ((flags & AT_REMOVEDIR) == 0) return ::unlinkat(dir, name, flags);
+  return ::renameat(dir, name, AT_FDCWD, gAside.c_str());
+}
+int MakePuttingBack(int dir, const char* name, mode_t mode) {
+  if (!std::filesystem::exists(gAside)) return ::mkdirat(dir, name, mode);
+  return ::renameat(AT_FDCWD, gAside.c_str(), dir, name);
+}
+}  // namespace
+
+// A directory made under the number of one just removed, here on another drive: nothing kept of
+// the removed one is taken for the new one, whose names show as they are made.
+TEST_F(DosBurst, ADirectoryMadeUnderTheNumberOfOneRemovedShowsItsOwnNames) {
+  Write("e/old/x.txt", "x");
+  std::filesystem::create_directories(Host("f"));
+  Mount({"E=%/e", "F=%/f"});
+  dosdir::SetSettleTime(0);
+  gAside = Host("aside");
+  dossys::Calls().unlinkat = RemovePuttingAside;
+  dossys::Calls().mkdirat = MakePuttingBack;
+  ASSERT_EQ(List("E:\\OLD\\*.*"), (std::vector<std::string>{".", "..", "X.TXT"}));
+  ASSERT_EQ(dos::Delete("E:\\OLD\\X.TXT"), dos::kOk);
+  ASSERT_EQ(dos::RemoveDirectory("E:\\OLD"), dos::kOk);
+  ASSERT_EQ(dos::MakeDirectory("F:\\NEW"), dos::kOk);
+  ASSERT_FALSE(std::filesystem::exists(gAside));
+  for (const char* name : {"F:\\NEW\\A", "F:\\NEW\\B"}) {
+    ASSERT_EQ(dos::MakeDirectory(name), dos::kOk) << name;
+    uint8_t attribute = 0;
+    EXPECT_EQ(dos::GetAttributes(name, &attribute), dos::kOk) << name;
+  }
+  EXPECT_EQ(List("F:\\NEW\\*.*"), (std::vector<std::string>{".", "..", "A", "B"}));
+}
+
+// A directory's table told to be read whole (a change to it the layer cannot name) is not taken
+// as it is in the same burst.
+TEST_F(DosBurst, ATableToldToBeReadWholeIsReadAgainInTheSameBurst) {
+  Write("d/old.txt", "x");
+  Mount();
+  dosdir::SetSettleTime(0);
+  ASSERT_EQ(List("C:\\D\\*.*"), (std::vector<std::string>{".", "..", "OLD.TXT"}));
+  Write("d/new.txt", "y");
+  struct stat st {};
+  ASSERT_EQ(stat(Host("d").c_str(), &st), 0);
+  dosdir::Invalidate(st.st_dev, st.st_ino);
+  EXPECT_EQ(List("C:\\D\\*.*"), (std::vector<std::string>{".", "..", "NEW.TXT", "OLD.TXT"}));
 }
