@@ -77,14 +77,15 @@ void Remember(int drive, const std::string& dirHost, const std::string& name, do
 // could be had (the temporary is then only marked, not held).
 dossys::Fd HoldOn(int fd) { return dossys::Fd(dossys::Fcntl(fd, F_DUPFD_CLOEXEC, 0)); }
 
-// Tells later runs what the temporary is: its mark, or where the file system keeps no marks, a
-// record in the journal. fd: the open temporary (or -1, then temp names it in dirFd). 0 or an errno.
+// Tells later runs what the temporary open as fd is (temp: its name, "" while it has none or
+// when the name is still to be chosen): its mark, or where the file system keeps no marks, a
+// record in the journal. 0 or an errno.
+// whole: its data no longer changes (an old file, a finished copy).
 int Note(int dirFd, const std::string& dirHost, int fd, const std::string& temp, doscopy::Role role,
-         const std::string& standsFor, ino_t ino, ino_t replacement = 0) {
-  const int marked = fd >= 0 ? doscopy::MarkOpen(fd, role, standsFor)
-                             : doscopy::MarkNamed(dirFd, temp, role, standsFor);
+         const std::string& standsFor, bool whole, ino_t replacement = 0) {
+  const int marked = doscopy::MarkOpen(fd, role, standsFor);
   if (marked != ENOTSUP) return marked;
-  return dosjournal::Record(dirFd, dirHost, temp, role, standsFor, ino, replacement);
+  return dosjournal::Record(dirFd, dirHost, temp, role, standsFor, fd, replacement, whole);
 }
 
 // A name the file system would not take (the copy then falls back on its DOS long name).
@@ -150,8 +151,7 @@ int Exchange(dospath::Resolved& r, const std::string& temp, dossys::Fd copyHold,
   if (!old.Valid() || dossys::Fstat(old.Get(), &oldStat) != 0) return dropTemp(errno);
   if (!S_ISREG(oldStat.st_mode)) return dropTemp(EACCES);  // no longer the plain file asked about
   (void)doscopy::Hold(old.Get());
-  if (const int error = Note(dirFd, r.dirHost, old.Get(), std::string(), doscopy::Role::kOldTarget, name,
-                             oldStat.st_ino, copyIno);
+  if (const int error = Note(dirFd, r.dirHost, old.Get(), std::string(), doscopy::Role::kOldTarget, name, true, copyIno);
       error != 0) {
     return dropTemp(error);
   }
@@ -287,10 +287,10 @@ int PlaceAs(Copy& copy, dospath::Resolved& r, const Choice& choice, std::pair<de
   if (copy.temp.empty()) {
     // Held before it has a name, so that no other run ever sees it as an ended run's.
     (void)doscopy::Hold(copy.fd.Get());
-    int failed = Note(dirFd, r.dirHost, copy.fd.Get(), std::string(), doscopy::Role::kNewCopy, name, copy.made.st_ino);
+    int failed = Note(dirFd, r.dirHost, copy.fd.Get(), std::string(), doscopy::Role::kNewCopy, name, true);
     if (failed == 0) copy.temp = LinkTemporary(copy.fd.Get(), dirFd, &failed);
     if (copy.temp.empty()) return FileError(failed);
-  } else if (const int failed = Note(dirFd, r.dirHost, -1, copy.temp, doscopy::Role::kNewCopy, name, copy.made.st_ino);
+  } else if (const int failed = Note(dirFd, r.dirHost, copy.fd.Get(), copy.temp, doscopy::Role::kNewCopy, name, true);
              failed != 0) {
     return FileError(failed);
   }
@@ -336,7 +336,7 @@ int CopyBegin(const char* dir, int* handle) noexcept {
         continue;
       }
       if (errno != ENOENT) break;
-      error = dosjournal::Record(dirFd, r.dirHost, host, doscopy::Role::kNewCopy, std::string(), 0, 0);
+      error = dosjournal::Record(dirFd, r.dirHost, host, doscopy::Role::kNewCopy, std::string(), -1, 0, false);
       if (error != 0) break;
       fd.Reset(dossys::Openat(dirFd, host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, made));
       if (!fd.Valid()) {
@@ -349,12 +349,8 @@ int CopyBegin(const char* dir, int* handle) noexcept {
     dosdir::Invalidate(id.dev, id.ino, host);
     if (!fd.Valid()) return dospath::FromErrno(error, dospath::Doing::kFile);
     (void)doscopy::Hold(fd.Get());
-    struct stat madeStat {};
-    int marked = dossys::Fstat(fd.Get(), &madeStat) == 0 ? 0 : errno;
-    if (marked == 0) {
-      marked = Note(dirFd, r.dirHost, fd.Get(), host, doscopy::Role::kNewCopy, std::string(), madeStat.st_ino);
-    }
-    if (marked != 0) {
+    if (const int marked = Note(dirFd, r.dirHost, fd.Get(), host, doscopy::Role::kNewCopy, std::string(), false);
+        marked != 0) {
       (void)dossys::Unlinkat(dirFd, host.c_str(), 0);
       return dospath::FromErrno(marked, dospath::Doing::kFile);
     }

@@ -28,6 +28,12 @@ struct Entry {
   ino_t dirIno = 0;
   ino_t ino = 0;
   ino_t replacement = 0;
+  // Who the file is beyond its inode number: its birth time (0 where the file system keeps
+  // none) and, once its data no longer changes (whole), its size and modification time.
+  int64_t birthNs = 0;
+  bool whole = false;
+  int64_t size = 0;
+  int64_t modifiedNs = 0;
   std::string dirHost;
   std::string temp;
   std::string standsFor;
@@ -76,10 +82,12 @@ bool Unhex(std::string_view hex, std::string* out) {
 }
 
 std::string Line(const Entry& e) {
-  char numbers[160];
-  std::snprintf(numbers, sizeof numbers, "R %c %llu %llu %llu %llu ", e.role,
+  char numbers[256];
+  std::snprintf(numbers, sizeof numbers, "R %c %llu %llu %llu %llu %lld %d %lld %lld ", e.role,
                 static_cast<unsigned long long>(e.dirDev), static_cast<unsigned long long>(e.dirIno),
-                static_cast<unsigned long long>(e.ino), static_cast<unsigned long long>(e.replacement));
+                static_cast<unsigned long long>(e.ino), static_cast<unsigned long long>(e.replacement),
+                static_cast<long long>(e.birthNs), e.whole ? 1 : 0, static_cast<long long>(e.size),
+                static_cast<long long>(e.modifiedNs));
   return numbers + Hex(e.dirHost) + " " + Hex(e.temp) + " " + Hex(e.standsFor) + "\n";
 }
 
@@ -87,8 +95,11 @@ std::string Line(const Entry& e) {
 bool Parse(const std::string& line, Entry* e) {
   char role = 0;
   unsigned long long dev = 0, dirIno = 0, ino = 0, replacement = 0;
+  long long birth = 0, size = 0, modified = 0;
+  int whole = 0;
   int used = 0;
-  if (std::sscanf(line.c_str(), "R %c %llu %llu %llu %llu %n", &role, &dev, &dirIno, &ino, &replacement, &used) != 5 ||
+  if (std::sscanf(line.c_str(), "R %c %llu %llu %llu %llu %lld %d %lld %lld %n", &role, &dev, &dirIno, &ino,
+                  &replacement, &birth, &whole, &size, &modified, &used) != 9 ||
       used <= 0) {
     return false;
   }
@@ -109,6 +120,10 @@ bool Parse(const std::string& line, Entry* e) {
   e->dirIno = static_cast<ino_t>(dirIno);
   e->ino = static_cast<ino_t>(ino);
   e->replacement = static_cast<ino_t>(replacement);
+  e->birthNs = birth;
+  e->whole = whole != 0;
+  e->size = size;
+  e->modifiedNs = modified;
   // Nothing read back is trusted as a path: an absolute directory, a temporary's own name, and a
   // plain name for what it stands for.
   if (e->dirHost.empty() || e->dirHost[0] != '/') return false;
@@ -116,7 +131,31 @@ bool Parse(const std::string& line, Entry* e) {
   if (e->temp.empty() && e->ino == 0) return false;
   if (!e->standsFor.empty() && !doscopy::PlainName(e->standsFor)) return false;
   if (role == kWithdrawn) return !e->temp.empty();
+  // An old file is known only whole: by its inode number alone a later file could pass for it.
+  if (role == static_cast<char>(doscopy::Role::kOldTarget) && (!e->whole || e->ino == 0)) return false;
   return role != static_cast<char>(doscopy::Role::kOldTarget) || !e->standsFor.empty();
+}
+
+// Who the open file fd is, into e; false when it cannot be told.
+bool Identify(int fd, bool whole, Entry* e) {
+  struct statx sx {};
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return false;
+  e->ino = static_cast<ino_t>(sx.stx_ino);
+  e->birthNs = (sx.stx_mask & STATX_BTIME) != 0 ? sx.stx_btime.tv_sec * 1000000000LL + sx.stx_btime.tv_nsec : 0;
+  e->whole = whole;
+  e->size = whole ? static_cast<int64_t>(sx.stx_size) : 0;
+  e->modifiedNs = whole ? sx.stx_mtime.tv_sec * 1000000000LL + sx.stx_mtime.tv_nsec : 0;
+  return true;
+}
+
+// Whether the open file fd (stat st) is the one e recorded.
+bool SameFile(int fd, const struct stat& st, const Entry& e) {
+  if (e.ino == 0) return st.st_size == 0;  // recorded before it was made: still empty
+  if (st.st_ino != e.ino) return false;
+  Entry now;
+  if (!Identify(fd, e.whole, &now)) return false;
+  if (e.birthNs != 0 && now.birthNs != 0 && now.birthNs != e.birthNs) return false;
+  return !e.whole || (now.size == e.size && now.modifiedNs == e.modifiedNs);
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -251,7 +290,7 @@ int FindTemporary(int dirFd, const Entry& e, std::string* name, bool* isLink) {
     struct stat st {};
     if (!fd.Valid() || dossys::Fstat(fd.Get(), &st) != 0) continue;
     if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-    if (e.ino != 0 ? st.st_ino != e.ino : st.st_size != 0) continue;  // not the file recorded
+    if (!SameFile(fd.Get(), st, e)) continue;  // not the file recorded
     *name = candidate;
     return fd.Release();
   }
@@ -296,15 +335,23 @@ std::string Folder() {
 }
 
 int Record(int dirFd, const std::string& dirHost, const std::string& temp, doscopy::Role role,
-           const std::string& standsFor, ino_t ino, ino_t replacement) {
+           const std::string& standsFor, int fileFd, ino_t replacement, bool whole) {
   if (const int error = OpenOwn(); error != 0) return error;
   struct stat dir {};
   if (dossys::Fstat(dirFd, &dir) != 0) return errno;
-  const Entry e{static_cast<char>(role), dir.st_dev, dir.st_ino, ino, replacement, dirHost, temp, standsFor};
+  Entry e;
+  e.role = static_cast<char>(role);
+  e.dirDev = dir.st_dev;
+  e.dirIno = dir.st_ino;
+  e.replacement = replacement;
+  e.dirHost = dirHost;
+  e.temp = temp;
+  e.standsFor = standsFor;
+  if (fileFd >= 0 && !Identify(fileFd, whole, &e)) return errno;
   if (!WriteAll(gOwn, Line(e))) return errno != 0 ? errno : EIO;
-  // A record must be on disk before its step; one that only adds the inode of a file made after
-  // a synced record of its name may follow it in its own time.
-  if (ino == 0 || temp.empty() || role == doscopy::Role::kOldTarget) {
+  // A record must be on disk before its step; one that only adds who a file made after a synced
+  // record of its name is may follow it in its own time.
+  if (fileFd < 0 || temp.empty() || role == doscopy::Role::kOldTarget) {
     if (::fdatasync(gOwn) != 0) return errno;
   }
   return 0;
@@ -313,7 +360,12 @@ int Record(int dirFd, const std::string& dirHost, const std::string& temp, dosco
 void Withdraw(int dirFd, const std::string& dirHost, const std::string& temp) {
   struct stat dir {};
   if (gOwn < 0 || dossys::Fstat(dirFd, &dir) != 0) return;
-  const Entry e{kWithdrawn, dir.st_dev, dir.st_ino, 0, 0, dirHost, temp, std::string()};
+  Entry e;
+  e.role = kWithdrawn;
+  e.dirDev = dir.st_dev;
+  e.dirIno = dir.st_ino;
+  e.dirHost = dirHost;
+  e.temp = temp;
   if (WriteAll(gOwn, Line(e))) (void)::fdatasync(gOwn);
 }
 

@@ -23,11 +23,14 @@
 namespace dosjournal {
 
 // What a temporary in the directory dirFd (host path dirHost) is: its role, the name it stands
-// for, its inode (0 while it is still to be made, then temp names it) and, for an old file, the
-// inode of the copy that replaces it. Written and synced before the step is taken; 0, or an
-// errno (the step must not be taken then).
+// for, the open file itself (fileFd; -1 while it is still to be made, then temp names it), whether
+// its data is whole (an old file, a finished copy) and, for an old file, the inode of the copy
+// that replaces it. The file is known again by its inode with
+// its birth time and, where its data no longer changes (an old file, a finished copy), its size
+// and modification time: a file that took the inode number later is not it. Written and synced
+// before the step is taken; 0, or an errno (the step must not be taken then).
 [[nodiscard]] int Record(int dirFd, const std::string& dirHost, const std::string& temp, doscopy::Role role,
-                         const std::string& standsFor, ino_t ino, ino_t replacement);
+                         const std::string& standsFor, int fileFd, ino_t replacement, bool whole);
 
 // The name temp, recorded as a temporary still to be made, was not made by this run (it was
 // taken meanwhile): a later run must not act on it.

@@ -32,7 +32,7 @@ int ReplaceWithLink(const dospath::Resolved& r, const char* text, const std::str
   int error = EEXIST;
   for (int tries = 0; tries < kTemporaryTries && error == EEXIST; ++tries) {
     temp = doscopy::NextTemporaryName();
-    if (const int recorded = dosjournal::Record(dirFd, r.dirHost, temp, doscopy::Role::kNewCopy, name, 0, 0);
+    if (const int recorded = dosjournal::Record(dirFd, r.dirHost, temp, doscopy::Role::kNewCopy, name, -1, 0, false);
         recorded != 0) {
       return dospath::FromErrno(recorded, dospath::Doing::kFile);
     }

@@ -56,14 +56,25 @@ class DosJournal : public DosFixture {
     return ::lstat(Host(name).c_str(), &st) == 0 ? st.st_ino : 0;
   }
 
-  // One record line of the journal, for a temporary in f/.
-  std::string Record(char role, const std::string& temp, const std::string& standsFor, ino_t ino,
+  // One record line of the journal, for a temporary in f/: the file `file` (relative to the
+  // scratch directory; "" for a temporary still to be made) known by its inode, birth and, when
+  // whole, its size and modification time, as a run records it.
+  std::string Record(char role, const std::string& temp, const std::string& standsFor, const std::string& file,
                      ino_t replacement = 0) const {
     struct stat dir {};
     EXPECT_EQ(::stat(Host("f").c_str(), &dir), 0);
+    struct statx sx {};
+    const bool known = !file.empty();
+    if (known) {
+      EXPECT_EQ(::statx(AT_FDCWD, Host(file).c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx), 0);
+    }
+    const bool whole = known && (role == 'O' || temp.empty());
+    const long long birth = known && (sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec * 1000000000LL + sx.stx_btime.tv_nsec : 0;
+    const long long modified = whole ? sx.stx_mtime.tv_sec * 1000000000LL + sx.stx_mtime.tv_nsec : 0;
     return "R " + std::string(1, role) + " " + std::to_string(dir.st_dev) + " " + std::to_string(dir.st_ino) + " " +
-           std::to_string(ino) + " " + std::to_string(replacement) + " " + Hex(Host("f")) + " " + Hex(temp) + " " +
-           Hex(standsFor) + "\n";
+           std::to_string(known ? sx.stx_ino : 0) + " " + std::to_string(replacement) + " " + std::to_string(birth) +
+           " " + (whole ? "1 " : "0 ") + std::to_string(whole ? static_cast<long long>(sx.stx_size) : 0) + " " +
+           std::to_string(modified) + " " + Hex(Host("f")) + " " + Hex(temp) + " " + Hex(standsFor) + "\n";
   }
 
   void WriteJournal(const std::string& name, const std::string& text) const {
@@ -81,12 +92,16 @@ TEST_F(DosJournal, AnEndedRunsRecordsAreSettledAtStart) {
   Write("f/ZK000006.$$$", "planted");    // a record that leads out of the directory
   Write("f/ZK000007.$$$", "old c");      // the name taken by another file since
   Write("f/c.txt", "theirs");
-  std::string journal = Record('O', "", "a.txt", Inode("f/ZK000001.$$$")) +
-                        Record('O', "", "b.txt", Inode("f/ZK000002.$$$"), Inode("f/b.txt")) +
-                        Record('N', "", "d.txt", Inode("f/ZK000003.$$$")) +
-                        Record('N', "ZK000004.$$$", "", 0) + Record('N', "ZK000005.$$$", "", 0) +
-                        Record('O', "", "../victim", Inode("f/ZK000006.$$$")) +
-                        Record('O', "", "c.txt", Inode("f/ZK000007.$$$"), 12345);
+  Write("f/ZK000008.$$$", "old d");  // recorded, then changed: no longer the file recorded
+  Write("f/ZK000009.$$$", "partial");   // made, recorded by name while still empty, then written
+  std::string journal = Record('O', "", "a.txt", "f/ZK000001.$$$") +
+                        Record('O', "", "b.txt", "f/ZK000002.$$$", Inode("f/b.txt")) +
+                        Record('N', "", "d.txt", "f/ZK000003.$$$") +
+                        Record('N', "ZK000004.$$$", "", "") + Record('N', "ZK000005.$$$", "", "") +
+                        Record('O', "", "../victim", "f/ZK000006.$$$") +
+                        Record('O', "", "c.txt", "f/ZK000007.$$$", 12345) +
+                        Record('O', "", "d.txt", "f/ZK000008.$$$") + Record('N', "ZK000009.$$$", "", "f/ZK000009.$$$");
+  std::ofstream(Host("f/ZK000008.$$$"), std::ios::app) << " changed by its owner since";
   journal += "R O 1 2 3";  // a line the kill cut off: its step was never taken
   WriteJournal("run-ended1", journal);
   Mount({"F=%/f"});
@@ -95,6 +110,7 @@ TEST_F(DosJournal, AnEndedRunsRecordsAreSettledAtStart) {
                                                      {"ZK000005.$$$", "someone's"},
                                                      {"ZK000006.$$$", "planted"},
                                                      {"ZK000007.$$$", "old c"},
+                                                     {"ZK000008.$$$", "old d changed by its owner since"},
                                                      {"c.txt", "theirs"}}));
   EXPECT_FALSE(std::filesystem::exists(Host("victim")));
   EXPECT_FALSE(std::filesystem::exists(Journals() + "/run-ended1"));  // all settled
@@ -102,11 +118,11 @@ TEST_F(DosJournal, AnEndedRunsRecordsAreSettledAtStart) {
 
 TEST_F(DosJournal, ALiveRunsJournalAndHeldFilesStay) {
   Write("f/ZK000001.$$$", "in flight");
-  WriteJournal("run-live1", Record('N', "", "x.txt", Inode("f/ZK000001.$$$")));
+  WriteJournal("run-live1", Record('N', "", "x.txt", "f/ZK000001.$$$"));
   const int live = HoldFile(Journals() + "/run-live1");
   Write("f/ZK000002.$$$", "in flight too");  // a dead run's record, but a live run holds the file
   const int held = HoldFile(Host("f/ZK000002.$$$"));
-  WriteJournal("run-ended2", Record('N', "", "y.txt", Inode("f/ZK000002.$$$")));
+  WriteJournal("run-ended2", Record('N', "", "y.txt", "f/ZK000002.$$$"));
   Mount({"F=%/f"});
   EXPECT_EQ(treetest::Snapshot(root_ + "/f"),
             (Tree{{"ZK000001.$$$", "in flight"}, {"ZK000002.$$$", "in flight too"}}));
@@ -125,7 +141,7 @@ TEST_F(DosJournal, ALiveRunsJournalAndHeldFilesStay) {
 TEST_F(DosJournal, ARunsOwnRecordsAreWrittenAndCleared) {
   Mount({"F=%/f"});
   const dossys::Fd dir(::open(Host("f").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  ASSERT_EQ(dosjournal::Record(dir.Get(), Host("f"), "ZK000009.$$$", doscopy::Role::kNewCopy, "", 0, 0), 0);
+  ASSERT_EQ(dosjournal::Record(dir.Get(), Host("f"), "ZK000009.$$$", doscopy::Role::kNewCopy, "", -1, 0, false), 0);
   int files = 0;
   std::string text;
   for (const auto& entry : std::filesystem::directory_iterator(Journals())) {
