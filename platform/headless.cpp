@@ -73,10 +73,10 @@ std::vector<uint32_t> DecodeUtf8(const std::string& text) {
   return out;
 }
 
-// Text read back from the screen. The skin font's cell 128 is the caret of input fields, not a
-// letter: it reads as '_'.
+// Text read back from the screen. The skin font's cell 31 is the caret of input fields, not a
+// character: it reads as '_'.
 std::string Cp437ToUtf8(const char* text) {
-  constexpr uint8_t kCaret = 128;
+  constexpr uint8_t kCaret = 31;
   std::string out;
   for (const char* p = text; *p != '\0'; ++p) {
     const auto byte = static_cast<uint8_t>(*p);

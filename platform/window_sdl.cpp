@@ -26,6 +26,7 @@
 #include "platform/utf8.h"
 #include "platform/window_title.h"
 #include "platform/window_stats.h"
+#include "platform/window_x11.h"
 
 namespace frontend {
 namespace {
@@ -44,6 +45,14 @@ int gBatch = 1;   // refreshes the latest tick stands for
 int gCredit = 0;  // of those, not taken yet
 std::atomic<bool> gProgramDone{false};
 Uint32 gProgramDoneEvent = 0;
+// The display connection broke: nothing more goes to SDL, and the program is asked to end as
+// the window's close asks it.
+std::atomic<bool> gDisplayLost{false};
+
+void DisplayLost() {
+  gDisplayLost = true;
+  machine::RequestQuit();
+}
 
 void WaitForTick() {
   std::unique_lock<std::mutex> lock(gClockMutex);
@@ -350,6 +359,7 @@ bool Open(Window* w, const hostoptions::HostOptions& options) {
   }
   SDL_StartTextInput();
   gProgramDoneEvent = SDL_RegisterEvents(1);
+  windowx11::WatchConnection(w->window, DisplayLost);
   return true;
 }
 
@@ -384,6 +394,12 @@ int RunWindow(const hostoptions::HostOptions& options, Program program) {
   int64_t inputAt = -1;   // when the first input since the last tick came
   bool inputWhileIdle = false;
   while (!gProgramDone) {
+    if (gDisplayLost) {
+      // Without a display the program's frames still pass, on the clock alone, until it ends.
+      std::this_thread::sleep_for(std::chrono::microseconds(machine::kRefreshMicroseconds));
+      Tick(1);
+      continue;
+    }
     // Events until the next wake-up; input brings it forward to the next refresh, so an idle
     // window answers at once.
     for (;;) {
@@ -402,9 +418,10 @@ int RunWindow(const hostoptions::HostOptions& options, Program program) {
         }
         machine::PacerInput(&pacer);
       }
-      if (gProgramDone) break;
+      if (gProgramDone || gDisplayLost) break;
     }
     if (gProgramDone) break;
+    if (gDisplayLost) continue;
     // The refreshes that have begun go to the program; then the picture, if it changed.
     const int due = machine::PacerDue(&pacer, Microseconds());
     if (due == 0) continue;
@@ -423,7 +440,8 @@ int RunWindow(const hostoptions::HostOptions& options, Program program) {
   Tick(1);
   dos.join();
   windowstats::Report(w.useRenderer ? "renderer" : "window surface");
-  Close(&w);
+  // A window whose display is gone has nothing left to close.
+  if (!gDisplayLost) Close(&w);
   return status;
 }
 

@@ -25,7 +25,8 @@ enum class Codes {
   kCells,  // code page 437 cells as they are
 };
 
-// The glyph code of a character: control characters show the blank.
+// The glyph code of a character: control characters show the blank, but for the caret of an
+// input field.
 uint8_t GlyphCode(uint8_t c, Codes codes) {
   if (codes == Codes::kText) {
     switch (c) {
@@ -33,6 +34,7 @@ uint8_t GlyphCode(uint8_t c, Codes codes) {
       case 246: return 148;  // o umlaut
       case 196: return 142;  // A umlaut
       case 214: return 153;  // O umlaut
+      case kCaret: return kCaret;
       default: break;
     }
   }

@@ -134,9 +134,9 @@ TEST_F(InputE2E, TheWheelMovesTheViewerThreeLinesANotch) {
                                              "Position: 3/40", "Position: 0/40", "line 0"}));
 }
 
-TEST_F(InputE2E, TheWheelTurnsTheDriveDialogsListADriveANotch) {
-  // The drives are A: to G: and Z:; the dialog opens on E:. Up, as the up arrow, is the next
-  // drive.
+TEST_F(InputE2E, TheWheelMovesDownTheDriveDialogsListADriveANotch) {
+  // The drives are A: to G: and Z:; the dialog opens on E:. Down, towards the user, is the
+  // next drive of the list; up the one before.
   const skin::Rect field = atlas::kDriveField;
   const std::string read =
       "text " + std::to_string(field.x) + " " + std::to_string(field.y) + " 2\n";
@@ -146,8 +146,8 @@ TEST_F(InputE2E, TheWheelTurnsTheDriveDialogsListADriveANotch) {
   const auto lines = Run(e2e::ClickOn(hittable::kChangeDriveMiddle) + "frames 5\n" + read +
                          "wheel -1\nframes 3\n" + read + "wheel -9\nframes 3\n" + read +
                          "wheel 2\nframes 3\n" + read + "wheel 20\nframes 3\n" + read +
-                         "wheel -3\nframes 3\n" + ok + kAway + "text 7 21 3\n");
-  EXPECT_EQ(lines, (std::vector<std::string>{"E:", "F:", "Z:", "F:", "A:", "D:"}));
+                         "wheel -4\nframes 3\n" + ok + kAway + "text 7 21 3\n");
+  EXPECT_EQ(lines, (std::vector<std::string>{"E:", "D:", "A:", "C:", "Z:", "D:"}));
 }
 
 // --- The keys -------------------------------------------------------------------------------
