@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "base/config.h"
+#include "base/field_refusal.h"
 #include "base/status_line.h"
 #include "panels/line_edit.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "screen/atlas.h"
@@ -24,6 +26,19 @@ constexpr int32_t kTextX = 303, kTextY = 169;
 constexpr int32_t kCaretY = 177;
 constexpr int32_t kMarkY = 159, kLeftMarkX = 300, kRightMarkX = 380;
 constexpr int kEsc = 27, kEnterKey = 13, kBackspace = 8;
+
+// A code that types a character: not the two-code form of a cursor, function or editing key.
+bool TypesCharacter(uint16_t code) {
+  const int c = code & 0xFF;
+  return (code >> 8) == 0 || (c != 0 && c != 0xE0);
+}
+
+// What a long name may take: every character of the code page from the blank on but the
+// slash, which no host name can hold (the names DOS refuses, such as "*", fail on the rename).
+bool Insertable(uint16_t code) {
+  const int c = code & 0xFF;
+  return TypesCharacter(code) && c >= ' ' && c != 0x7F && c != '/';
+}
 
 void KeepCaretInWindow(LongLine& line) {
   while (line.caret - line.windowStart > kWindow) ++line.windowStart;
@@ -69,7 +84,7 @@ Result LongKey(LongLine& line, uint16_t code) {
       --line.length;
       --line.caret;
     }
-  } else if (c >= ' ' && c <= '~' && c != '/' && line.length < kLongMax) {
+  } else if (Insertable(code) && line.length < kLongMax) {
     std::memmove(line.text + line.caret + 1, line.text + line.caret,
                  static_cast<size_t>(line.length - line.caret + 1));
     line.text[line.caret] = static_cast<char>(c);
@@ -141,6 +156,9 @@ bool AskName(skin::Rect title, int32_t titleX, int32_t titleLongY, int32_t title
       uint16_t code = 0;
       if (kbd::BiosPeek(&code)) {
         code = kbd::BiosRead();
+        if (code == keycodes::kRefusedCharacter) {
+          fieldrefusal::Refuse(skin::Rect{kFieldX, kFieldY, kFieldW, kFieldH});
+        }
         const Result r = LongKey(longLine, code);
         if (r == kEscape) answer = smalldialog::kCancel;
         if (r == kEnter) answer = smalldialog::kAccept;

@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-#include "base/ascii.h"
+#include "base/field_refusal.h"
+#include "platform/cp437.h"
 #include "screen/colours.h"
 #include "screen/font.h"
 #include "screen/keyboard.h"
@@ -21,9 +22,11 @@ constexpr int32_t kExtensionMax = 3;
 constexpr int32_t kFieldX = 300, kFieldY = 168, kFieldW = 115, kFieldH = 13;
 constexpr int32_t kTextX = 303, kTextY = 169;
 
+// The design's signs, digits and capitals, and the letters of the code page's upper half (the
+// no-break space, a blank that does not show, excepted).
 bool Typeable(int c) {
   return c == '*' || (c >= '!' && c <= ')') || (c >= '+' && c <= '-') || (c >= '0' && c <= '`') ||
-         (c >= '{' && c <= '~');
+         (c >= '{' && c <= '~') || (c >= 0x80 && c < 0xFF);
 }
 
 void Append(Line& line, char c) {
@@ -43,7 +46,7 @@ void Start(Line& line) {
 Result EditKey(Line& line, int key) {
   if (key == kEsc) return kEscape;
   if (key == kEnterKey) return kEnter;
-  key = ascii::UpperKey(key);
+  if (key > 0 && key <= 0xFF) key = cp437::Upper(static_cast<uint8_t>(key));
   if (key == kBackspace) {
     if (line.length > 0) {
       if (line.text[line.length - 1] == '.') {
@@ -81,6 +84,7 @@ void DrawField(const Line& line) {
 Result EditLine(Line& line) {
   const int key = keyboard::ReadWholeKey();  // 0 for a cursor, function or editing key
   if (key == kEsc) return kEscape;
+  if (key == keyboard::kRefused) fieldrefusal::Refuse(skin::Rect{kFieldX, kFieldY, kFieldW, kFieldH});
   const Result result = EditKey(line, key);
   DrawField(line);
   return result;

@@ -1,6 +1,6 @@
 #pragma once
-// The line editor of the small dialogs: an 8.3 name or mask typed key by key, upper case, with
-// a caret bar after it.
+// The line editor of the small dialogs: an 8.3 name or mask typed key by key, upper case (the
+// code page's accented letters as DOS upper-cases them), with a caret bar after it.
 #include <cstdint>
 
 #include "panels/edit_result.h"
@@ -27,7 +27,8 @@ void Start(Line& line);
 [[nodiscard]] Result EditKey(Line& line, int key);
 // Draws the field (300, 168, 115, 13) with the text and the caret.
 void DrawField(const Line& line);
-// Reads one waiting key (both codes of an extended key), applies it and draws the field again.
+// Reads one waiting key (both codes of an extended key), applies it and draws the field again;
+// a character code page 437 lacks is refused in sight.
 [[nodiscard]] Result EditLine(Line& line);
 
 }  // namespace lineedit

@@ -202,12 +202,9 @@ std::string KeyAtPeek(const Line& line) {
   return "";
 }
 
+// As the window types: a character code page 437 lacks arrives as the refusal.
 std::string Type(const Line& line) {
-  for (uint32_t u : DecodeUtf8(line.Rest())) {
-    uint16_t code = 0;
-    if (!keycodes::ForCharacter(u, &code)) return "a character code page 437 lacks";
-    line.Add(Op::kKey, code);
-  }
+  for (uint32_t u : DecodeUtf8(line.Rest())) line.Add(Op::kKey, keycodes::ForTyped(u));
   return "";
 }
 

@@ -82,4 +82,9 @@ bool ForCharacter(uint32_t codepoint, uint16_t* code) {
   return false;
 }
 
+uint16_t ForTyped(uint32_t codepoint) {
+  uint16_t code = 0;
+  return ForCharacter(codepoint, &code) ? code : kRefusedCharacter;
+}
+
 }  // namespace keycodes

@@ -15,5 +15,12 @@ namespace keycodes {
 [[nodiscard]] bool ByUsage(int usage, bool numLock, uint16_t* code);
 // A typed character as a BIOS code (scan code 0 beside it); false when code page 437 lacks it.
 [[nodiscard]] bool ForCharacter(uint32_t codepoint, uint16_t* code);
+// What the front ends put in the buffer for a typed character code page 437 lacks, so a field
+// can refuse it in sight instead of losing it unseen: an extended key (0, then scan code FFh)
+// that no key of a PC keyboard gives, which whatever does not know it passes over.
+constexpr uint16_t kRefusedCharacter = 0xFF00;
+// A character typed on the host (UTF-8, a character or an invalid byte) as its BIOS code, or
+// kRefusedCharacter.
+[[nodiscard]] uint16_t ForTyped(uint32_t codepoint);
 
 }  // namespace keycodes

@@ -250,15 +250,18 @@ void KeyDown(Window* w, const SDL_KeyboardEvent& e) {
   }
 }
 
+// Typed text, whatever the keyboard layout, dead key or compose sequence made it: each
+// character as its code page 437 code, or as the refusal a field shows for one the code page
+// lacks. With Ctrl or the left Alt held the key is a combination, not text; the right Alt is
+// AltGr on many layouts and types characters.
 void TextInput(const SDL_TextInputEvent& e) {
   const SDL_Keymod mods = SDL_GetModState();
-  if (mods & (KMOD_CTRL | KMOD_ALT)) return;
+  if (mods & (KMOD_CTRL | KMOD_LALT)) return;
   const std::string_view text(e.text);
   for (size_t at = 0; at < text.size();) {
     const utf8::Decoded c = utf8::Decode(text.substr(at));
     at += c.length;
-    uint16_t code = 0;
-    if (c.Valid() && keycodes::ForCharacter(c.codepoint, &code)) kbd::HostPush(code);
+    kbd::HostPush(keycodes::ForTyped(c.codepoint));
   }
 }
 

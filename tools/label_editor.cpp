@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/ascii.h"
+#include "base/field_refusal.h"
 #include "screen/keyboard.h"
 #include "ui/frame.h"
 
@@ -34,8 +35,9 @@ Result LabelKey(char* text, int key) {
   return kContinue;
 }
 
-Result LabelEditor(char* text) {
+Result LabelEditor(char* text, skin::Rect field) {
   const int key = keyboard::ReadWholeKey();  // an extended key is ignored
+  if (key == keyboard::kRefused) fieldrefusal::Refuse(field);
   return LabelKey(text, key);
 }
 

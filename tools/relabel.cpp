@@ -25,13 +25,17 @@ constexpr int32_t kAcceptX = 217, kAcceptY = 132;
 
 enum class State { kCancelled, kNotReady, kNotWritable, kCannotRun, kDone };
 
-void DrawField(const char* text) { labeleditor::DrawLabelField(text, 300, 168, 115, 303, 169); }
+constexpr skin::Rect kField{300, 168, 115, 13};
+
+void DrawField(const char* text) {
+  labeleditor::DrawLabelField(text, kField.x, kField.y, kField.w, 303, 169);
+}
 
 // The dialog loop: true when the label was accepted (Enter or the accept button).
 bool LabelDialog(char* text) {
   for (;;) {
     if (keyboard::KeyWaiting()) {
-      const labeleditor::Result r = labeleditor::LabelEditor(text);
+      const labeleditor::Result r = labeleditor::LabelEditor(text, kField);
       if (r == labeleditor::kEscape) return false;
       DrawField(text);
       if (r == labeleditor::kEnter) {

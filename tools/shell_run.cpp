@@ -7,10 +7,11 @@
 
 #include <cstring>
 
-#include "base/ascii.h"
+#include "base/field_refusal.h"
 #include "base/config.h"
 #include "base/hit_table.h"
 #include "panels/display.h"
+#include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "platform/programs.h"
 #include "screen/atlas.h"
@@ -54,8 +55,10 @@ constexpr Band kBands[] = {{220, 1, 5},  {221, 1, 21}, {222, 2, 40},  {224, 37, 
                            {261, 2, 26}, {263, 13, colour::kBlack}, {276, 2, 40},
                            {278, 7, 32}, {285, 2, 26}, {287, 1, 21},  {288, 1, 5}};
 
+// The design's blank, signs, digits and capitals, and the letters of the code page's upper half.
 bool Typeable(int c) {
-  return c == ' ' || (c >= 33 && c <= 41) || (c >= 43 && c <= 96) || (c >= 123 && c <= 126);
+  return c == ' ' || (c >= 33 && c <= 41) || (c >= 43 && c <= 96) || (c >= 123 && c <= 126) ||
+         (c >= 0x80 && c < 0xFF);
 }
 
 void DrawField(const char* text) {
@@ -82,7 +85,10 @@ bool RunDialog(char* text) {
     if (keyboard::KeyWaiting()) {
       const int key = keyboard::ReadWholeKey();
       if (key == kEsc) return false;
-      if (key != 0) {  // an extended key is ignored
+      if (key == keyboard::kRefused) {
+        fieldrefusal::Refuse(skin::Rect{kFieldX, kFieldY, kFieldW, kFieldH});
+        DrawField(text);
+      } else if (key != 0) {  // an extended key is ignored
         const KeyResult r = RunKey(text, key);
         DrawField(text);
         if (r == kAccept) return text[0] != '\0';
@@ -119,7 +125,7 @@ int RunWords(const Words& words) {
 }  // namespace
 
 KeyResult RunKey(char* text, int key) {
-  key = ascii::UpperKey(key);
+  if (key > 0 && key <= 0xFF) key = cp437::Upper(static_cast<uint8_t>(key));
   const size_t length = std::strlen(text);
   if (key == kEnter) return kAccept;
   if (key == kBackspace) {

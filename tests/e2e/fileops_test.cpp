@@ -300,6 +300,53 @@ TEST_F(FileopsE2E, RenameThreeRowsWithTheSecondCancelledInBothModes) {
   EXPECT_EQ(Read("e/longfile.tex"), "0123456789");
 }
 
+// Text typed a few characters a line, as keys come from a keyboard, each piece given the frames
+// the long-name editor takes for it (two a key).
+std::string TypedInPieces(const std::string& text) {
+  std::string script;
+  std::string piece;
+  int characters = 0;
+  const auto flush = [&] {
+    script += "type " + piece + "\nframes " + std::to_string(2 * characters + 2) + "\n";
+    piece.clear();
+    characters = 0;
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;  // a character
+    if (starts && characters == 8) flush();
+    piece += text[i];
+    if (starts) ++characters;
+  }
+  if (!piece.empty()) flush();
+  return script;
+}
+
+// The long-name editors take the code page's letters and write exactly those to disk, as UTF-8;
+// the 8.3 editor takes them upper case.
+TEST_F(FileopsE2E, TypedLettersReachTheDiskAsTyped) {
+  const std::string folder = "Fotos \xC3\x84rger \xC3\xBC" "ber Stra\xC3\x9F" "e";
+  const std::string dessert = "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e";
+  std::string rename = Row(3) + kRename;  // b.dat
+  for (int i = 0; i < 5; ++i) rename += "key Backspace\nframes 1\n";
+  (void)Run(rename + TypedInPieces(dessert) + "key Enter\nframes 30\n" + kMakeDir +
+            TypedInPieces(folder) + "key Enter\nframes 30\n");
+  EXPECT_EQ(Read("e/" + dessert), "0123456789");
+  EXPECT_TRUE(fs::is_directory(e_ + "/" + folder));
+  EXPECT_FALSE(fs::exists(e_ + "/b.dat"));
+  (void)Run(kMakeDir + TypedInPieces("\xC3\xA4rger") + "key Enter\nframes 30\n", "",
+            std::string(e2e::kQuietConfig) + "win_long_names=0;\n");
+  EXPECT_TRUE(fs::is_directory(e_ + "/\xC3\x84rger"));
+}
+
+// A letter code page 437 lacks is refused in sight: the status line says so while the dialog
+// stays open, and the rest of the name is typed on.
+TEST_F(FileopsE2E, ALetterTheCodePageLacksIsRefusedInSight) {
+  const auto lines = Run(kMakeDir + TypedInPieces("Preis \xE2\x82\xAC 5") + "status\nkey Enter\nframes 30\n");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "status: Error: No such letter in code page 437!");
+  EXPECT_TRUE(fs::is_directory(e_ + "/Preis  5"));
+}
+
 TEST_F(FileopsE2E, MakeDirWithBothPanelsOnOneDirectoryShowsInBoth) {
   const auto lines = Run(Drive(2, 'E') + Drive(1, 'E') + kMakeDir + "type New Folder\nkey Enter\nframes 100\n" +
                          "text 4 76 12\ntext 339 76 12\n");

@@ -4,16 +4,11 @@
 # for is done.
 # Usage: window_display_lost.sh PATH/TO/zephanor
 set -u
-unset XDG_CONFIG_HOME
-exe=$1
-scratch=$(mktemp -d)
-xvfb=""
-trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$scratch"' EXIT
 . "$(dirname "$0")/window_common.sh"
 
-cd "$scratch" || exit 1
-cp "$exe" "$scratch/zephanor"
-quiet_config >"$scratch/zephanor.cfg"
+scratch_program "$1"
+xvfb=""
+trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$scratch"' EXIT
 # Our own server, so the test can take it away; it tells its display number when it is ready.
 Xvfb -displayfd 3 -screen 0 1400x1000x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
 xvfb=$!

@@ -26,7 +26,8 @@ TEST(RunDialogKeys, LineRules) {
       {"{|}~`", "{|}~`"},
       {"ab\bc", "AC"},                         // backspace
       {"\b\b", ""},                            // backspace on an empty text
-      {std::string("a\x01\x1f\x7f\xe9z"), "AZ"},  // control keys and codes above 126
+      {std::string("a\x01\x1f\x7f\xffz"), "AZ"},  // control keys and the no-break space
+      {std::string("\x84rger"), "\x8ERGER"},       // the code page's letters, upper case
       {" x", " X"},                            // a leading blank stays
   };
   for (const auto& c : cases) EXPECT_EQ(Typed(c.keys), c.text) << c.keys;
