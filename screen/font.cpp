@@ -165,6 +165,24 @@ void DrawText(int32_t x, int32_t y, const char* text, uint8_t textColour, uint8_
   Show(x, y, text, Colours{true, textColour, background});
 }
 
+void DrawFieldText(int32_t x, int32_t y, const char* text, bool marked) {
+  constexpr size_t kShown = 60;
+  char shown[kShown + 2];
+  size_t length = std::strlen(text);
+  if (length > kShown) length = kShown;
+  std::memcpy(shown, text, length);
+  shown[length] = static_cast<char>(kCaret);
+  shown[length + 1] = '\0';
+  if (!marked || length == 0) {
+    DrawText(x, y, shown, colour::kText, colour::kBlack);
+    return;
+  }
+  DrawText(x + kCellWidth * static_cast<int32_t>(length), y, shown + length, colour::kText,
+           colour::kBlack);
+  shown[length] = '\0';
+  DrawText(x, y, shown, colour::kBlack, colour::kText);
+}
+
 void DrawPanelLine(int32_t x, int32_t y, const char* text) {
   Show(x, y, text, Colours{false, 0, 0});
 }

@@ -29,6 +29,10 @@ void ReleaseLineBuffer();
 // kCaret shows the caret. Draws nothing for an empty text, negative coordinates or before the
 // line buffer and the main skin exist.
 void DrawText(int32_t x, int32_t y, const char* text, uint8_t textColour, uint8_t background);
+// An input field's text at (x, y) with the caret after it, in the text colour on the field
+// colour; the text inverted while marked (a value the dialog put there, which typing replaces).
+// At most 60 characters of the text are shown.
+void DrawFieldText(int32_t x, int32_t y, const char* text, bool marked);
 // The same with the glyph sheet's own colours (panel rows: paper is the panel background).
 void DrawPanelLine(int32_t x, int32_t y, const char* text);
 // Renders text as text line n (pixel rows 12n to 12n + 11) of page, an image of 640 bytes a line

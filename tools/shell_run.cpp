@@ -55,10 +55,10 @@ constexpr Band kBands[] = {{220, 1, 5},  {221, 1, 21}, {222, 2, 40},  {224, 37, 
                            {261, 2, 26}, {263, 13, colour::kBlack}, {276, 2, 40},
                            {278, 7, 32}, {285, 2, 26}, {287, 1, 21},  {288, 1, 5}};
 
-// The design's blank, signs, digits and capitals, and the letters of the code page's upper half.
+// The design's blank, signs, digits and capitals, and the code page's upper half.
 bool Typeable(int c) {
   return c == ' ' || (c >= 33 && c <= 41) || (c >= 43 && c <= 96) || (c >= 123 && c <= 126) ||
-         (c >= 0x80 && c < 0xFF);
+         (c >= 0x80 && c <= 0xFF);
 }
 
 void DrawField(const char* text) {

@@ -338,6 +338,13 @@ TEST_F(FileopsE2E, TypedLettersReachTheDiskAsTyped) {
   EXPECT_TRUE(fs::is_directory(e_ + "/\xC3\x84rger"));
 }
 
+// The old name comes marked: typing replaces it.
+TEST_F(FileopsE2E, RenameTakesATypedNameForTheMarkedOldOne) {
+  (void)Run(Row(3) + kRename + TypedInPieces("c.dat") + "key Enter\nframes 30\n");
+  EXPECT_EQ(Read("e/c.dat"), "0123456789");
+  EXPECT_FALSE(fs::exists(e_ + "/b.dat"));
+}
+
 // A letter code page 437 lacks is refused in sight: the status line says so while the dialog
 // stays open, and the rest of the name is typed on.
 TEST_F(FileopsE2E, ALetterTheCodePageLacksIsRefusedInSight) {

@@ -342,11 +342,12 @@ TEST_F(ToolsE2E, PackingAFileAndADirectoryIntoZipAndArj) {
 TEST_F(ToolsE2E, PackDialogKeepsTheNameAndRefusesANinthCharacter) {
   Recorder("pkzip");
   dir_.Write("left/file.txt", "f\n");
+  // In 8.3 mode; the kept name comes marked, and a cursor key keeps it for editing.
   const e2e::Run run = RunTools(
-      "PKZIP=\"Z:\\PKZIP\"\n" + kHelperConfig,
+      "PKZIP=\"Z:\\PKZIP\"\n" + kHelperConfig + "win_long_names=0;\n",
       Select({0}) + kPack + "frames 5\ntype abcdefghi\nframes 20\ntext 303 169 12\nkey Esc\n"
-                            "frames 10\n" + kPack + "frames 5\ntext 303 169 12\ntype .zipx\n"
-                            "frames 20\ntext 303 169 14\nclick 240 170\nframes 20\n");
+                            "frames 10\n" + kPack + "frames 5\ntext 303 169 12\nkey Right\n"
+                            "type .zipx\nframes 20\ntext 303 169 14\nclick 240 170\nframes 20\n");
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_GE(lines.size(), 4u);
@@ -357,6 +358,41 @@ TEST_F(ToolsE2E, PackDialogKeepsTheNameAndRefusesANinthCharacter) {
   EXPECT_FALSE(fs::exists(dir_.path() + "/pkzip.args"));
 }
 
+// The pack dialog comes with the last archive's name, marked: typing replaces it, also when it
+// fills the 8.3 field; Backspace keeps it for editing. In long-name mode the name may be long.
+TEST_F(ToolsE2E, PackNameFieldIsReplacedByTyping) {
+  Recorder("pkzip");
+  dir_.Write("left/file.txt", "f\n");
+  const std::string pack = Select({0}) + kPack + "frames 5\n";
+  const std::string config = "PKZIP=\"Z:\\PKZIP\"\n" + kHelperConfig;
+  const std::string args = dir_.path() + "/pkzip.args";
+  struct Case {
+    const char* mode;
+    std::string first, second, archive;
+  };
+  const Case cases[] = {
+      {"win_long_names=0;\n", "letters1.zip", "backup.zip", "backup.zip"},
+      {"", "Briefe an Anna.zip", "backup.zip", "backup.zip"},
+      {"", "Briefe an Anna.zip",
+       "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\ntype  2.zip",
+       "Briefe an Anna 2.zip"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second);
+    fs::remove(args);
+    const std::string second = c.second.rfind("key", 0) == 0 ? c.second : "type " + c.second;
+    // The long-name editor takes a key every two frames.
+    const std::string accept = "\nframes 50\nkey Enter\nframes 40\n";
+    const e2e::Run run = RunTools(config + c.mode,
+                                  pack + "type " + c.first + accept + pack + second + accept);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string recorded = Slurp(args);
+    const size_t last = recorded.rfind("--\n", recorded.size() - 4);
+    ASSERT_NE(last, std::string::npos) << recorded;
+    const std::string run2 = recorded.substr(last + 3);
+    EXPECT_EQ(run2.substr(0, run2.find('\n')), right_ + "/" + c.archive) << recorded;
+  }
+}
 
 // --- Editors, SHOW --------------------------------------------------------------------------
 

@@ -74,13 +74,37 @@ TEST(EditKey, EightDotThreeLimits) {
   EXPECT_EQ(Typed("*?[~!)"), "*?[~!)");
   EXPECT_EQ(Typed("<<<a"), "A");                   // backspace on nothing
   // The code page's letters, upper case as DOS makes it: a umlaut as A umlaut, a grave without
-  // its accent, the sharp s as it is; the no-break space is a blank and refused.
-  EXPECT_EQ(Typed("\x84rger\x85\xE1\xFF"), "\x8ERGERA\xE1");
+  // its accent, the sharp s as it is.
+  EXPECT_EQ(Typed("\x84rger\x85\xE1"), "\x8ERGERA\xE1");
   lineedit::Line line;
   lineedit::Start(line);
   EXPECT_EQ(lineedit::EditKey(line, 13), lineedit::kEnter);
   EXPECT_EQ(lineedit::EditKey(line, 27), lineedit::kEscape);
   EXPECT_EQ(line.length, 0);
+}
+
+// A value the dialog put in the field comes marked: the first character typed replaces it, even
+// when it fills the field; Backspace and the cursor keys (0 here) keep it for editing; a
+// character the field does not take (a blank, a slash) changes nothing.
+TEST(EditKey, AMarkedValueIsReplacedByTyping) {
+  const struct {
+    const char* keys;  // '<' stands for Backspace, '^' for a cursor key
+    const char* text;
+  } cases[] = {{"backup.zip", "BACKUP.ZIP"}, {".arj", ".ARJ"}, {"<<<arj", "LETTERS1.ARJ"},
+               {"^x", "LETTERS1.ZIP"},         {"^<<<", "LETTERS1."}, {" /x", "X"}};
+  for (const auto& c : cases) {
+    lineedit::Line line;
+    lineedit::StartMarked(line, "LETTERS1.ZIP");
+    EXPECT_EQ(line.marked, 1);
+    for (const char* k = c.keys; *k != '\0'; ++k) {
+      (void)lineedit::EditKey(line, *k == '<' ? 8 : *k == '^' ? 0 : static_cast<unsigned char>(*k));
+    }
+    EXPECT_STREQ(line.text, c.text) << c.keys;
+    EXPECT_EQ(line.marked, 0) << c.keys;
+  }
+  lineedit::Line line;
+  lineedit::StartMarked(line, "");
+  EXPECT_EQ(line.marked, 0);
 }
 
 class SelectionTest : public PanelFixture {};

@@ -268,6 +268,9 @@ TEST_F(ProgramsTest, HostPathOfDosPaths) {
   EXPECT_EQ(std::string(out), root_);
   EXPECT_EQ(dos::HostPath("C:\\DIR\\NEW.TXT", out, sizeof out), dos::kOk);
   EXPECT_EQ(std::string(out), Host("dir/new.txt"));
+  // A name to be made that is no 8.3 name stays whole, as the long-name services make it.
+  EXPECT_EQ(dos::HostPath("C:\\DIR\\Briefe an \x8E" "rger.zip", out, sizeof out), dos::kOk);
+  EXPECT_EQ(std::string(out), Host("dir/Briefe an \xC3\x84rger.zip"));
   EXPECT_NE(dos::HostPath("C:\\NODIR\\NEW.TXT", out, sizeof out), dos::kOk);
   EXPECT_STREQ(out, "");
   EXPECT_NE(dos::HostPath("C:\\DIR\\*.TXT", out, sizeof out), dos::kOk);

@@ -26,7 +26,7 @@ TEST(RunDialogKeys, LineRules) {
       {"{|}~`", "{|}~`"},
       {"ab\bc", "AC"},                         // backspace
       {"\b\b", ""},                            // backspace on an empty text
-      {std::string("a\x01\x1f\x7f\xffz"), "AZ"},  // control keys and the no-break space
+      {std::string("a\x01\x1f\x7fz"), "AZ"},      // control keys
       {std::string("\x84rger"), "\x8ERGER"},       // the code page's letters, upper case
       {" x", " X"},                            // a leading blank stays
   };
