@@ -551,15 +551,15 @@ TEST_F(ToolsE2E, RunStartsTheTypedProgramWithItsWords) {
                                                         "frames 30\nkey Enter\nframes 20\n"
                                                         "console\nkey Space\nframes 10\nstatus\n");
   ASSERT_EQ(run.status, 0) << run.err;
-  // Upper case as typed into the dialog; the existing file reaches it as its host path.
-  EXPECT_EQ(Slurp(dir_.path() + "/rec.args"), left_ + "/readme.txt\n-X\n");
+  // The case as typed into the dialog; the existing file reaches it as its host path.
+  EXPECT_EQ(Slurp(dir_.path() + "/rec.args"), left_ + "/readme.txt\n-x\n");
   EXPECT_TRUE(Has(run.out, "Press any key...")) << run.out;
   EXPECT_TRUE(Has(run.out, "status:")) << run.out;
 }
 
 TEST_F(ToolsE2E, RunFindsALinuxProgramOnTheSearchPath) {
-  // Typed "ls -l", it reaches the host as LS -L: ls found on PATH and given -l, so the listing is
-  // long and in the active panel's directory.
+  // Typed "ls -l": ls found on PATH and given -l, so the listing is long and in the active
+  // panel's directory.
   dir_.Write("left/known-file.txt", "k\n");
   const e2e::Run run = RunTools("", std::string(kRun) + "frames 5\ntype ls -l\nframes 30\n"
                                                         "key Enter\nframes 20\nconsole\n"
@@ -574,6 +574,40 @@ TEST_F(ToolsE2E, RunFindsALinuxProgramOnTheSearchPath) {
   EXPECT_FALSE(Has(run.out, "status: Error: Can't run specified program!")) << run.out;
 }
 
+// A Linux program gets the line as a shell splits it, in the case typed, quotes honoured and
+// nothing expanded; its words are not taken for DOS files unless they name one.
+TEST_F(ToolsE2E, RunHandsALinuxProgramTheWordsAsTyped) {
+  dir_.Write("left/README.md", "intro\nthe Webapp part\nwebapp in lower case\n");
+  const std::string run = std::string(kRun) + "frames 5\n";
+  const std::string done = "\nframes 40\nkey Enter\nframes 30\n";
+  const e2e::Run result = RunTools(
+      "", run + "type touch MiXed \"two words\" 'it''s'" + done + "key Space\nframes 10\n" + run +
+              "type touch a\\ b \\$HOME" + done + "key Space\nframes 10\n" + run +
+              "type grep -n Webapp README.md" + done + "console\nkey Space\nframes 10\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  for (const char* made : {"MiXed", "two words", "its", "a b", "$HOME"}) {
+    EXPECT_TRUE(fs::exists(left_ + "/" + made)) << made;
+  }
+  EXPECT_FALSE(fs::exists(left_ + "/mixed"));
+  EXPECT_FALSE(fs::exists(left_ + "/\"two"));
+  EXPECT_TRUE(Has(result.out, "2:the Webapp part")) << result.out;
+  EXPECT_FALSE(Has(result.out, "3:webapp in lower case")) << result.out;
+}
+
+// An unclosed quote stops a Linux program before it starts; an unknown program is named.
+TEST_F(ToolsE2E, RunNamesWhatItCannotRun) {
+  const std::string run = std::string(kRun) + "frames 5\n";
+  const e2e::Run result = RunTools(
+      "", run + "type touch 'open\nframes 40\nkey Enter\nframes 20\nstatus\n" + run +
+              "type nosuchprogram x\nframes 40\nkey Enter\nframes 20\nkey Space\nframes 10\n"
+              "status\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(Has(result.out, "status: Error: A quote is not closed!")) << result.out;
+  EXPECT_FALSE(fs::exists(left_ + "/open"));
+  EXPECT_TRUE(Has(result.out, "status: Error: Can't run specified program \"nosuchprogram\"!"))
+      << result.out;
+}
+
 TEST_F(ToolsE2E, RunRefusesALeadingBlankAMissingProgramAndAThirtySixthCharacter) {
   const std::string text36(36, 'A');
   const e2e::Run run = RunTools(
@@ -585,8 +619,9 @@ TEST_F(ToolsE2E, RunRefusesALeadingBlankAMissingProgramAndAThirtySixthCharacter)
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "status: Error: Can't run specified program!"),
-            2)
+            1)
       << run.out;
+  EXPECT_TRUE(Has(run.out, "status: Error: Can't run specified program \"nothere\"!")) << run.out;
   EXPECT_TRUE(Has(run.out, std::string(35, 'A') + "_")) << run.out;
 }
 

@@ -18,7 +18,7 @@ export DISPLAY=":$(head -n 1 "$scratch/display")"
 
 HOME=$scratch "$scratch/zephanor" --scale 1 >"$scratch/out.txt" 2>"$scratch/err.txt" &
 pid=$!
-wid=$(find_window) || { echo "no window appeared"; kill "$pid"; exit 1; }
+wid=$(find_window) || { echo "no window appeared"; kill "$pid"; cat "$scratch/err.txt"; exit 1; }
 sleep 1
 # MAKE DIR's dialog, a name typed into it, not accepted.
 xdotool windowfocus --sync "$wid" 2>/dev/null

@@ -37,7 +37,7 @@ inner() {
   setxkbmap -layout de || { echo "no German layout"; return 1; }
   HOME=$scratch "$scratch/zephanor" --scale 1 >"$scratch/out.txt" 2>"$scratch/err.txt" &
   local pid=$! wid
-  wid=$(find_window) || { echo "no window appeared"; kill "$pid"; return 1; }
+  wid=$(find_window) || { echo "no window appeared"; kill "$pid"; cat "$scratch/err.txt"; return 1; }
   sleep 1
   xdotool windowfocus --sync "$wid" 2>/dev/null
   make_dir fotos
