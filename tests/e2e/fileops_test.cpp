@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "file_clicks.h"
+#include "fileops/commands.h"
 #include "harness.h"
 #include "screen/atlas.h"
 
@@ -23,6 +24,15 @@ namespace fs = std::filesystem;
 
 using e2e::Drive, e2e::Row, e2e::kSelectAll, e2e::kCopy, e2e::kDelete, e2e::kRename, e2e::kMove,
     e2e::kMakeDir, e2e::kAttributes, e2e::kFind, e2e::kDirSize, e2e::kAccept;
+
+// Lines read back from the screen without the blanks around them.
+std::vector<std::string> Trimmed(std::vector<std::string> lines) {
+  for (std::string& line : lines) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    line.erase(0, line.find_first_not_of(' '));
+  }
+  return lines;
+}
 
 class FileopsE2E : public ::testing::Test {
  protected:
@@ -194,22 +204,25 @@ TEST_F(FileopsE2E, DeleteOfFilesAloneAsksOnlyWithAskDeleteOne) {
     std::vector<std::string> lines;
     bool deleted;
   };
-  const std::string asked = "status: Selected: 0 dirs and 2 files.";
+  // The question's count, on its third line (of three: only files are selected).
+  const std::string count = "text " + std::to_string(fileops::kQuestionX) + " " +
+                            std::to_string(fileops::kQuestionY + 7 + 2 * 13) + " 17\n";
+  const std::string asked = "2 files?";
   const std::string deleted = "status: Status: Deleted 0 dirs and 2 files.";
   const Case cases[] = {
-      {"ask_delete=1;\n", "click 250 170\nframes 10\n", {asked}, false},
-      {"ask_delete=1;\n", "key Esc\nframes 10\n", {asked}, false},
-      {"ask_delete=1;\n", kAccept + std::string("status\n"), {asked, deleted}, true},
-      {"ask_delete=2;\n", "", {deleted}, true},
-      {"ask_delete=0;\n", "", {deleted}, true},
+      {"ask_delete=1;\n", count + "click 250 170\nframes 10\n", {asked}, false},
+      {"ask_delete=1;\n", count + "key Esc\nframes 10\n", {asked}, false},
+      {"ask_delete=1;\n", count + kAccept + std::string("status\n"), {asked, deleted}, true},
+      {"ask_delete=2;\n", "status\n", {deleted}, true},
+      {"ask_delete=0;\n", "status\n", {deleted}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.config) + c.answer);
     Write("e/b.dat", "0123456789");
     Write("e/c.dat", "second");
     // Rows: DIRA, EMPTY, the long name, b.dat, c.dat.
-    const auto lines = Run(Row(3) + Row(4) + kDelete + "status\n" + c.answer, "",
-                           std::string(e2e::kQuietConfig) + c.config);
+    const auto lines = Trimmed(Run(Row(3) + Row(4) + kDelete + c.answer, "",
+                                   std::string(e2e::kQuietConfig) + c.config));
     EXPECT_EQ(lines, c.lines);
     EXPECT_EQ(fs::exists(e_ + "/b.dat"), !c.deleted);
     EXPECT_EQ(fs::exists(e_ + "/c.dat"), !c.deleted);
@@ -352,6 +365,42 @@ TEST_F(FileopsE2E, ALetterTheCodePageLacksIsRefusedInSight) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "status: Error: No such letter in code page 437!");
   EXPECT_TRUE(fs::is_directory(e_ + "/Preis  5"));
+}
+
+// DELETE's question counts what it deletes; Y deletes; N, Esc, the No button and the right
+// button keep everything and leave the status line as it was before the question.
+TEST_F(FileopsE2E, TheDeleteQuestionCountsTakesKeysAndACancelKeepsTheStatusLine) {
+  std::string question;
+  for (int line = 0; line < 4; ++line) {
+    question += "text " + std::to_string(fileops::kQuestionX) + " " +
+                std::to_string(fileops::kQuestionY + 13 * line) + " 17\n";
+  }
+  // EMPTY and b.dat selected; then b.dat's name on the status line by the right button.
+  const std::string before = Row(1) + Row(3) + "click 60 94 right\nframes 5\nstatus\n";
+  struct Case {
+    const char* answer;
+    std::string script;
+    bool deleted;
+  };
+  const Case cases[] = {
+      {"Esc", "key Esc\n", false},
+      {"N", "key n\n", false},
+      {"the No button", "click 250 173\n", false},
+      {"the right button", "click 320 300 right\n", false},
+      {"Y", "key y\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const auto lines =
+        Trimmed(Run(before + "key F8\nframes 10\n" + question + c.script + "frames 20\nstatus\n"));
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "status: File name: b.dat");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 5),
+              (std::vector<std::string>{"Are you sure to", "delete", "1 file and", "1 dir?"}));
+    EXPECT_EQ(lines[5], c.deleted ? "status: Status: Deleted 1 dirs and 1 files." : lines[0]);
+    EXPECT_EQ(fs::exists(e_ + "/b.dat"), !c.deleted);
+    EXPECT_EQ(fs::exists(e_ + "/EMPTY"), !c.deleted);
+  }
 }
 
 TEST_F(FileopsE2E, MakeDirWithBothPanelsOnOneDirectoryShowsInBoth) {

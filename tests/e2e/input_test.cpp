@@ -150,6 +150,15 @@ TEST_F(InputE2E, TheWheelMovesDownTheDriveDialogsListADriveANotch) {
   EXPECT_EQ(lines, (std::vector<std::string>{"E:", "D:", "A:", "C:", "Z:", "D:"}));
 }
 
+// A double click that opens a file leaves its mark as it was before: unmarked stays unmarked,
+// marked stays marked, so the next command takes only what the user marked.
+TEST_F(InputE2E, ADoubleClickThatOpensAFileLeavesItsMarkAsItWas) {
+  const std::string open = "dblclick 50 66\nframes 5\ntext 272 444 22\nkey Esc\nframes 30\n";
+  const auto lines = Run(open + kSummary + "click 50 66\nframes 30\n" + kSummary + open + kSummary);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Position: 0/40", "0/0", "1/0", "Position: 0/40",
+                                             "1/0"}));
+}
+
 // --- The keys -------------------------------------------------------------------------------
 
 struct KeyCase {
