@@ -7,8 +7,10 @@ namespace keycodes {
 
 // Esc Enter Backspace Tab Space Up Down Left Right PgUp PgDn Home End Insert Delete F1..F12,
 // KP_Up KP_Down KP_Left KP_Right KP_PgUp KP_PgDn KP_Home KP_End KP_Insert KP_Delete, Ctrl+A to
-// Ctrl+Z, or one printable character. False for an unknown name.
-[[nodiscard]] bool ByName(const char* name, uint16_t* code);
+// Ctrl+Z, or one printable character; a named key may follow Ctrl+, Shift+ and Alt+ in any
+// order (Ctrl+Shift+Left), which give the shift flags (kbd::kCtrlHeld...) held with it, its
+// code staying its own. False for an unknown name.
+[[nodiscard]] bool ByName(const char* name, uint16_t* code, uint8_t* shiftFlags = nullptr);
 // A host key that types no character, by its USB HID usage (what SDL calls a scan code): Esc,
 // Enter, Backspace, Tab, the cursor block, F1..F12, and the keypad's keys while NumLock is off
 // (with it on they type digits). False for any other key.

@@ -226,6 +226,15 @@ int Usage(SDL_Keycode key) {
   return static_cast<int>(SDL_GetScancodeFromKey(key));
 }
 
+// The shift keys held, as the BIOS flags them.
+uint8_t ShiftFlags(SDL_Keymod mods) {
+  uint8_t flags = 0;
+  if (mods & KMOD_SHIFT) flags |= kbd::kShiftHeld;
+  if (mods & KMOD_CTRL) flags |= kbd::kCtrlHeld;
+  if (mods & KMOD_ALT) flags |= kbd::kAltHeld;
+  return flags;
+}
+
 void KeyDown(Window* w, const SDL_KeyboardEvent& e) {
   const SDL_Keymod mods = static_cast<SDL_Keymod>(e.keysym.mod);
   const SDL_Keycode key = e.keysym.sym;
@@ -235,18 +244,19 @@ void KeyDown(Window* w, const SDL_KeyboardEvent& e) {
     w->mustPresent = true;
     return;
   }
-  if ((mods & KMOD_CTRL) && key == SDLK_F10) {
-    if (w->captured) SetGrab(w, false);
+  // Ctrl+F10 gives the captured mouse back; without a capture it is a key like another.
+  if ((mods & KMOD_CTRL) && key == SDLK_F10 && w->captured) {
+    SetGrab(w, false);
     return;
   }
   uint16_t code = 0;
   if (keycodes::ByUsage(Usage(key), (mods & KMOD_NUM) != 0, &code)) {
-    kbd::HostPush(code);
+    kbd::HostPush(code, ShiftFlags(mods));
     return;
   }
   // Ctrl with a letter gives the control character; the text event carries no such character.
   if ((mods & KMOD_CTRL) && key >= SDLK_a && key <= SDLK_z) {
-    kbd::HostPush(static_cast<uint16_t>(key - SDLK_a + 1));
+    kbd::HostPush(static_cast<uint16_t>(key - SDLK_a + 1), ShiftFlags(mods));
   }
 }
 
