@@ -149,7 +149,6 @@ void DrawLong(const LongLine& line, bool moreMarks) {
   vesa::FillRect(kTextX + 8 * (line.caret - line.windowStart), kCaretY, 7, 4, colour::kGlyphInk);
 }
 
-
 bool AskName(const Title& title, char* text, int32_t size) {
   const bool longMode = config::settings.win_long_names == 1;
   smalldialog::DrawFrame();

@@ -215,20 +215,21 @@ struct ShellWords {
 ShellSplit SplitShellWords(const char* text, Words* out) {
   out->count = 0;
   ShellWords words{out};
-  for (const char* p = text; *p != '\0' && words.fits; ++p) {
+  // A word store found full stops the walk before it looks at the next character.
+  for (const char* p = text; words.fits && *p != '\0'; ++p) {
     if (*p == ' ') {
       words.inWord = false;
     } else if (*p == '\\') {
       words.Put(p[1] != '\0' ? *++p : '\\');
     } else if (*p == '\'') {
       words.Begin();
-      for (++p; *p != '\'' && words.fits; ++p) {
+      for (++p; words.fits && *p != '\''; ++p) {
         if (*p == '\0') return ShellSplit::kOpenQuote;
         words.Put(*p);
       }
     } else if (*p == '"') {
       words.Begin();
-      for (++p; *p != '"' && words.fits; ++p) {
+      for (++p; words.fits && *p != '"'; ++p) {
         if (*p == '\0') return ShellSplit::kOpenQuote;
         if (*p == '\\' && p[1] != '\0' && std::strchr("\"\\$`", p[1]) != nullptr) ++p;
         words.Put(*p);

@@ -107,6 +107,9 @@ TEST(ShellWords, QuotesAndBackslashesAsAPosixShellTakesThem) {
   EXPECT_EQ(shellrun::SplitShellWords("a b c d e f g h i j k", &w), shellrun::ShellSplit::kTooBig);
   EXPECT_EQ(shellrun::SplitShellWords(("x '" + std::string(20, 'w') + "'").c_str(), &w),
             shellrun::ShellSplit::kTooBig);
+  // Full at the last character of an open quote: the walk stops there, never past the text.
+  EXPECT_EQ(shellrun::SplitShellWords(("x '" + std::string(20, 'w')).c_str(), &w),
+            shellrun::ShellSplit::kTooBig);
 }
 
 }  // namespace
