@@ -35,7 +35,9 @@ bool gHaveKept = false;
 }  // namespace
 
 void Keep() {
-  mouse::HideCursor();  // the pointer is no part of the line
+  // The pointer is no part of the line; it is taken off only when it covers the line, since a
+  // button held over nothing passes here every frame.
+  if (mouse::CursorOver(kLine.x, kLine.y, kLine.w, kLine.h)) mouse::HideCursor();
   vesa::GetScreenRect(gKept, kLine.x, kLine.y, kLine.w, kLine.h);
   gHaveKept = true;
 }
