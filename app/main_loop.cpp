@@ -289,6 +289,7 @@ void FollowActivePanel(bool onlyAboveB) {
 
 void ButtonPass(int32_t id, int32_t buttons) {
   PassFlags flags;
+  statusline::Keep();  // for a command cancelled before it did anything (DELETE's question)
   if (gLoop.statusTimer > 3) statusline::ClearStatusLine();
   const int activeNumber = panel::Active();
   const panel::Panel& active = panel::Get(activeNumber);

@@ -25,4 +25,27 @@ void ShowMessage(const char* text) {
   PutStatusText(kMessageX, text);
 }
 
+namespace {
+
+constexpr skin::Rect kLine = atlas::kStatusLine;
+// What the line showed when a button's pass began; nothing kept before the first.
+uint8_t gKept[kLine.w * kLine.h];
+bool gHaveKept = false;
+
+}  // namespace
+
+void Keep() {
+  // The pointer is no part of the line; it is taken off only when it covers the line, since a
+  // button held over nothing passes here every frame.
+  if (mouse::CursorOver(kLine.x, kLine.y, kLine.w, kLine.h)) mouse::HideCursor();
+  vesa::GetScreenRect(gKept, kLine.x, kLine.y, kLine.w, kLine.h);
+  gHaveKept = true;
+}
+
+void PutBack() {
+  if (!gHaveKept) return;
+  mouse::HideCursor();
+  (void)vesa::PutImageRect(gKept, kLine.x, kLine.y, kLine.w, kLine.h, kLine.w);
+}
+
 }  // namespace statusline

@@ -13,4 +13,10 @@ void PutStatusText(int32_t x, const char* text);
 // A message: the line cleared, then the text at kMessageX.
 void ShowMessage(const char* text);
 
+// The main loop, as a button's pass begins (before it may clear the line): keeps what the line
+// shows, so that a command the user cancels can leave it as it was.
+void Keep();
+// Puts back what the line showed when Keep last ran.
+void PutBack();
+
 }  // namespace statusline

@@ -5,6 +5,9 @@ namespace fileops {
 
 void CopyCommand();      // id 11
 void DeleteCommand();    // id 12
+// Where DELETE's question writes its lines: 17 cells from this x, lines from this y, 13 apart
+// (four lines; three, when only files or only directories are selected, start 7 lower).
+constexpr int kQuestionX = 288, kQuestionY = 134;
 void RenameCommand();    // id 13
 void MoveCommand();      // id 14
 void MakeDirCommand();   // id 15

@@ -18,7 +18,9 @@
 #include "platform/dos.h"
 #include "screen/atlas.h"
 #include "screen/colours.h"
+#include "screen/font.h"
 #include "screen/keyboard.h"
+#include "screen/mouse.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"
 #include "ui/small_dialog.h"
@@ -94,8 +96,49 @@ int Leave(WalkState& w, bool* gone, void*) {
 
 const WalkSteps kSteps{nullptr, nullptr, AfterOpen, AfterSkip, nullptr, nullptr, File, Leave};
 
+// The question's text beside the two buttons, what it deletes counted in it: "Are you sure to
+// / delete / 3 files and / 1 dir?", each line centred, in whole cells, in the 17 cells right of
+// the buttons.
+void DrawQuestion(int64_t files, int64_t dirs) {
+  constexpr int32_t kLeft = kQuestionX, kCells = 17, kTop = 129, kHeight = 61, kLineStep = 13;
+  char counted[2][32];
+  const auto count = [](char* out, int64_t n, const char* one, const char* more, const char* end) {
+    std::snprintf(out, 32, "%lld %s%s", static_cast<long long>(n), n == 1 ? one : more, end);
+  };
+  const char* lines[4] = {"Are you sure to", "delete", counted[0], counted[1]};
+  int32_t n = 4;
+  if (files > 0 && dirs > 0) {
+    count(counted[0], files, "file", "files", " and");
+    count(counted[1], dirs, "dir", "dirs", "?");
+  } else {
+    count(counted[0], files > 0 ? files : dirs, files > 0 ? "file" : "dir",
+          files > 0 ? "files" : "dirs", "?");
+    n = 3;
+  }
+  const int32_t top = kTop + (kHeight - kLineStep * n) / 2 + 1;
+  for (int32_t i = 0; i < n; ++i) {
+    const auto length = static_cast<int32_t>(std::strlen(lines[i]));
+    font::DrawText(kLeft + font::kCellWidth * ((kCells - length) / 2), top + kLineStep * i,
+                   lines[i], colour::kText, colour::kStatus);
+  }
+}
+
+// The question's answer: Y yes; N, Esc, the No button and the right button no.
+smalldialog::Answer WaitForAnswer() {
+  for (;;) {
+    if (keyboard::KeyWaiting()) {
+      const int key = keyboard::ReadWholeKey();
+      if (key == 'y' || key == 'Y') return smalldialog::kAccept;
+      if (key == 'n' || key == 'N' || key == 27) return smalldialog::kCancel;
+    }
+    if (const smalldialog::Answer answer = smalldialog::Pass(); answer != smalldialog::kWaiting) {
+      return answer;
+    }
+  }
+}
+
 // The question: with ask_delete 1 for any selection, with 2 only when a directory is among it,
-// never with 0; true to go on. The status line shows what is selected while it waits.
+// never with 0; true to go on. A "no" leaves the status line as it was before the command.
 bool Confirmed() {
   const panel::Panel& p = panel::Get(panel::Active());
   int64_t dirs = 0;
@@ -107,25 +150,18 @@ bool Confirmed() {
   }
   const int32_t ask = config::settings.ask_delete;
   if (ask == 0 || dirs + files == 0 || (ask == 2 && dirs == 0) || (ask != 1 && ask != 2)) return true;
-  char text[96];
-  std::snprintf(text, sizeof text, "Selected: %lld dirs and %lld files.", static_cast<long long>(dirs),
-                static_cast<long long>(files));
-  statusline::ShowMessage(text);
   smalldialog::Open();
   vesa::FillRect(214, 129, 212, 61, colour::kStatus);
   skin::Put(skin::kMain, atlas::kYesButton, 217, 132);
   skin::Put(skin::kMain, atlas::kNoButton, 217, 161);
-  skin::Put(skin::kMain, atlas::kDeleteQuestion, 306, 140);
-  smalldialog::Answer answer = smalldialog::kWaiting;
-  while (answer == smalldialog::kWaiting) {
-    if (keyboard::KeyWaiting() && keyboard::ReadKey() == 27) {
-      answer = smalldialog::kCancel;
-      break;
-    }
-    answer = smalldialog::Pass();
+  DrawQuestion(files, dirs);
+  const smalldialog::Answer answer = WaitForAnswer();
+  if (answer == smalldialog::kAccept) {
+    mouse::HideCursor();
+    skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, 217, 132);
   }
   smalldialog::Close();
-  statusline::ClearStatusLine();
+  if (answer != smalldialog::kAccept) statusline::PutBack();
   return answer == smalldialog::kAccept;
 }
 

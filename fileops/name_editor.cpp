@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "base/config.h"
+#include "base/field_refusal.h"
 #include "base/status_line.h"
 #include "panels/line_edit.h"
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "screen/atlas.h"
@@ -25,6 +27,33 @@ constexpr int32_t kCaretY = 177;
 constexpr int32_t kMarkY = 159, kLeftMarkX = 300, kRightMarkX = 380;
 constexpr int kEsc = 27, kEnterKey = 13, kBackspace = 8;
 
+// A code that types a character: not the two-code form of a cursor, function or editing key.
+bool TypesCharacter(uint16_t code) {
+  const int c = code & 0xFF;
+  return (code >> 8) == 0 || (c != 0 && c != 0xE0);
+}
+
+// What a long name may take: every character of the code page from the blank on but the
+// slash, which no host name can hold (the names DOS refuses, such as "*", fail on the rename).
+bool Insertable(uint16_t code) {
+  const int c = code & 0xFF;
+  return TypesCharacter(code) && c >= ' ' && c != 0x7F && c != '/';
+}
+
+// The MORE marks above the field: text beyond the window on either side.
+void DrawMoreMarks(const LongLine& line) {
+  if (line.windowStart > 0) {
+    skin::Put(skin::kMain, atlas::kMoreLeft, kLeftMarkX, kMarkY);
+  } else {
+    vesa::FillRect(kLeftMarkX, kMarkY, atlas::kMoreLeft.w, atlas::kMoreLeft.h, colour::kStatus);
+  }
+  if (line.length - line.windowStart >= kWindow + 2) {
+    skin::Put(skin::kMain, atlas::kMoreRight, kRightMarkX, kMarkY);
+  } else {
+    vesa::FillRect(kRightMarkX, kMarkY, atlas::kMoreRight.w, atlas::kMoreRight.h, colour::kStatus);
+  }
+}
+
 void KeepCaretInWindow(LongLine& line) {
   while (line.caret - line.windowStart > kWindow) ++line.windowStart;
   while (line.caret - line.windowStart < 0) --line.windowStart;
@@ -32,16 +61,30 @@ void KeepCaretInWindow(LongLine& line) {
 
 }  // namespace
 
-void StartLong(LongLine& line, const char* text) {
+void StartLong(LongLine& line, const char* text, bool marked) {
   std::memset(&line, 0, sizeof line);
   const size_t n = strnlen(text, kLongMax);
   std::memcpy(line.text, text, n);
   line.length = static_cast<int32_t>(n);
   line.caret = line.length;
   line.windowStart = line.length > kWindow ? line.length - kWindow : 0;
+  line.marked = marked && line.length > 0;
 }
 
 Result LongKey(LongLine& line, uint16_t code) {
+  if (code == keycodes::kRefusedCharacter) return kContinue;  // refused before it got here
+  if (line.marked) {
+    // The first character the field takes replaces the name; Backspace and the cursor and
+    // editing keys keep it for editing; a character it does not take changes nothing.
+    const int c = code & 0xFF;
+    if (Insertable(code)) {
+      StartLong(line, "");
+    } else if (!TypesCharacter(code) || c == kBackspace) {
+      line.marked = false;
+    } else if (c != kEsc && c != kEnterKey) {
+      return kContinue;
+    }
+  }
   switch (code) {
     case kHome: line.caret = 0; line.windowStart = 0; return kContinue;
     case kEnd:
@@ -69,7 +112,7 @@ Result LongKey(LongLine& line, uint16_t code) {
       --line.length;
       --line.caret;
     }
-  } else if (c >= ' ' && c <= '~' && c != '/' && line.length < kLongMax) {
+  } else if (Insertable(code) && line.length < kLongMax) {
     std::memmove(line.text + line.caret + 1, line.text + line.caret,
                  static_cast<size_t>(line.length - line.caret + 1));
     line.text[line.caret] = static_cast<char>(c);
@@ -88,7 +131,7 @@ int32_t ShownLength(const LongLine& line) {
   return rest < wanted ? rest : wanted;
 }
 
-void DrawLong(const LongLine& line) {
+void DrawLong(const LongLine& line, bool moreMarks) {
   char shown[kWindow + 2];
   const int32_t n = ShownLength(line);
   std::memcpy(shown, line.text + line.windowStart, static_cast<size_t>(n));
@@ -96,41 +139,27 @@ void DrawLong(const LongLine& line) {
   const mouse::Input& input = mouse::State();
   if (input.x >= 285 && input.x <= 414 && input.y >= 154 && input.y <= 180) mouse::HideCursor();
   vesa::FillRect(kFieldX, kFieldY, kFieldW, kFieldH, colour::kBlack);
-  font::DrawText(kTextX, kTextY, shown, colour::kText, colour::kBlack);
+  if (line.marked) {
+    font::DrawText(kTextX, kTextY, shown, colour::kBlack, colour::kText);
+  } else {
+    font::DrawText(kTextX, kTextY, shown, colour::kText, colour::kBlack);
+  }
   vesa::WaitFrame();
-  if (line.windowStart > 0) {
-    skin::Put(skin::kMain, atlas::kMoreLeft, kLeftMarkX, kMarkY);
-  } else {
-    vesa::FillRect(kLeftMarkX, kMarkY, atlas::kMoreLeft.w, atlas::kMoreLeft.h, colour::kStatus);
-  }
-  if (line.length - line.windowStart >= kWindow + 2) {
-    skin::Put(skin::kMain, atlas::kMoreRight, kRightMarkX, kMarkY);
-  } else {
-    vesa::FillRect(kRightMarkX, kMarkY, atlas::kMoreRight.w, atlas::kMoreRight.h, colour::kStatus);
-  }
+  if (moreMarks) DrawMoreMarks(line);
   vesa::FillRect(kTextX + 8 * (line.caret - line.windowStart), kCaretY, 7, 4, colour::kGlyphInk);
 }
 
-bool AskName(skin::Rect title, int32_t titleX, int32_t titleLongY, int32_t title83Y,
-             const char* initial, char* out, int32_t size) {
+bool AskName(const Title& title, char* text, int32_t size) {
   const bool longMode = config::settings.win_long_names == 1;
   smalldialog::DrawFrame();
-  skin::Put(skin::kMain, title, titleX, longMode ? titleLongY : title83Y);
+  skin::Put(title.skin, title.picture, title.x, longMode ? title.longY : title.shortY);
   LongLine longLine;
   lineedit::Line shortLine;
   if (longMode) {
-    StartLong(longLine, initial);
-    DrawLong(longLine);
+    StartLong(longLine, text, true);
+    DrawLong(longLine, title.moreMarks);
   } else {
-    lineedit::Start(shortLine);
-    for (const char* c = initial; *c != '\0' && shortLine.length < lineedit::kTextBytes - 2; ++c) {
-      shortLine.text[shortLine.length++] = *c;
-      if (*c == '.' && shortLine.dot == 0) {
-        shortLine.dot = 1;
-        shortLine.dotIndex = shortLine.length;
-      }
-    }
-    shortLine.text[shortLine.length] = '\0';
+    lineedit::StartMarked(shortLine, text);
     lineedit::DrawField(shortLine);
   }
   // The status line's timer keeps running while the dialog waits.
@@ -141,10 +170,13 @@ bool AskName(skin::Rect title, int32_t titleX, int32_t titleLongY, int32_t title
       uint16_t code = 0;
       if (kbd::BiosPeek(&code)) {
         code = kbd::BiosRead();
+        if (code == keycodes::kRefusedCharacter) {
+          fieldrefusal::Refuse(skin::Rect{kFieldX, kFieldY, kFieldW, kFieldH});
+        }
         const Result r = LongKey(longLine, code);
         if (r == kEscape) answer = smalldialog::kCancel;
         if (r == kEnter) answer = smalldialog::kAccept;
-        if (r == kContinue) DrawLong(longLine);
+        if (r == kContinue) DrawLong(longLine, title.moreMarks);
       }
     } else if (keyboard::KeyWaiting()) {
       const lineedit::Result r = lineedit::EditLine(shortLine);
@@ -155,12 +187,11 @@ bool AskName(skin::Rect title, int32_t titleX, int32_t titleLongY, int32_t title
     answer = smalldialog::Pass();
     if (++timer == config::settings.status_delay) statusline::ClearStatusLine();
   }
-  if (answer != smalldialog::kAccept) return false;
-  const char* text = longMode ? longLine.text : shortLine.text;
-  const size_t n = std::strlen(text);
-  if (n == 0 || n + 1 > static_cast<size_t>(size)) return false;
-  std::memcpy(out, text, n + 1);
-  return true;
+  const char* typed = longMode ? longLine.text : shortLine.text;
+  const size_t n = std::strlen(typed);
+  if (n + 1 > static_cast<size_t>(size)) return false;
+  std::memcpy(text, typed, n + 1);
+  return answer == smalldialog::kAccept && n > 0;
 }
 
 }  // namespace nameeditor

@@ -21,6 +21,8 @@ namespace fileops {
 namespace {
 
 constexpr int32_t kX = statusline::kMessageX;
+constexpr nameeditor::Title kRenameTitle{skin::kMain, atlas::kRenameText, 330, 140, 144};
+constexpr nameeditor::Title kNewDirTitle{skin::kMain, atlas::kNewDirText, 313, 141, 144};
 
 // The last failure of the command: shown when it happens and again after the closing re-read
 // of the panels, which uses the status line, so it stays until the status timer clears it.
@@ -80,8 +82,9 @@ void RenameCommand() {
     }
     smalldialog::Open();
     char newName[longnames::kLongNameBytes];
+    std::memcpy(newName, oldName, sizeof newName);
     bool renamed = false;
-    if (nameeditor::AskName(atlas::kRenameText, 330, 140, 144, oldName, newName, sizeof newName)) {
+    if (nameeditor::AskName(kRenameTitle, newName, sizeof newName)) {
       const bool ok = longMode ? longnames::LfnRename(oldName, newName) == 0
                                : dos::Rename(oldName, newName) == dos::kOk;
       if (ok) {
@@ -107,8 +110,8 @@ void MakeDirCommand() {
   RetryLeftovers();
   gFailure[0] = '\0';
   smalldialog::Open();
-  char name[longnames::kLongNameBytes];
-  if (nameeditor::AskName(atlas::kNewDirText, 313, 141, 144, "", name, sizeof name)) {
+  char name[longnames::kLongNameBytes] = "";
+  if (nameeditor::AskName(kNewDirTitle, name, sizeof name)) {
     const bool ok = config::settings.win_long_names == 1 ? longnames::LfnMakeDir(name) == 0
                                                         : dos::MakeDirectory(name) == dos::kOk;
     if (!ok) {

@@ -1,6 +1,7 @@
 // Keys as any 16-bit codes typed into the long-name editor, from a start text taken from the
-// input: the text stays within its 254 characters and printable without a slash, the caret
-// inside the text, the 13-character window around the caret, and the field drawn inside it.
+// input: the text stays within its 254 characters, what a key adds is the character it types
+// (from the blank on, not the slash), the caret inside the text, the 13-character window around
+// the caret, and the field drawn inside it.
 #include <cstring>
 
 #include "fileops/name_editor.h"
@@ -47,8 +48,10 @@ int NameEditor(const uint8_t* data, size_t size) {
     }
     if (line.length > before) {
       FUZZ_CHECK(line.length == before + 1);
-      const char typed = line.text[line.caret - 1];
-      FUZZ_CHECK(typed >= ' ' && typed <= '~' && typed != '/');
+      const auto typed = static_cast<uint8_t>(line.text[line.caret - 1]);
+      FUZZ_CHECK(typed == c && typed >= ' ' && typed != 0x7F && typed != '/');
+      // Only a code that types a character, never the two-code form of an extended key.
+      FUZZ_CHECK((code >> 8) == 0 || (c != 0 && c != 0xE0));
     }
     CheckLong(line);
     if (keys % 16 == 0) nameeditor::DrawLong(line);

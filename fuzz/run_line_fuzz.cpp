@@ -1,6 +1,7 @@
 // Keys as any bytes typed into the run dialog, and the text split into the word store: the text
-// stays within 35 characters of the ones the dialog takes (upper case), and a split that
-// succeeds gives at most ten words that fit their slots and join back into the text.
+// stays within 35 printable characters, a split at blanks that succeeds gives at most ten words
+// that fit their slots and join back into the text, and a split as a shell splits never
+// overruns the store and keeps a character of the text for every one it stores.
 #include <cstring>
 #include <string>
 
@@ -11,7 +12,21 @@
 namespace fuzzbody {
 namespace {
 
+void CheckShellSplit(const char* text) {
+  static shellrun::Words words;
+  if (shellrun::SplitShellWords(text, &words) != shellrun::ShellSplit::kDone) return;
+  FUZZ_CHECK(words.count >= 1 && words.count <= shellrun::kMaxWords);
+  size_t stored = 0;
+  for (int32_t i = 0; i < words.count; ++i) {
+    const size_t n = strnlen(words.word[i], shellrun::kWordBytes);
+    FUZZ_CHECK(n < static_cast<size_t>(shellrun::kWordBytes));
+    stored += n;
+  }
+  FUZZ_CHECK(stored <= std::strlen(text));
+}
+
 void CheckSplit(const char* text) {
+  CheckShellSplit(text);
   static shellrun::Words words;
   if (!shellrun::SplitWords(text, &words)) return;
   FUZZ_CHECK(words.count >= 1 && words.count <= shellrun::kMaxWords);
@@ -39,7 +54,7 @@ int RunLine(const uint8_t* data, size_t size) {
     FUZZ_CHECK(length == before || length == before + 1 || length + 1 == before);
     for (size_t k = 0; k < length; ++k) {
       const unsigned char c = static_cast<unsigned char>(text[k]);
-      FUZZ_CHECK(c >= ' ' && c <= '~' && !(c >= 'a' && c <= 'z') && c != '*');
+      FUZZ_CHECK(c >= ' ' && c != 0x7F);
     }
     if (result == shellrun::kAccept) CheckSplit(text);
   }

@@ -187,8 +187,9 @@ void DriveDialog(int origin) {
     modal::Pass();
     const mouse::Input& input = mouse::State();
     const int32_t id = hittable::HitTest(kDialogTable, input.x, input.y);
-    // The wheel turns the spinner a drive a notch, up as its up arrow; the arrows' faces stay.
-    if (const int32_t turned = std::clamp(position - input.wheel, 1, count); turned != position) {
+    // The wheel moves down the drive list (A:, B:, C:, ...) a drive a notch as it turns towards
+    // the user, and back up as it turns away; the arrows' faces stay.
+    if (const int32_t turned = std::clamp(position + input.wheel, 1, count); turned != position) {
       position = turned;
       ShowDrive(position);
     }

@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-#include "base/ascii.h"
+#include "base/field_refusal.h"
+#include "platform/cp437.h"
 #include "screen/colours.h"
 #include "screen/font.h"
 #include "screen/keyboard.h"
@@ -21,9 +22,11 @@ constexpr int32_t kExtensionMax = 3;
 constexpr int32_t kFieldX = 300, kFieldY = 168, kFieldW = 115, kFieldH = 13;
 constexpr int32_t kTextX = 303, kTextY = 169;
 
+// The design's signs, digits and capitals, and the code page's upper half, which 8.3 names may
+// hold too.
 bool Typeable(int c) {
   return c == '*' || (c >= '!' && c <= ')') || (c >= '+' && c <= '-') || (c >= '0' && c <= '`') ||
-         (c >= '{' && c <= '~');
+         (c >= '{' && c <= '~') || (c >= 0x80 && c <= 0xFF);
 }
 
 void Append(Line& line, char c) {
@@ -40,10 +43,35 @@ void Start(Line& line) {
   std::memset(&line, 0, sizeof line);
 }
 
+void StartMarked(Line& line, const char* text) {
+  Start(line);
+  for (const char* c = text; *c != '\0' && line.length < kTextBytes - 2; ++c) {
+    line.text[line.length++] = *c;
+    if (*c == '.' && line.dot == 0) {
+      line.dot = 1;
+      line.dotIndex = line.length;
+    }
+  }
+  line.text[line.length] = '\0';
+  line.marked = line.length > 0 ? 1 : 0;
+}
+
 Result EditKey(Line& line, int key) {
   if (key == kEsc) return kEscape;
   if (key == kEnterKey) return kEnter;
-  key = ascii::UpperKey(key);
+  if (key < 0) return kContinue;  // a character refused before it got here
+  if (key > 0 && key <= 0xFF) key = cp437::Upper(static_cast<uint8_t>(key));
+  if (line.marked != 0) {
+    // The first character the field takes replaces the value; Backspace and the cursor keys
+    // keep it for editing; a character it does not take changes nothing.
+    if (key == '.' || Typeable(key)) {
+      Start(line);
+    } else if (key == kBackspace || key == 0) {
+      line.marked = 0;
+    } else {
+      return kContinue;
+    }
+  }
   if (key == kBackspace) {
     if (line.length > 0) {
       if (line.text[line.length - 1] == '.') {
@@ -69,18 +97,15 @@ Result EditKey(Line& line, int key) {
 }
 
 void DrawField(const Line& line) {
-  char shown[kTextBytes];
-  std::memcpy(shown, line.text, static_cast<size_t>(line.length));
-  shown[line.length] = static_cast<char>(font::kCaret);
-  shown[line.length + 1] = '\0';
   mouse::HideCursor();
   vesa::FillRect(kFieldX, kFieldY, kFieldW, kFieldH, colour::kBlack);
-  font::DrawText(kTextX, kTextY, shown, colour::kText, colour::kBlack);
+  font::DrawFieldText(kTextX, kTextY, line.text, line.marked != 0);
 }
 
 Result EditLine(Line& line) {
   const int key = keyboard::ReadWholeKey();  // 0 for a cursor, function or editing key
   if (key == kEsc) return kEscape;
+  if (key == keyboard::kRefused) fieldrefusal::Refuse(skin::Rect{kFieldX, kFieldY, kFieldW, kFieldH});
   const Result result = EditKey(line, key);
   DrawField(line);
   return result;

@@ -168,14 +168,17 @@ int32_t NumberText(int64_t value, int32_t width, char* out) {
     std::memcpy(out, digits, static_cast<size_t>(n) + 1);
     return n;
   }
-  // Shortened: whole units below 1000 and two decimals, in the largest unit that needs it.
+  // Shortened: whole units and two decimals, in the smallest unit whose whole units are below
+  // 1000 and fit the width beside ".dd XB".
   static constexpr struct {
     int64_t unit;
     const char* name;
   } kUnits[] = {{1000000000LL, " GB"}, {1000000000000LL, " TB"},
                 {1000000000000000LL, " PB"}, {1000000000000000000LL, " EB"}};
+  int64_t wholeLimit = 1;
+  for (int32_t room = width - 6; room > 0 && wholeLimit < 1000; --room) wholeLimit *= 10;
   size_t u = 0;
-  while (u + 1 < sizeof kUnits / sizeof kUnits[0] && value / kUnits[u].unit >= 1000) ++u;
+  while (u + 1 < sizeof kUnits / sizeof kUnits[0] && value / kUnits[u].unit >= wholeLimit) ++u;
   const int64_t whole = value / kUnits[u].unit;
   const int64_t hundredths = (value % kUnits[u].unit) / (kUnits[u].unit / 100);
   char* p = out;
@@ -189,7 +192,8 @@ int32_t NumberText(int64_t value, int32_t width, char* out) {
 
 void SizeField(int64_t bytes, char out[10]) {
   char text[24];
-  const int32_t n = NumberText(bytes, panel::kSizeWidth, text);
+  // One character short of the field, so a blank always parts it from the attributes before it.
+  const int32_t n = NumberText(bytes, panel::kSizeWidth - 1, text);
   std::memset(out, ' ', panel::kSizeWidth);
   std::memcpy(out + panel::kSizeWidth - n, text, static_cast<size_t>(n));
   out[panel::kSizeWidth] = '\0';

@@ -28,13 +28,14 @@ int AttributeText(uint8_t attribute, char out[6]);
 // 8 characters and a zero into out.
 void DateText(uint16_t date, char out[9]);
 
-// A non-negative byte count in at most width characters (width 9 or more) and a zero into out:
-// the decimal digits when they fit, otherwise a shortened decimal form such as "  4.29 GB" or
+// A non-negative byte count in at most width characters (width 8 or more) and a zero into out:
+// the decimal digits when they fit, otherwise a shortened decimal form such as "4.29 GB" or
 // "123.45 TB" (two decimals, cut rather than rounded, so it never shows more than there is).
 // Returns the characters written; the text is not padded.
 int32_t NumberText(int64_t value, int32_t width, char* out);
 
-// The 9-character size field of a file row: NumberText right-aligned in 9 characters, then a zero.
+// The 9-character size field of a file row, then a zero: NumberText in 8 characters,
+// right-aligned, so the field always begins with a blank ("  0.12 GB" for 123,456,789 bytes).
 void SizeField(int64_t bytes, char out[10]);
 
 }  // namespace listing

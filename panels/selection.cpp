@@ -27,6 +27,10 @@ struct ClickState {
   int32_t countdown = 0;       // passes left in which a second press is a double click
   int32_t lastRow = 0;         // visible row under the pointer when the last press ended
   int32_t barTop[2] = {0, 0};  // top at which the press loop last drew each panel's bar
+  // The row the last press began on, and its kind letter before the press marked it.
+  int pressedPanel = 0;
+  int32_t pressedEntry = -1;
+  char kindBefore = ' ';
 };
 
 ClickState gClick;
@@ -129,18 +133,37 @@ void TickDoubleClick() {
 
 int32_t DoubleClickCountdown() { return gClick.countdown; }
 
+// A double click opens the row, its mark as it was before the first of the two presses, which
+// toggled it: the opened program or viewer takes the second press, so the press that would
+// toggle the mark back never comes.
+void OpenDoubleClicked(int number, int32_t r) {
+  panel::Panel& p = panel::Edit(number);
+  const int32_t entry = p.top + r;
+  if (number == gClick.pressedPanel && entry == gClick.pressedEntry && entry < panel::Rows()) {
+    p.entries[entry].text[0] = gClick.kindBefore;
+    DrawListAndBar(number);
+  }
+  gClick.pressedEntry = -1;
+  OpenRow(number, r);
+  gClick.countdown = 0;
+  modal::WaitLeftUp();
+  display::DrawSelectionSummary(number);
+}
+
 void PanelClick(int number) {
   panel::Panel& p = panel::Edit(number);
   const mouse::Input& input = mouse::State();
   const int32_t r = RowAt(input.y);
   if (gClick.countdown > 0 && gClick.lastRow == r) {
-    OpenRow(number, r);
-    gClick.countdown = 0;
-  } else {
-    gClick.countdown = config::settings.Double_click_time;
+    OpenDoubleClicked(number, r);
+    return;
   }
+  gClick.countdown = config::settings.Double_click_time;
   int32_t anchor = r;
   const int32_t first = p.top + r;
+  gClick.pressedPanel = number;
+  gClick.pressedEntry = first;
+  gClick.kindBefore = first < panel::Rows() ? p.entries[first].text[0] : ' ';
   const bool selected = first < panel::Rows() && panel::IsSelected(p.entries[first].text[0]);
   const Mark mark = selected ? Mark::kUnselect : Mark::kSelect;
   while (input.buttons == 1) {

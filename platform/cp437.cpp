@@ -30,16 +30,12 @@ constexpr std::array<uint16_t, 128> kHigh = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // 248
 };
 
-// The font's code 128 is the program's input caret, not the code page's C cedilla.
-constexpr uint8_t kCaretCode = 128;
-
 // Stand-ins for characters the code page lacks, in order of code point.
 struct Near {
   uint32_t codepoint;
   uint8_t code;
 };
 constexpr Near kNear[] = {
-    {0x00C7, 'C'},  // the caret holds its code
     {0x00D7, 'x'},
     {0x0150, 153},  {0x0151, 148},  {0x0170, 154},  {0x0171, 129},  // double acute: diaeresis
     {0x03B2, 225},  {0x03BC, 230},  // beta as the sharp s, mu as the micro sign
@@ -91,7 +87,7 @@ uint8_t NearestGlyph(uint32_t codepoint) {
     if (n.codepoint == codepoint) return n.code;
   }
   const uint8_t exact = FromUnicode(codepoint);
-  if (exact != 0 && exact != kCaretCode) return exact;
+  if (exact != 0) return exact;
   if (codepoint >= 0xC0 && codepoint < 0x180) {
     const char base = kLatinBase[codepoint - 0xC0];
     if (base != '.') return static_cast<uint8_t>(base);

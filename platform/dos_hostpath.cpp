@@ -34,8 +34,12 @@ int HostPath(const char* dosPath, char* out, int size) noexcept {
       host = r.dirHost == "/" ? "/" + entry->host : r.dirHost + "/" + entry->host;
     }
   } else {
+    // A name still to be made, as the services would make it: an 8.3 name by the 8.3 rule, any
+    // other as a long name, so a long name handed to a host program stays whole.
     std::string name;
-    if (!dosnames::ShortCreateName(r.last, &name)) return kErrPathNotFound;
+    const bool made = dosnames::IsValidShort(r.last) ? dosnames::ShortCreateName(r.last, &name)
+                                                    : dosnames::LongCreateName(r.last, &name);
+    if (!made) return kErrPathNotFound;
     host = r.dirHost == "/" ? "/" + name : r.dirHost + "/" + name;
   }
   if (host.size() + 1 > static_cast<size_t>(size)) return kErrPathNotFound;

@@ -16,28 +16,6 @@ namespace {
 constexpr int kMaxTail = 999999;
 constexpr size_t kMaxHostName = 255;
 
-// Upper case of the high half of code page 437 (DOS's US country table): the letters with an
-// upper-case form in the code page take it, the other accented vowels lose their accent.
-uint8_t UpperHigh(uint8_t c) {
-  switch (c) {
-    case 0x81: return 0x9A;
-    case 0x82: return 0x90;
-    case 0x84: return 0x8E;
-    case 0x86: return 0x8F;
-    case 0x87: return 0x80;
-    case 0x91: return 0x92;
-    case 0x94: return 0x99;
-    case 0xA4: return 0xA5;
-    case 0x83: case 0x85: case 0xA0: return 'A';
-    case 0x88: case 0x89: case 0x8A: return 'E';
-    case 0x8B: case 0x8C: case 0x8D: case 0xA1: return 'I';
-    case 0x93: case 0x95: case 0xA2: return 'O';
-    case 0x96: case 0x97: case 0xA3: return 'U';
-    case 0x98: return 'Y';
-    default: return c;
-  }
-}
-
 // Each byte's kind, looked up once per character of every listed name.
 enum : uint8_t { kPathSpecial = 1, kShortChar = 2 };
 struct CharKinds {
@@ -106,10 +84,7 @@ std::string DosToHost(std::string_view dos) {
   return out;
 }
 
-uint8_t Upper(uint8_t c) {
-  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 'a' + 'A');
-  return c >= 0x80 ? UpperHigh(c) : c;
-}
+uint8_t Upper(uint8_t c) { return cp437::Upper(c); }
 
 std::string Upper(std::string_view text) {
   std::string out(text);

@@ -5,7 +5,8 @@ set(ZEPH_FRONTEND_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/headless.cpp
 )
 if(ZEPHANOR_WINDOW)
-  list(APPEND ZEPH_FRONTEND_SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_sdl.cpp ${CMAKE_CURRENT_LIST_DIR}/window_stats.cpp)
+  list(APPEND ZEPH_FRONTEND_SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_sdl.cpp ${CMAKE_CURRENT_LIST_DIR}/window_stats.cpp
+       ${CMAKE_CURRENT_LIST_DIR}/window_x11.cpp)
 else()
   list(APPEND ZEPH_FRONTEND_SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_none.cpp)
 endif()
@@ -14,5 +15,5 @@ add_library(zeph_frontends STATIC ${ZEPH_FRONTEND_SOURCES})
 target_compile_options(zeph_frontends PRIVATE ${ZEPH_WARNINGS})
 target_link_libraries(zeph_frontends PUBLIC zeph_platform)
 if(ZEPHANOR_WINDOW)
-  target_link_libraries(zeph_frontends PRIVATE PkgConfig::SDL2)
+  target_link_libraries(zeph_frontends PRIVATE PkgConfig::SDL2 PkgConfig::X11)
 endif()

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -50,12 +51,14 @@ struct Runner {
   int framesLeft = 0;
   bool waitingForStatus = false;
   int waitFramesLeft = 0;
-  std::vector<uint16_t> pendingKeys;  // typed keys wait here while the BIOS buffer is full
+  // Typed keys (code, shift flags) wait here while the BIOS buffer is full.
+  std::vector<std::pair<uint16_t, uint8_t>> pendingKeys;
   size_t pendingAt = 0;
   // "key-at-peek": a key that arrives at the program's n'th look at the keyboard, frames passing
   // or not, as a key pressed while a command is busy does.
   int peeksLeft = 0;
   uint16_t peekKey = 0;
+  uint8_t peekShift = 0;
   int framesAfterQuit = 0;
   int scale = 1;  // screenshots are drawn this many times larger, as a window of --scale shows them
 };
@@ -73,10 +76,10 @@ std::vector<uint32_t> DecodeUtf8(const std::string& text) {
   return out;
 }
 
-// Text read back from the screen. The skin font's cell 128 is the caret of input fields, not a
-// letter: it reads as '_'.
+// Text read back from the screen. The skin font's cell 31 is the caret of input fields, not a
+// character: it reads as '_'.
 std::string Cp437ToUtf8(const char* text) {
-  constexpr uint8_t kCaret = 128;
+  constexpr uint8_t kCaret = 31;
   std::string out;
   for (const char* p = text; *p != '\0'; ++p) {
     const auto byte = static_cast<uint8_t>(*p);
@@ -185,8 +188,9 @@ std::string Key(const Line& line) {
   std::string name;
   line.words >> name;
   uint16_t code = 0;
-  if (!keycodes::ByName(name.c_str(), &code)) return "unknown key '" + name + "'";
-  line.Add(Op::kKey, code);
+  uint8_t shift = 0;
+  if (!keycodes::ByName(name.c_str(), &code, &shift)) return "unknown key '" + name + "'";
+  line.Add(Op::kKey, code, shift);
   return "";
 }
 
@@ -197,17 +201,15 @@ std::string KeyAtPeek(const Line& line) {
     return "key-at-peek needs a count and a key";
   }
   uint16_t code = 0;
-  if (!keycodes::ByName(name.c_str(), &code)) return "unknown key '" + name + "'";
-  line.Add(Op::kKeyAtPeek, v[0], code);
+  uint8_t shift = 0;
+  if (!keycodes::ByName(name.c_str(), &code, &shift)) return "unknown key '" + name + "'";
+  line.Add(Op::kKeyAtPeek, v[0], code, shift);
   return "";
 }
 
+// As the window types: a character code page 437 lacks arrives as the refusal.
 std::string Type(const Line& line) {
-  for (uint32_t u : DecodeUtf8(line.Rest())) {
-    uint16_t code = 0;
-    if (!keycodes::ForCharacter(u, &code)) return "a character code page 437 lacks";
-    line.Add(Op::kKey, code);
-  }
+  for (uint32_t u : DecodeUtf8(line.Rest())) line.Add(Op::kKey, keycodes::ForTyped(u));
   return "";
 }
 
@@ -267,7 +269,8 @@ constexpr ScriptCommand kCommands[] = {
     {"click", "X Y [right]", "click there (3 frames down, 3 up)", Click},
     {"dblclick", "X Y", "click there twice", Click},
     {"wheel", "N", "turn the mouse wheel N notches (negative: up)", Wheel},
-    {"key", "NAME", "press a key (Esc, Enter, F1, KP_Up, Ctrl+R, a character...)", Key},
+    {"key", "NAME", "press a key (Esc, Enter, F1, KP_Up, Ctrl+R, Ctrl+Shift+End, a character...)",
+     Key},
     {"key-at-peek", "N NAME", "the key arrives at the program's N'th look at the keyboard",
      KeyAtPeek},
     {"type", "TEXT", "type the rest of the line", Type},
@@ -328,12 +331,15 @@ void FailExpectation(const Command& command, const std::string& seen) {
 }
 
 void OnPeek() {
-  if (gRunner.peeksLeft > 0 && --gRunner.peeksLeft == 0) kbd::HostPush(gRunner.peekKey);
+  if (gRunner.peeksLeft > 0 && --gRunner.peeksLeft == 0) {
+    kbd::HostPush(gRunner.peekKey, gRunner.peekShift);
+  }
 }
 
 void FeedKeys() {
   while (gRunner.pendingAt < gRunner.pendingKeys.size() && kbd::Count() < kbd::kBufferSlots) {
-    kbd::HostPush(gRunner.pendingKeys[gRunner.pendingAt++]);
+    const auto [code, shift] = gRunner.pendingKeys[gRunner.pendingAt++];
+    kbd::HostPush(code, shift);
   }
 }
 
@@ -356,12 +362,13 @@ void Execute(const Command& c) {
       mousedrv::HostWheel(c.a);
       break;
     case Op::kKey:
-      gRunner.pendingKeys.push_back(static_cast<uint16_t>(c.a));
+      gRunner.pendingKeys.emplace_back(static_cast<uint16_t>(c.a), static_cast<uint8_t>(c.b));
       FeedKeys();
       break;
     case Op::kKeyAtPeek:
       gRunner.peeksLeft = c.a;
       gRunner.peekKey = static_cast<uint16_t>(c.b);
+      gRunner.peekShift = static_cast<uint8_t>(c.c);
       break;
     case Op::kScreenshot: {
       std::vector<uint32_t> rgb(static_cast<size_t>(hostdisplay::kWidth) * hostdisplay::kHeight);

@@ -3,6 +3,7 @@
 
 #include "platform/cp437.h"
 #include "platform/key_codes.h"
+#include "platform/keyboard.h"
 #include "platform/text_screen.h"
 
 namespace keycodes {
@@ -42,18 +43,39 @@ constexpr Named kNamed[] = {
 
 }  // namespace
 
-bool ByName(const char* name, uint16_t* code) {
-  for (const Named& named : kNamed) {
-    if (std::strcmp(named.name, name) == 0) {
-      *code = named.code;
-      return true;
-    }
-  }
-  if (name[0] != '\0' && name[1] == '\0') return ForCharacter(static_cast<uint8_t>(name[0]), code);
+bool ByName(const char* name, uint16_t* code, uint8_t* shiftFlags) {
+  uint8_t flags = 0;
+  if (shiftFlags != nullptr) *shiftFlags = 0;
   // "Ctrl+R": the control character alone, as the window gives it.
   if (std::strncmp(name, "Ctrl+", 5) == 0 && name[5] >= 'A' && name[5] <= 'Z' && name[6] == '\0') {
     *code = static_cast<uint16_t>(name[5] - 'A' + 1);
+    if (shiftFlags != nullptr) *shiftFlags = kbd::kCtrlHeld;
     return true;
+  }
+  static constexpr struct {
+    const char* prefix;
+    uint8_t flag;
+  } kShifts[] = {{"Ctrl+", kbd::kCtrlHeld}, {"Shift+", kbd::kShiftHeld}, {"Alt+", kbd::kAltHeld}};
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto& shift : kShifts) {
+      const size_t n = std::strlen(shift.prefix);
+      if (std::strncmp(name, shift.prefix, n) == 0 && name[n] != '\0') {
+        flags |= shift.flag;
+        name += n;
+        more = true;
+      }
+    }
+  }
+  for (const Named& named : kNamed) {
+    if (std::strcmp(named.name, name) == 0) {
+      *code = named.code;
+      if (shiftFlags != nullptr) *shiftFlags = flags;
+      return true;
+    }
+  }
+  if (flags == 0 && name[0] != '\0' && name[1] == '\0') {
+    return ForCharacter(static_cast<uint8_t>(name[0]), code);
   }
   return false;
 }
@@ -80,6 +102,11 @@ bool ForCharacter(uint32_t codepoint, uint16_t* code) {
     }
   }
   return false;
+}
+
+uint16_t ForTyped(uint32_t codepoint) {
+  uint16_t code = 0;
+  return ForCharacter(codepoint, &code) ? code : kRefusedCharacter;
 }
 
 }  // namespace keycodes

@@ -7,13 +7,22 @@ namespace keycodes {
 
 // Esc Enter Backspace Tab Space Up Down Left Right PgUp PgDn Home End Insert Delete F1..F12,
 // KP_Up KP_Down KP_Left KP_Right KP_PgUp KP_PgDn KP_Home KP_End KP_Insert KP_Delete, Ctrl+A to
-// Ctrl+Z, or one printable character. False for an unknown name.
-[[nodiscard]] bool ByName(const char* name, uint16_t* code);
+// Ctrl+Z, or one printable character; a named key may follow Ctrl+, Shift+ and Alt+ in any
+// order (Ctrl+Shift+Left), which give the shift flags (kbd::kCtrlHeld...) held with it, its
+// code staying its own. False for an unknown name.
+[[nodiscard]] bool ByName(const char* name, uint16_t* code, uint8_t* shiftFlags = nullptr);
 // A host key that types no character, by its USB HID usage (what SDL calls a scan code): Esc,
 // Enter, Backspace, Tab, the cursor block, F1..F12, and the keypad's keys while NumLock is off
 // (with it on they type digits). False for any other key.
 [[nodiscard]] bool ByUsage(int usage, bool numLock, uint16_t* code);
 // A typed character as a BIOS code (scan code 0 beside it); false when code page 437 lacks it.
 [[nodiscard]] bool ForCharacter(uint32_t codepoint, uint16_t* code);
+// What the front ends put in the buffer for a typed character code page 437 lacks, so a field
+// can refuse it in sight instead of losing it unseen: an extended key (0, then scan code FFh)
+// that no key of a PC keyboard gives, which whatever does not know it passes over.
+constexpr uint16_t kRefusedCharacter = 0xFF00;
+// A character typed on the host (UTF-8, a character or an invalid byte) as its BIOS code, or
+// kRefusedCharacter.
+[[nodiscard]] uint16_t ForTyped(uint32_t codepoint);
 
 }  // namespace keycodes

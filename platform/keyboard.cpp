@@ -14,8 +14,14 @@ namespace {
 
 constexpr uint16_t kEscape = 0x011B;
 
-std::deque<uint16_t> gBuffer;
+struct Key {
+  uint16_t code;
+  uint8_t shiftFlags;
+};
+
+std::deque<Key> gBuffer;
 std::mutex gMutex;
+uint8_t gLastShiftFlags = 0;  // of the key read last (the program's thread alone reads)
 // The buffer's size, kept beside it under the lock: an empty buffer is seen without the lock.
 std::atomic<int> gWaiting{0};
 kbd::PeekHook gPeekHook = nullptr;
@@ -24,7 +30,8 @@ int gPendingScan = -1;  // the second half of an extended key read through the c
 bool Take(uint16_t* code) {
   std::lock_guard<std::mutex> lock(gMutex);
   if (gBuffer.empty()) return false;
-  *code = gBuffer.front();
+  *code = gBuffer.front().code;
+  gLastShiftFlags = gBuffer.front().shiftFlags;
   gBuffer.pop_front();
   gWaiting.store(static_cast<int>(gBuffer.size()), std::memory_order_release);
   return true;
@@ -49,13 +56,15 @@ bool BiosPeek(uint16_t* code) {
   if (gWaiting.load(std::memory_order_acquire) == 0) return false;
   std::lock_guard<std::mutex> lock(gMutex);
   if (gBuffer.empty()) return false;
-  *code = gBuffer.front();
+  *code = gBuffer.front().code;
   return true;
 }
 
-void HostPush(uint16_t code) {
+uint8_t ShiftFlagsOfLastRead() { return gLastShiftFlags; }
+
+void HostPush(uint16_t code, uint8_t shiftFlags) {
   std::lock_guard<std::mutex> lock(gMutex);
-  if (gBuffer.size() < static_cast<size_t>(kbd::kBufferSlots)) gBuffer.push_back(code);
+  if (gBuffer.size() < static_cast<size_t>(kbd::kBufferSlots)) gBuffer.push_back(Key{code, shiftFlags});
   gWaiting.store(static_cast<int>(gBuffer.size()), std::memory_order_release);
 }
 
@@ -66,6 +75,7 @@ void Clear() {
   gBuffer.clear();
   gWaiting.store(0, std::memory_order_release);
   gPendingScan = -1;
+  gLastShiftFlags = 0;
 }
 
 void SetPeekHook(PeekHook hook) { gPeekHook = hook; }

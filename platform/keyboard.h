@@ -8,14 +8,22 @@ namespace kbd {
 // as the character (Up = 48E0h), the keypad 00h (Up = 4800h).
 // INT 16h AH = 10h: waits for a key and takes it from the buffer.
 uint16_t BiosRead();
+// The shift keys held with a key, as the BIOS keeps them (its flags byte at 0040:0017), but
+// taken with each key when it was pressed: what the console needs to send Ctrl+End.
+constexpr uint8_t kShiftHeld = 0x02;
+constexpr uint8_t kCtrlHeld = 0x04;
+constexpr uint8_t kAltHeld = 0x08;
+// The shift flags of the key BiosRead returned last.
+[[nodiscard]] uint8_t ShiftFlagsOfLastRead();
 // INT 16h AH = 11h: the next code without taking it; false when the buffer is empty. Cheap when
 // it is empty (no lock): the file commands ask after every file.
 bool BiosPeek(uint16_t* code);
 constexpr int kBufferSlots = 16;
 // Keys waiting in the buffer.
 [[nodiscard]] int Count();
-// Front end side: a key arrives; dropped (like a full BIOS buffer beeping) past 16 keys.
-void HostPush(uint16_t code);
+// Front end side: a key arrives, with the shift keys held; dropped (like a full BIOS buffer
+// beeping) past 16 keys.
+void HostPush(uint16_t code, uint8_t shiftFlags = 0);
 // Empties the buffer (start of a run, tests).
 void Clear();
 // The headless front end and tests: called at every BiosPeek before the buffer is looked at, so

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/dos_env.h"
 #include "platform/dos_host.h"
 #include "platform/keyboard.h"
 #include "platform/pty_console.h"
+#include "platform/text_screen.h"
 
 namespace programs {
 namespace {
@@ -45,7 +47,16 @@ bool HostFile(const std::string& dosPath, std::string* host) {
   return true;
 }
 
-std::string LowerCase(const char* text) {
+// A word as the host spells it: code page 437 as UTF-8.
+std::string HostText(const char* text) {
+  std::string out;
+  for (const char* p = text; *p != '\0'; ++p) {
+    textscreen::AppendUtf8(cp437::ToUnicode(static_cast<uint8_t>(*p)), &out);
+  }
+  return out;
+}
+
+std::string LowerCase(const std::string& text) {
   std::string lower(text);
   for (char& c : lower) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -77,14 +88,15 @@ bool InHostSearchPath(const std::string& name, std::string* host) {
 
 // A bare word (no drive, no directory) that names no program on the drives is looked for on the
 // host's search path, as a DOS command interpreter goes on from the current directory to its
-// PATH; so Linux programs run by name. As written, then in lower case, since command lines reach
-// us upper-cased.
+// PATH; so Linux programs run by name. As written, then in lower case, since a DOS user types
+// command names in capitals and helper lines may hold them so.
 bool OnHostPath(const char* word, std::string* host) {
   if (std::strpbrk(word, "\\/:") != nullptr || std::strcmp(word, ".") == 0 ||
       std::strcmp(word, "..") == 0) {
     return false;
   }
-  return InHostSearchPath(word, host) || InHostSearchPath(LowerCase(word), host);
+  const std::string name = HostText(word);
+  return InHostSearchPath(name, host) || InHostSearchPath(LowerCase(name), host);
 }
 
 // As written, then with each program extension when the name has none, then on the host's
@@ -102,20 +114,21 @@ bool ResolveProgram(const char* dosPath, std::string* host, bool* fromHostPath) 
   return *fromHostPath;
 }
 
-// A file or directory argument as its host path; switches and words unchanged. An argument
-// that names an existing object is a path whatever it looks like (a file called "-rf" reaches
-// the program as an absolute path, never as an option). An absent one is taken for a file to
-// be made when it looks like a path (a backslash or a dot, no leading switch character).
-std::string HostArgument(const char* arg) {
-  if (arg[0] == '\0' || arg[0] == '/' || HasWildcards(arg)) return arg;
+// A file or directory argument as its host path; switches and words as the host spells them.
+// An argument that names an existing object is a path whatever it looks like (a file called
+// "-rf" reaches the program as an absolute path, never as an option). An absent one is taken
+// for a file to be made when it looks like a DOS path (a backslash, or for a DOS program a dot;
+// no leading switch character): a Linux program makes a plain name itself, spelt as typed.
+std::string HostArgument(const char* arg, bool linuxProgram) {
+  if (arg[0] == '\0' || arg[0] == '/' || HasWildcards(arg)) return HostText(arg);
   char buffer[kHostPathBytes];
-  if (dos::HostPath(arg, buffer, sizeof buffer) != dos::kOk) return arg;
+  if (dos::HostPath(arg, buffer, sizeof buffer) != dos::kOk) return HostText(arg);
   struct stat st {};
   if (lstat(buffer, &st) == 0) return buffer;
-  if (arg[0] != '-' && (std::strchr(arg, '\\') != nullptr || std::strchr(arg, '.') != nullptr)) {
-    return buffer;
-  }
-  return arg;
+  const bool dosPath = std::strchr(arg, '\\') != nullptr ||
+                       (!linuxProgram && std::strchr(arg, '.') != nullptr);
+  if (arg[0] != '-' && dosPath) return buffer;
+  return HostText(arg);
 }
 
 // The host directory of the current DOS directory; empty when it cannot be found (the child
@@ -132,20 +145,13 @@ std::string CurrentHostDirectory() {
   return host;
 }
 
-// A Linux program found on the search path gets its plain words (those not turned into host
-// paths) in lower case: its options and words are lower case, and the DOS command line has lost
-// their case ("LS -L" is ls -l, not ls -L).
+// Runs the program with its arguments as HostArgument gives them.
 int Start(const std::string& hostProgram, bool linuxProgram, const char* const* args, int count,
           int stdoutFd) {
   ptyconsole::Launch launch;
   launch.program = hostProgram;
   launch.argv.push_back(hostProgram);
-  for (int i = 0; i < count; ++i) {
-    const char* arg = args[i] ? args[i] : "";
-    std::string host = HostArgument(arg);
-    if (linuxProgram && host == arg) host = LowerCase(arg);
-    launch.argv.push_back(host);
-  }
+  for (int i = 0; i < count; ++i) launch.argv.push_back(HostArgument(args[i] ? args[i] : "", linuxProgram));
   launch.directory = CurrentHostDirectory();
   if (launch.directory.empty()) {
     char here[kHostPathBytes];
@@ -209,6 +215,12 @@ int StartAndWaitInto(const char* program, const char* const* args, int count, co
   const int result = Start(host, linuxProgram, args, count, fd);
   close(fd);
   return result;
+}
+
+bool RunsFromHostPath(const char* program) {
+  std::string host;
+  bool linuxProgram = false;
+  return ResolveProgram(program, &host, &linuxProgram) && linuxProgram;
 }
 
 bool OnHostSearchPath(const char* program) {

@@ -9,11 +9,10 @@ namespace programs {
 
 // Starts the program named by the DOS path program (as written, then with .com, .exe and .bat
 // when it has no extension; a bare word found nowhere on the drives then on the host's search
-// path, its plain word arguments in lower case) with the given argument texts and waits for its
-// end. The child runs
-// in the host directory of the current DOS directory; an argument that names a file or a
-// directory reaches it as that host path, a switch unchanged. Returns the exit code, or -1 when
-// the program cannot be found or is not executable on the host.
+// path) with the given argument texts and waits for its end. The child runs in the host
+// directory of the current DOS directory; an argument that names a file or a directory reaches
+// it as that host path, any other as typed (in UTF-8). Returns the exit code, or -1 when the
+// program cannot be found or is not executable on the host.
 [[nodiscard]] int StartAndWait(const char* program, const char* const* args, int count);
 [[nodiscard]] inline int StartAndWait(const char* program,
                                       std::initializer_list<const char*> args = {}) {
@@ -28,6 +27,9 @@ namespace programs {
 // True when program is a bare word (no drive, no directory) naming an executable on the host's
 // search path, as written or in lower case.
 [[nodiscard]] bool OnHostSearchPath(const char* program);
+// True when StartAndWait would start program from the host's search path: a Linux program, no
+// program of that name being on the drives.
+[[nodiscard]] bool RunsFromHostPath(const char* program);
 
 // The command interpreter: splits a DOS command line into the program, its arguments and a ">"
 // or ">>" redirection of standard output into a file, and runs it as StartAndWait does. The

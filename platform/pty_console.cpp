@@ -257,25 +257,36 @@ constexpr SpecialKey kSpecialKeys[] = {
     {0x53, VTERM_KEY_DEL},
 };
 
-// A key of the BIOS buffer as the bytes a terminal sends; cursor and function keys go through
-// libvterm, which knows the terminal's cursor-key mode. Control characters are sent as the
-// plain byte (libvterm would send CSI u forms that shells and editors do not read).
-void ForwardKey(uint16_t code) {
+// The shift keys held with a key as libvterm's modifiers, whose bits are xterm's (the number
+// xterm sends is one more): Shift 1, Alt 2, Ctrl 4.
+VTermModifier Modifiers(uint8_t shiftFlags) {
+  int mod = VTERM_MOD_NONE;
+  if (shiftFlags & kbd::kShiftHeld) mod |= VTERM_MOD_SHIFT;
+  if (shiftFlags & kbd::kAltHeld) mod |= VTERM_MOD_ALT;
+  if (shiftFlags & kbd::kCtrlHeld) mod |= VTERM_MOD_CTRL;
+  return static_cast<VTermModifier>(mod);
+}
+
+// A key of the BIOS buffer as the bytes xterm sends for it (TERM is xterm-256color); cursor and
+// function keys go through libvterm, which knows the terminal's cursor-key mode and writes a
+// modified key as xterm does (Ctrl+End as CSI 1;5F, Ctrl+F5 as CSI 15;5~). Control characters
+// are sent as the plain byte (libvterm would send CSI u forms that shells and editors do not
+// read).
+void ForwardKey(uint16_t code, uint8_t shiftFlags) {
   const int character = code & 0xFF;
   const int scan = code >> 8;
   if ((character == 0 || character == 0xE0) && scan != 0) {
+    const VTermModifier mod = Modifiers(shiftFlags);
     for (const SpecialKey& special : kSpecialKeys) {
       if (special.scan == scan) {
-        vterm_keyboard_key(gTerm.vt, special.key, VTERM_MOD_NONE);
+        vterm_keyboard_key(gTerm.vt, special.key, mod);
         return;
       }
     }
     if (scan >= 0x3B && scan <= 0x44) {
-      vterm_keyboard_key(gTerm.vt, static_cast<VTermKey>(VTERM_KEY_FUNCTION(scan - 0x3B + 1)),
-                         VTERM_MOD_NONE);
+      vterm_keyboard_key(gTerm.vt, static_cast<VTermKey>(VTERM_KEY_FUNCTION(scan - 0x3B + 1)), mod);
     } else if (scan == 0x85 || scan == 0x86) {
-      vterm_keyboard_key(gTerm.vt, static_cast<VTermKey>(VTERM_KEY_FUNCTION(scan - 0x85 + 11)),
-                         VTERM_MOD_NONE);
+      vterm_keyboard_key(gTerm.vt, static_cast<VTermKey>(VTERM_KEY_FUNCTION(scan - 0x85 + 11)), mod);
     }
     return;
   }
@@ -445,7 +456,10 @@ int Run(const Launch& launch) {
       lastOutput = Clock::now();
       seenOutput = true;
     }
-    while (kbd::Count() > 0) ForwardKey(kbd::BiosRead());
+    while (kbd::Count() > 0) {
+      const uint16_t code = kbd::BiosRead();
+      ForwardKey(code, kbd::ShiftFlagsOfLastRead());
+    }
     FlushToChild(master);
 
     const pid_t ended = waitpid(pid, &status, WNOHANG);

@@ -26,6 +26,7 @@
 #include "platform/utf8.h"
 #include "platform/window_title.h"
 #include "platform/window_stats.h"
+#include "platform/window_x11.h"
 
 namespace frontend {
 namespace {
@@ -44,6 +45,14 @@ int gBatch = 1;   // refreshes the latest tick stands for
 int gCredit = 0;  // of those, not taken yet
 std::atomic<bool> gProgramDone{false};
 Uint32 gProgramDoneEvent = 0;
+// The display connection broke: nothing more goes to SDL, and the program is asked to end as
+// the window's close asks it.
+std::atomic<bool> gDisplayLost{false};
+
+void DisplayLost() {
+  gDisplayLost = true;
+  machine::RequestQuit();
+}
 
 void WaitForTick() {
   std::unique_lock<std::mutex> lock(gClockMutex);
@@ -217,6 +226,15 @@ int Usage(SDL_Keycode key) {
   return static_cast<int>(SDL_GetScancodeFromKey(key));
 }
 
+// The shift keys held, as the BIOS flags them.
+uint8_t ShiftFlags(SDL_Keymod mods) {
+  uint8_t flags = 0;
+  if (mods & KMOD_SHIFT) flags |= kbd::kShiftHeld;
+  if (mods & KMOD_CTRL) flags |= kbd::kCtrlHeld;
+  if (mods & KMOD_ALT) flags |= kbd::kAltHeld;
+  return flags;
+}
+
 void KeyDown(Window* w, const SDL_KeyboardEvent& e) {
   const SDL_Keymod mods = static_cast<SDL_Keymod>(e.keysym.mod);
   const SDL_Keycode key = e.keysym.sym;
@@ -226,30 +244,34 @@ void KeyDown(Window* w, const SDL_KeyboardEvent& e) {
     w->mustPresent = true;
     return;
   }
-  if ((mods & KMOD_CTRL) && key == SDLK_F10) {
-    if (w->captured) SetGrab(w, false);
+  // Ctrl+F10 gives the captured mouse back; without a capture it is a key like another.
+  if ((mods & KMOD_CTRL) && key == SDLK_F10 && w->captured) {
+    SetGrab(w, false);
     return;
   }
   uint16_t code = 0;
   if (keycodes::ByUsage(Usage(key), (mods & KMOD_NUM) != 0, &code)) {
-    kbd::HostPush(code);
+    kbd::HostPush(code, ShiftFlags(mods));
     return;
   }
   // Ctrl with a letter gives the control character; the text event carries no such character.
   if ((mods & KMOD_CTRL) && key >= SDLK_a && key <= SDLK_z) {
-    kbd::HostPush(static_cast<uint16_t>(key - SDLK_a + 1));
+    kbd::HostPush(static_cast<uint16_t>(key - SDLK_a + 1), ShiftFlags(mods));
   }
 }
 
+// Typed text, whatever the keyboard layout, dead key or compose sequence made it: each
+// character as its code page 437 code, or as the refusal a field shows for one the code page
+// lacks. With Ctrl or the left Alt held the key is a combination, not text; the right Alt is
+// AltGr on many layouts and types characters.
 void TextInput(const SDL_TextInputEvent& e) {
   const SDL_Keymod mods = SDL_GetModState();
-  if (mods & (KMOD_CTRL | KMOD_ALT)) return;
+  if (mods & (KMOD_CTRL | KMOD_LALT)) return;
   const std::string_view text(e.text);
   for (size_t at = 0; at < text.size();) {
     const utf8::Decoded c = utf8::Decode(text.substr(at));
     at += c.length;
-    uint16_t code = 0;
-    if (c.Valid() && keycodes::ForCharacter(c.codepoint, &code)) kbd::HostPush(code);
+    kbd::HostPush(keycodes::ForTyped(c.codepoint));
   }
 }
 
@@ -350,6 +372,7 @@ bool Open(Window* w, const hostoptions::HostOptions& options) {
   }
   SDL_StartTextInput();
   gProgramDoneEvent = SDL_RegisterEvents(1);
+  windowx11::WatchConnection(w->window, DisplayLost);
   return true;
 }
 
@@ -384,6 +407,12 @@ int RunWindow(const hostoptions::HostOptions& options, Program program) {
   int64_t inputAt = -1;   // when the first input since the last tick came
   bool inputWhileIdle = false;
   while (!gProgramDone) {
+    if (gDisplayLost) {
+      // Without a display the program's frames still pass, on the clock alone, until it ends.
+      std::this_thread::sleep_for(std::chrono::microseconds(machine::kRefreshMicroseconds));
+      Tick(1);
+      continue;
+    }
     // Events until the next wake-up; input brings it forward to the next refresh, so an idle
     // window answers at once.
     for (;;) {
@@ -402,9 +431,10 @@ int RunWindow(const hostoptions::HostOptions& options, Program program) {
         }
         machine::PacerInput(&pacer);
       }
-      if (gProgramDone) break;
+      if (gProgramDone || gDisplayLost) break;
     }
     if (gProgramDone) break;
+    if (gDisplayLost) continue;
     // The refreshes that have begun go to the program; then the picture, if it changed.
     const int due = machine::PacerDue(&pacer, Microseconds());
     if (due == 0) continue;
@@ -423,7 +453,8 @@ int RunWindow(const hostoptions::HostOptions& options, Program program) {
   Tick(1);
   dos.join();
   windowstats::Report(w.useRenderer ? "renderer" : "window surface");
-  Close(&w);
+  // A window whose display is gone has nothing left to close.
+  if (!gDisplayLost) Close(&w);
   return status;
 }
 

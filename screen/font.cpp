@@ -25,7 +25,8 @@ enum class Codes {
   kCells,  // code page 437 cells as they are
 };
 
-// The glyph code of a character: control characters show the blank.
+// The glyph code of a character: control characters show the blank, but for the caret of an
+// input field.
 uint8_t GlyphCode(uint8_t c, Codes codes) {
   if (codes == Codes::kText) {
     switch (c) {
@@ -33,6 +34,7 @@ uint8_t GlyphCode(uint8_t c, Codes codes) {
       case 246: return 148;  // o umlaut
       case 196: return 142;  // A umlaut
       case 214: return 153;  // O umlaut
+      case kCaret: return kCaret;
       default: break;
     }
   }
@@ -161,6 +163,24 @@ void ReleaseLineBuffer() {
 
 void DrawText(int32_t x, int32_t y, const char* text, uint8_t textColour, uint8_t background) {
   Show(x, y, text, Colours{true, textColour, background});
+}
+
+void DrawFieldText(int32_t x, int32_t y, const char* text, bool marked) {
+  constexpr size_t kShown = 60;
+  char shown[kShown + 2];
+  size_t length = std::strlen(text);
+  if (length > kShown) length = kShown;
+  std::memcpy(shown, text, length);
+  shown[length] = static_cast<char>(kCaret);
+  shown[length + 1] = '\0';
+  if (!marked || length == 0) {
+    DrawText(x, y, shown, colour::kText, colour::kBlack);
+    return;
+  }
+  DrawText(x + kCellWidth * static_cast<int32_t>(length), y, shown + length, colour::kText,
+           colour::kBlack);
+  shown[length] = '\0';
+  DrawText(x, y, shown, colour::kBlack, colour::kText);
 }
 
 void DrawPanelLine(int32_t x, int32_t y, const char* text) {

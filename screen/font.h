@@ -15,7 +15,8 @@ constexpr int32_t kTabCells = 4;                // a tab becomes this many blank
 constexpr int32_t kLineStride = 640;            // bytes a line, of the text-line buffer and of pages
 constexpr int32_t kLineBufferBytes = 30720;     // 640 x 48
 constexpr uint8_t kPaper = 21;                  // background pixels of the glyph sheet
-constexpr uint8_t kCaret = 128;                 // the caret bar of input fields
+constexpr uint8_t kCaret = 31;                  // the caret bar of input fields: a control code
+                                                // no text shows, so every letter keeps its glyph
 constexpr uint8_t kCutMark = 175;               // right guillemet: a line goes on past the edge
 constexpr skin::Rect kGlyphSheet{24, 266, 240, 60};  // in the main skin
 
@@ -24,9 +25,14 @@ constexpr skin::Rect kGlyphSheet{24, 266, 240, 60};  // in the main skin
 void ReleaseLineBuffer();
 
 // Draws text (code page 437 bytes, zero-terminated, at most 79 cells) at (x, y): paper pixels in
-// background, ink in textColour. The Latin-1 bytes of a, o, A and O umlaut show those letters. Draws nothing for an empty text, negative coordinates or before
-// the line buffer and the main skin exist.
+// background, ink in textColour. The Latin-1 bytes of a, o, A and O umlaut show those letters;
+// kCaret shows the caret. Draws nothing for an empty text, negative coordinates or before the
+// line buffer and the main skin exist.
 void DrawText(int32_t x, int32_t y, const char* text, uint8_t textColour, uint8_t background);
+// An input field's text at (x, y) with the caret after it, in the text colour on the field
+// colour; the text inverted while marked (a value the dialog put there, which typing replaces).
+// At most 60 characters of the text are shown.
+void DrawFieldText(int32_t x, int32_t y, const char* text, bool marked);
 // The same with the glyph sheet's own colours (panel rows: paper is the panel background).
 void DrawPanelLine(int32_t x, int32_t y, const char* text);
 // Renders text as text line n (pixel rows 12n to 12n + 11) of page, an image of 640 bytes a line

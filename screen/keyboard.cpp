@@ -1,6 +1,7 @@
 // The program's keyboard calls, over the DOS console input of the host layer.
 #include "screen/keyboard.h"
 
+#include "platform/key_codes.h"
 #include "platform/keyboard.h"
 
 namespace keyboard {
@@ -11,8 +12,8 @@ int ReadKey() { return doscon::ReadKey(); }
 
 int ReadWholeKey() {
   const int key = ReadKey();
-  if (key == 0) (void)ReadKey();
-  return key;
+  if (key != 0) return key;
+  return ReadKey() == (keycodes::kRefusedCharacter >> 8) ? kRefused : 0;
 }
 
 }  // namespace keyboard

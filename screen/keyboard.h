@@ -6,8 +6,10 @@ namespace keyboard {
 [[nodiscard]] int KeyWaiting();
 // The next key, waiting for one (DOS 07h): its character, or 0 and then its scan code.
 int ReadKey();
+// ReadWholeKey's answer for a typed character code page 437 lacks, which a field refuses.
+constexpr int kRefused = -1;
 // The next key taken whole, waiting for one: its character, or 0 for an extended key, whose
-// second code (a scan code, never a letter) is read and dropped.
+// second code (a scan code, never a letter) is read and dropped, or kRefused.
 int ReadWholeKey();
 
 }  // namespace keyboard

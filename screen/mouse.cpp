@@ -94,6 +94,11 @@ void HideCursor() {
   gCursor.hidden = 1;
 }
 
+bool CursorOver(int32_t x, int32_t y, int32_t w, int32_t h) {
+  return gCursor.hidden == 0 && gCursor.x < x + w && x < gCursor.x + kCursorSize &&
+         gCursor.y < y + h && y < gCursor.y + kCursorSize;
+}
+
 void UpdateCursor() {
   if (gCursor.hidden == 1) {
     gCursor.hidden = 0;

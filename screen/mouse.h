@@ -35,6 +35,8 @@ void SetupMouse(int32_t xspeed, int32_t yspeed);
 void RestoreMouse();
 void HideCursor();
 void UpdateCursor();
+// True when the pointer drawn on the screen covers part of the rectangle (x, y, w, h).
+[[nodiscard]] bool CursorOver(int32_t x, int32_t y, int32_t w, int32_t h);
 void LeaveGraphics();
 void ReturnToGraphics();
 

@@ -12,15 +12,14 @@
 #include "base/swap_file.h"
 #include "base/text.h"
 #include "fileops/framework.h"
+#include "fileops/name_editor.h"
 #include "fileops/overwrite_question.h"
 #include "panels/display.h"
-#include "panels/line_edit.h"
 #include "panels/panel.h"
 #include "platform/dos.h"
 #include "platform/programs.h"
 #include "platform/video.h"
 #include "screen/atlas.h"
-#include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"
@@ -80,8 +79,12 @@ Arguments gArguments;
 // about, and named on the status line when the command ends ("" when none).
 char gOutside[kPathBytes];
 
-// The name typed in the last pack dialog, with its dot state: kept for the whole run.
-lineedit::Line gArchiveName;
+// The name typed in the last pack dialog: kept for the whole run, a long name in long-name mode.
+char gArchiveName[nameeditor::kLongMax + 1];
+// The pack dialog's caption, in the same place in both modes; it reaches down to the field, so
+// the long-name editor's MORE marks have no room.
+constexpr nameeditor::Title kPackTitle{skin::kDialog, atlas::kArchiveCaption, kCaptionX, kCaptionY,
+                                       kCaptionY, false};
 
 bool Fits(char* out, int32_t size, const char* text) { return fileops::CopyText(out, size, text); }
 
@@ -103,21 +106,9 @@ int Start(Archiver archiver, bool packing, const Arguments& a) {
 // A name the pack dialog may hand on: no wildcards and no path of its own.
 bool PlainName(const char* name) { return std::strpbrk(name, "*?:\\/") == nullptr; }
 
-// The pack dialog over the saved screen; true when a name was accepted.
-bool PackDialog() {
-  smalldialog::DrawFrame();
-  skin::Put(skin::kDialog, atlas::kArchiveCaption, kCaptionX, kCaptionY);
-  lineedit::DrawField(gArchiveName);
-  for (;;) {
-    if (keyboard::KeyWaiting()) {
-      const lineedit::Result r = lineedit::EditLine(gArchiveName);
-      if (r == lineedit::kEscape) return false;
-      if (r == lineedit::kEnter) return true;
-    }
-    const smalldialog::Answer answer = smalldialog::Pass();
-    if (answer != smalldialog::kWaiting) return answer == smalldialog::kAccept;
-  }
-}
+// The pack dialog over the saved screen, the last name in its field; true when a name was
+// accepted.
+bool PackDialog() { return nameeditor::AskName(kPackTitle, gArchiveName, sizeof gArchiveName); }
 
 // Packs every selected row into the archive; true when text mode was entered. A selected file
 // that cannot be read stops the walk with *driveError.
@@ -258,7 +249,8 @@ Archiver ListActionArchiver(const char* action) {
 }
 
 Archiver PackArchiver(const char* archiveName) {
-  const char* dot = std::strchr(archiveName, '.');
+  // The last dot: a long name may hold others before its extension.
+  const char* dot = std::strrchr(archiveName, '.');
   if (dot == nullptr) return Archiver::kZip;
   if (config::MatchPrefix(dot + 1, "ARJ", 3) == 0) return Archiver::kArj;
   if (config::MatchPrefix(dot + 1, "RAR", 3) == 0) return Archiver::kRar;
@@ -473,15 +465,15 @@ void PackCommand() {
   bool textMode = false;
   bool driveError = false;
   bool badName = false;
-  if (accepted && gArchiveName.length > 0 && haveTarget && target[0] != ' ') {
+  if (accepted && haveTarget && target[0] != ' ') {
     char archive[kPathBytes];
-    badName = !PlainName(gArchiveName.text) || !Fits(archive, kPathBytes, target) ||
-              !fileops::JoinPath(archive, kPathBytes, gArchiveName.text);
+    badName = !PlainName(gArchiveName) || !Fits(archive, kPathBytes, target) ||
+              !fileops::JoinPath(archive, kPathBytes, gArchiveName);
     // An archive path the drives cannot name would reach the archiver as a bare text.
     if (!badName && dos::HostPath(archive, gArchiveHostPath, sizeof gArchiveHostPath) != dos::kOk) {
       driveError = true;
     } else if (!badName) {
-      textMode = PackRows(PackArchiver(gArchiveName.text), archive, &driveError);
+      textMode = PackRows(PackArchiver(gArchiveName), archive, &driveError);
     }
   }
   mouse::HideCursor();

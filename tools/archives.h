@@ -23,7 +23,8 @@ constexpr int32_t kListLineBytes = 300;
 [[nodiscard]] Archiver ListArchiver(const char* extension);
 // A FILETYPES action that lists an archive ("LIST_ZIP" and so on, ignoring case, as a prefix).
 [[nodiscard]] Archiver ListActionArchiver(const char* action);
-// Packing: by the typed name's extension ignoring case; ZIP unless it is ARJ or RAR.
+// Packing: by the typed name's extension (after its last dot) ignoring case; ZIP unless it is
+// ARJ or RAR.
 [[nodiscard]] Archiver PackArchiver(const char* archiveName);
 // The helper text of an archiver (PKUNZIP for listing and extracting ZIP, PKZIP for packing).
 [[nodiscard]] const char* ArchiverProgram(Archiver archiver, bool packing);

@@ -58,8 +58,10 @@ void DrawLetter(int32_t drive) {
   font::DrawText(kLetterX, kLetterY, text, colour::kText, colour::kBlack);
 }
 
+constexpr skin::Rect kLabelField{262, 247, 116, 13};
+
 void DrawLabel(const char* label) {
-  labeleditor::DrawLabelField(label, 262, 247, 116, 264, 248);
+  labeleditor::DrawLabelField(label, kLabelField.x, kLabelField.y, kLabelField.w, 264, 248);
 }
 
 // An arrow: pressed face, the next drive, its normal face once the button is up.
@@ -77,7 +79,7 @@ void StepDrive(Dialog& d, int32_t step, skin::Rect pressed, skin::Rect normal, i
 bool RunDialog(Dialog& d) {
   for (;;) {
     if (keyboard::KeyWaiting()) {
-      if (labeleditor::LabelEditor(d.label) == labeleditor::kEscape) return false;
+      if (labeleditor::LabelEditor(d.label, kLabelField) == labeleditor::kEscape) return false;
       mouse::HideCursor();
       DrawLabel(d.label);
     }

@@ -25,15 +25,22 @@ constexpr int32_t kAcceptX = 217, kAcceptY = 132;
 
 enum class State { kCancelled, kNotReady, kNotWritable, kCannotRun, kDone };
 
-void DrawField(const char* text) { labeleditor::DrawLabelField(text, 300, 168, 115, 303, 169); }
+constexpr skin::Rect kField{300, 168, 115, 13};
 
-// The dialog loop: true when the label was accepted (Enter or the accept button).
+void DrawField(const char* text, bool marked) {
+  labeleditor::DrawLabelField(text, kField.x, kField.y, kField.w, 303, 169, marked);
+}
+
+// The dialog loop over the drive's label (marked: the first character typed replaces it): true
+// when the label was accepted (Enter or the accept button).
 bool LabelDialog(char* text) {
+  bool marked = text[0] != '\0';
+  DrawField(text, marked);
   for (;;) {
     if (keyboard::KeyWaiting()) {
-      const labeleditor::Result r = labeleditor::LabelEditor(text);
+      const labeleditor::Result r = labeleditor::LabelEditor(text, kField, &marked);
       if (r == labeleditor::kEscape) return false;
-      DrawField(text);
+      DrawField(text, marked);
       if (r == labeleditor::kEnter) {
         mouse::HideCursor();
         skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, kAcceptX, kAcceptY);
@@ -72,7 +79,6 @@ void RelabelCommand() {
   const char letter = panel::Get(panel::Active()).path[0];
   char text[labeleditor::kLabelBytes] = "";
   std::strncat(text, drives::DriveLabel(letter) + 1, labeleditor::kMaxLabel);
-  DrawField(text);
 
   State state = State::kCancelled;
   // An empty label would leave the label program asking its own questions unseen: refused.

@@ -5,9 +5,10 @@
 #include "base/status_line.h"
 #include "tools/shell_run.h"
 
+#include <cstdio>
 #include <cstring>
 
-#include "base/ascii.h"
+#include "base/field_refusal.h"
 #include "base/config.h"
 #include "base/hit_table.h"
 #include "panels/display.h"
@@ -54,9 +55,9 @@ constexpr Band kBands[] = {{220, 1, 5},  {221, 1, 21}, {222, 2, 40},  {224, 37, 
                            {261, 2, 26}, {263, 13, colour::kBlack}, {276, 2, 40},
                            {278, 7, 32}, {285, 2, 26}, {287, 1, 21},  {288, 1, 5}};
 
-bool Typeable(int c) {
-  return c == ' ' || (c >= 33 && c <= 41) || (c >= 43 && c <= 96) || (c >= 123 && c <= 126);
-}
+// Every printable character of the code page: the blank, the signs (the star too: with no
+// shell between, it reaches the program as itself), digits, letters of either case.
+bool Typeable(int c) { return (c >= ' ' && c <= '~') || (c >= 0x80 && c <= 0xFF); }
 
 void DrawField(const char* text) {
   frame::DrawCaretField(text, skin::Rect{kFieldX, kFieldY, kFieldW, kFieldH}, kFieldX, kFieldY);
@@ -82,7 +83,10 @@ bool RunDialog(char* text) {
     if (keyboard::KeyWaiting()) {
       const int key = keyboard::ReadWholeKey();
       if (key == kEsc) return false;
-      if (key != 0) {  // an extended key is ignored
+      if (key == keyboard::kRefused) {
+        fieldrefusal::Refuse(skin::Rect{kFieldX, kFieldY, kFieldW, kFieldH});
+        DrawField(text);
+      } else if (key != 0) {  // an extended key is ignored
         const KeyResult r = RunKey(text, key);
         DrawField(text);
         if (r == kAccept) return text[0] != '\0';
@@ -103,6 +107,32 @@ bool RunDialog(char* text) {
   }
 }
 
+// The line split for the program it names: a Linux program from the search path gets the
+// words of a shell, a DOS program those of the design. nullptr, or the message that stops it.
+const char* SplitForProgram(const char* text, Words* words) {
+  static Words shellWords;  // off the stack, as the words themselves
+  const ShellSplit shell = SplitShellWords(text, &shellWords);
+  const bool dosFits = SplitWords(text, words);
+  const char* program = shell == ShellSplit::kDone ? shellWords.word[0] : words->word[0];
+  if (!programs::RunsFromHostPath(program)) {
+    return dosFits ? nullptr : "Error: Command line does not fit (10 words, 19 characters each)!";
+  }
+  if (shell == ShellSplit::kOpenQuote) return "Error: A quote is not closed!";
+  if (shell == ShellSplit::kTooBig) {
+    return "Error: Command line does not fit (10 words, 19 characters each)!";
+  }
+  *words = shellWords;
+  return nullptr;
+}
+
+// The message for a program that could not be started, naming it when it has a name.
+const char* CantRun(const char* program, char* out, int32_t size) {
+  if (program[0] == '\0') return "Error: Can't run specified program!";
+  std::snprintf(out, static_cast<size_t>(size), "Error: Can't run specified program \"%.30s\"!",
+                program);
+  return out;
+}
+
 // The words started as a program: -1 when it could not be started.
 int RunWords(const Words& words) {
   const char* args[kMaxWords];
@@ -119,7 +149,6 @@ int RunWords(const Words& words) {
 }  // namespace
 
 KeyResult RunKey(char* text, int key) {
-  key = ascii::UpperKey(key);
   const size_t length = std::strlen(text);
   if (key == kEnter) return kAccept;
   if (key == kBackspace) {
@@ -150,6 +179,70 @@ bool SplitWords(const char* text, Words* out) {
   return true;
 }
 
+namespace {
+
+// The shell's word being built: characters go into the current slot, a word begins at the first
+// character of a word (even an empty quoted one), a blank outside quotes ends it.
+struct ShellWords {
+  Words* out;
+  bool inWord = false;
+  bool fits = true;
+  void Begin() {
+    if (inWord) return;
+    if (out->count == kMaxWords) {
+      fits = false;
+      return;
+    }
+    out->word[out->count++][0] = '\0';
+    inWord = true;
+  }
+  void Put(char c) {
+    Begin();
+    if (!fits) return;
+    char* word = out->word[out->count - 1];
+    const size_t length = std::strlen(word);
+    if (length + 1 >= static_cast<size_t>(kWordBytes)) {
+      fits = false;
+      return;
+    }
+    word[length] = c;
+    word[length + 1] = '\0';
+  }
+};
+
+}  // namespace
+
+ShellSplit SplitShellWords(const char* text, Words* out) {
+  out->count = 0;
+  ShellWords words{out};
+  // A word store found full stops the walk before it looks at the next character.
+  for (const char* p = text; words.fits && *p != '\0'; ++p) {
+    if (*p == ' ') {
+      words.inWord = false;
+    } else if (*p == '\\') {
+      words.Put(p[1] != '\0' ? *++p : '\\');
+    } else if (*p == '\'') {
+      words.Begin();
+      for (++p; words.fits && *p != '\''; ++p) {
+        if (*p == '\0') return ShellSplit::kOpenQuote;
+        words.Put(*p);
+      }
+    } else if (*p == '"') {
+      words.Begin();
+      for (++p; words.fits && *p != '"'; ++p) {
+        if (*p == '\0') return ShellSplit::kOpenQuote;
+        if (*p == '\\' && p[1] != '\0' && std::strchr("\"\\$`", p[1]) != nullptr) ++p;
+        words.Put(*p);
+      }
+    } else {
+      words.Put(*p);
+    }
+  }
+  if (!words.fits) return ShellSplit::kTooBig;
+  if (out->count == 0) out->word[out->count++][0] = '\0';  // no program: none to start
+  return ShellSplit::kDone;
+}
+
 void ShellCommand() {
   buttons::PressGridButton(kShellButton);
   modal::WaitNoButtons();
@@ -177,13 +270,12 @@ void RunCommand() {
   const bool accepted = RunDialog(text);
   modal::WaitNoButtons();
   Words& words = gWords;
-  const char* message = nullptr;
+  const char* message = accepted ? SplitForProgram(text, &words) : nullptr;
+  char notRun[80];
   bool ran = false;
-  if (accepted && !SplitWords(text, &words)) {
-    message = "Error: Command line does not fit (10 words, 19 characters each)!";
-  } else if (accepted) {
+  if (accepted && message == nullptr) {
     ran = RunWords(words) != -1;
-    if (!ran) message = "Error: Can't run specified program!";
+    if (!ran) message = CantRun(words.word[0], notRun, sizeof notRun);
   }
   mouse::HideCursor();
   vesa::PutImageRect(save, kX, kY, kW, kH, kW);

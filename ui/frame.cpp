@@ -11,17 +11,10 @@
 
 namespace frame {
 
-void DrawCaretField(const char* text, skin::Rect field, int32_t tx, int32_t ty) {
-  constexpr size_t kShown = 60;
-  char shown[kShown + 2];
-  size_t length = std::strlen(text);
-  if (length > kShown) length = kShown;
-  std::memcpy(shown, text, length);
-  shown[length] = static_cast<char>(font::kCaret);
-  shown[length + 1] = '\0';
+void DrawCaretField(const char* text, skin::Rect field, int32_t tx, int32_t ty, bool marked) {
   mouse::HideCursor();
   vesa::FillRect(field.x, field.y, field.w, field.h, colour::kBlack);
-  font::DrawText(tx, ty, shown, colour::kText, colour::kBlack);
+  font::DrawFieldText(tx, ty, text, marked);
 }
 
 int32_t SelectedFiles() {

@@ -8,8 +8,9 @@
 namespace frame {
 
 // An input field: the rectangle in the field colour, then the text and the caret glyph at
-// (tx, ty). Text beyond 60 characters is not shown.
-void DrawCaretField(const char* text, skin::Rect field, int32_t tx, int32_t ty);
+// (tx, ty), the text inverted while marked. Text beyond 60 characters is not shown.
+void DrawCaretField(const char* text, skin::Rect field, int32_t tx, int32_t ty,
+                    bool marked = false);
 
 // The selected files ('f' rows) of the active panel.
 [[nodiscard]] int32_t SelectedFiles();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "file_clicks.h"
+#include "fileops/commands.h"
 #include "generated_tree.h"
 #include "harness.h"
 #include "screen/atlas.h"
@@ -24,6 +25,15 @@ namespace fs = std::filesystem;
 
 using e2e::Drive, e2e::Row, e2e::kSelectAll, e2e::kCopy, e2e::kDelete, e2e::kRename, e2e::kMove,
     e2e::kMakeDir, e2e::kAttributes, e2e::kFind, e2e::kDirSize, e2e::kAccept;
+
+// Lines read back from the screen without the blanks around them.
+std::vector<std::string> Trimmed(std::vector<std::string> lines) {
+  for (std::string& line : lines) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    line.erase(0, line.find_first_not_of(' '));
+  }
+  return lines;
+}
 
 class FileopsE2E : public ::testing::Test {
  protected:
@@ -196,22 +206,25 @@ TEST_F(FileopsE2E, DeleteOfFilesAloneAsksOnlyWithAskDeleteOne) {
     std::vector<std::string> lines;
     bool deleted;
   };
-  const std::string asked = "status: Selected: 0 dirs and 2 files.";
+  // The question's count, on its third line (of three: only files are selected).
+  const std::string count = "text " + std::to_string(fileops::kQuestionX) + " " +
+                            std::to_string(fileops::kQuestionY + 7 + 2 * 13) + " 17\n";
+  const std::string asked = "2 files?";
   const std::string deleted = "status: Status: Deleted 0 dirs and 2 files.";
   const Case cases[] = {
-      {"ask_delete=1;\n", "click 250 170\nframes 10\n", {asked}, false},
-      {"ask_delete=1;\n", "key Esc\nframes 10\n", {asked}, false},
-      {"ask_delete=1;\n", kAccept + std::string("status\n"), {asked, deleted}, true},
-      {"ask_delete=2;\n", "", {deleted}, true},
-      {"ask_delete=0;\n", "", {deleted}, true},
+      {"ask_delete=1;\n", count + "click 250 170\nframes 10\n", {asked}, false},
+      {"ask_delete=1;\n", count + "key Esc\nframes 10\n", {asked}, false},
+      {"ask_delete=1;\n", count + kAccept + std::string("status\n"), {asked, deleted}, true},
+      {"ask_delete=2;\n", "status\n", {deleted}, true},
+      {"ask_delete=0;\n", "status\n", {deleted}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.config) + c.answer);
     Write("e/b.dat", "0123456789");
     Write("e/c.dat", "second");
     // Rows: DIRA, EMPTY, the long name, b.dat, c.dat.
-    const auto lines = Run(Row(3) + Row(4) + kDelete + "status\n" + c.answer, "",
-                           std::string(e2e::kQuietConfig) + c.config);
+    const auto lines = Trimmed(Run(Row(3) + Row(4) + kDelete + c.answer, "",
+                                   std::string(e2e::kQuietConfig) + c.config));
     EXPECT_EQ(lines, c.lines);
     EXPECT_EQ(fs::exists(e_ + "/b.dat"), !c.deleted);
     EXPECT_EQ(fs::exists(e_ + "/c.dat"), !c.deleted);
@@ -335,6 +348,96 @@ TEST_F(FileopsE2E, RenameThreeRowsWithTheSecondCancelledInBothModes) {
   short83 += "key Enter\nframes 10\n";
   (void)Run(short83, "", std::string(e2e::kQuietConfig) + "win_long_names=0;\n");
   EXPECT_EQ(Read("e/longfile.tex"), "0123456789");
+}
+
+// Text typed a few characters a line, as keys come from a keyboard, each piece given the frames
+// the long-name editor takes for it (two a key).
+std::string TypedInPieces(const std::string& text) {
+  std::string script;
+  std::string piece;
+  int characters = 0;
+  const auto flush = [&] {
+    script += "type " + piece + "\nframes " + std::to_string(2 * characters + 2) + "\n";
+    piece.clear();
+    characters = 0;
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;  // a character
+    if (starts && characters == 8) flush();
+    piece += text[i];
+    if (starts) ++characters;
+  }
+  if (!piece.empty()) flush();
+  return script;
+}
+
+// The long-name editors take the code page's letters and write exactly those to disk, as UTF-8;
+// the 8.3 editor takes them upper case.
+TEST_F(FileopsE2E, TypedLettersReachTheDiskAsTyped) {
+  const std::string folder = "Fotos \xC3\x84rger \xC3\xBC" "ber Stra\xC3\x9F" "e";
+  const std::string dessert = "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e";
+  std::string rename = Row(3) + kRename;  // b.dat
+  for (int i = 0; i < 5; ++i) rename += "key Backspace\nframes 1\n";
+  (void)Run(rename + TypedInPieces(dessert) + "key Enter\nframes 30\n" + kMakeDir +
+            TypedInPieces(folder) + "key Enter\nframes 30\n");
+  EXPECT_EQ(Read("e/" + dessert), "0123456789");
+  EXPECT_TRUE(fs::is_directory(e_ + "/" + folder));
+  EXPECT_FALSE(fs::exists(e_ + "/b.dat"));
+  (void)Run(kMakeDir + TypedInPieces("\xC3\xA4rger") + "key Enter\nframes 30\n", "",
+            std::string(e2e::kQuietConfig) + "win_long_names=0;\n");
+  EXPECT_TRUE(fs::is_directory(e_ + "/\xC3\x84rger"));
+}
+
+// The old name comes marked: typing replaces it.
+TEST_F(FileopsE2E, RenameTakesATypedNameForTheMarkedOldOne) {
+  (void)Run(Row(3) + kRename + TypedInPieces("c.dat") + "key Enter\nframes 30\n");
+  EXPECT_EQ(Read("e/c.dat"), "0123456789");
+  EXPECT_FALSE(fs::exists(e_ + "/b.dat"));
+}
+
+// A letter code page 437 lacks is refused in sight: the status line says so while the dialog
+// stays open, and the rest of the name is typed on.
+TEST_F(FileopsE2E, ALetterTheCodePageLacksIsRefusedInSight) {
+  const auto lines = Run(kMakeDir + TypedInPieces("Preis \xE2\x82\xAC 5") + "status\nkey Enter\nframes 30\n");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "status: Error: No such letter in code page 437!");
+  EXPECT_TRUE(fs::is_directory(e_ + "/Preis  5"));
+}
+
+// DELETE's question counts what it deletes; Y deletes; N, Esc, the No button and the right
+// button keep everything and leave the status line as it was before the question.
+TEST_F(FileopsE2E, TheDeleteQuestionCountsTakesKeysAndACancelKeepsTheStatusLine) {
+  std::string question;
+  for (int line = 0; line < 4; ++line) {
+    question += "text " + std::to_string(fileops::kQuestionX) + " " +
+                std::to_string(fileops::kQuestionY + 13 * line) + " 17\n";
+  }
+  // EMPTY and b.dat selected; then b.dat's name on the status line by the right button.
+  const std::string before = Row(1) + Row(3) + "click 60 94 right\nframes 5\nstatus\n";
+  struct Case {
+    const char* answer;
+    std::string script;
+    bool deleted;
+  };
+  const Case cases[] = {
+      {"Esc", "key Esc\n", false},
+      {"N", "key n\n", false},
+      {"the No button", "click 250 173\n", false},
+      {"the right button", "click 320 300 right\n", false},
+      {"Y", "key y\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const auto lines =
+        Trimmed(Run(before + "key F8\nframes 10\n" + question + c.script + "frames 20\nstatus\n"));
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "status: File name: b.dat");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 5),
+              (std::vector<std::string>{"Are you sure to", "delete", "1 file and", "1 dir?"}));
+    EXPECT_EQ(lines[5], c.deleted ? "status: Status: Deleted 1 dirs and 1 files." : lines[0]);
+    EXPECT_EQ(fs::exists(e_ + "/b.dat"), !c.deleted);
+    EXPECT_EQ(fs::exists(e_ + "/EMPTY"), !c.deleted);
+  }
 }
 
 TEST_F(FileopsE2E, MakeDirWithBothPanelsOnOneDirectoryShowsInBoth) {

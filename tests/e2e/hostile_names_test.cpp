@@ -192,7 +192,7 @@ TEST_F(HostileNamesE2E, RunDialogWordsStayWords) {
                                                         "frames 60\nkey Enter\nframes 20\nkey Space\n"
                                                         "frames 10\n");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Recorded(), (std::vector<std::string>{"$(TOUCH", "PWNED);`TOUCH", "PWNED`|X"}));
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"$(touch", "pwned);`touch", "pwned`|x"}));
 }
 
 // The shipped helpers with real archivers: an archive under each hostile name is listed,

@@ -134,9 +134,9 @@ TEST_F(InputE2E, TheWheelMovesTheViewerThreeLinesANotch) {
                                              "Position: 3/40", "Position: 0/40", "line 0"}));
 }
 
-TEST_F(InputE2E, TheWheelTurnsTheDriveDialogsListADriveANotch) {
-  // The drives are A: to G: and Z:; the dialog opens on E:. Up, as the up arrow, is the next
-  // drive.
+TEST_F(InputE2E, TheWheelMovesDownTheDriveDialogsListADriveANotch) {
+  // The drives are A: to G: and Z:; the dialog opens on E:. Down, towards the user, is the
+  // next drive of the list; up the one before.
   const skin::Rect field = atlas::kDriveField;
   const std::string read =
       "text " + std::to_string(field.x) + " " + std::to_string(field.y) + " 2\n";
@@ -146,8 +146,17 @@ TEST_F(InputE2E, TheWheelTurnsTheDriveDialogsListADriveANotch) {
   const auto lines = Run(e2e::ClickOn(hittable::kChangeDriveMiddle) + "frames 5\n" + read +
                          "wheel -1\nframes 3\n" + read + "wheel -9\nframes 3\n" + read +
                          "wheel 2\nframes 3\n" + read + "wheel 20\nframes 3\n" + read +
-                         "wheel -3\nframes 3\n" + ok + kAway + "text 7 21 3\n");
-  EXPECT_EQ(lines, (std::vector<std::string>{"E:", "F:", "Z:", "F:", "A:", "D:"}));
+                         "wheel -4\nframes 3\n" + ok + kAway + "text 7 21 3\n");
+  EXPECT_EQ(lines, (std::vector<std::string>{"E:", "D:", "A:", "C:", "Z:", "D:"}));
+}
+
+// A double click that opens a file leaves its mark as it was before: unmarked stays unmarked,
+// marked stays marked, so the next command takes only what the user marked.
+TEST_F(InputE2E, ADoubleClickThatOpensAFileLeavesItsMarkAsItWas) {
+  const std::string open = "dblclick 50 66\nframes 5\ntext 272 444 22\nkey Esc\nframes 30\n";
+  const auto lines = Run(open + kSummary + "click 50 66\nframes 30\n" + kSummary + open + kSummary);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Position: 0/40", "0/0", "1/0", "Position: 0/40",
+                                             "1/0"}));
 }
 
 // --- The keys -------------------------------------------------------------------------------

@@ -91,6 +91,23 @@ TEST_F(PanelsE2E, RowsTotalsAndThePathBar) {
                    }));
 }
 
+// A size of nine digits and more shows shortened, so a blank always parts the size from the
+// attributes.
+TEST_F(PanelsE2E, ALargeSizeLeavesABlankBeforeItsColumn) {
+  for (const auto& [name, size] : {std::pair<const char*, uintmax_t>{"nine.dat", 123456789},
+                                   {"eight.dat", 99999999}}) {
+    dir_.Write(std::string("fix/") + name, "");
+    std::filesystem::resize_file(fix_ + "/" + name, size);  // sparse: nothing is written
+    Date(fix_ + "/" + name);
+  }
+  Date(fix_);
+  const auto lines = Reads(Run("text 4 88 36\ntext 4 100 36\n"), 2);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "eight.dat      5/3/97 ---A- 99999999",
+                       "nine.dat       5/3/97 ---A-  0.12 GB",
+                   }));
+}
+
 // A host name with a character DOS cannot hold shows that character as "_" and always takes a
 // numeric tail, so it never takes the plain alias of the real name it now looks like; which
 // file is which shows in the sizes.
@@ -111,7 +128,7 @@ TEST_F(PanelsE2E, ANameDosCannotHoldNeverTakesAnotherNamesAlias) {
 // and in the long name the right button shows.
 TEST_F(PanelsE2E, NamesWithCodePageLettersListWithTheirGlyphs) {
   const std::string shortName = "\xC3\x89t\xC3\xA9.txt";  // E acute, e acute
-  const std::string longName = "stra\xC3\x9F" "e ni\xC3\xB1o \xC3\x89" "clair.txt";
+  const std::string longName = "stra\xC3\x9F" "e ni\xC3\xB1o \xC3\x89" "clair \xC3\x87" "a.txt";
   for (const std::string& name : {shortName, longName}) {
     dir_.Write("fix/" + name, "1");
     Date(fix_ + "/" + name);

@@ -2,6 +2,7 @@
 // graphics coming back after it, an archive listing in the viewer, and hostile file names.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,10 +30,11 @@ class ProgramsE2E : public ::testing::Test {
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
   }
 
-  // The program with helpers in its own directory (Z:), run on E: opened in the left panel.
-  e2e::Run RunOnE(const std::string& script) {
+  // The program with helpers in its own directory (Z:), run on E: opened in the left panel;
+  // helpers in more go first.
+  e2e::Run RunOnE(const std::string& script, const std::string& more = "") {
     const std::string config =
-        "PKUNZIP=\"Z:\\PKUNZIP\"\nTEXT_EDIT=\"Z:\\EDIT\"\n" + std::string(e2e::kQuietConfig) +
+        more + "PKUNZIP=\"Z:\\PKUNZIP\"\nTEXT_EDIT=\"Z:\\EDIT\"\n" + std::string(e2e::kQuietConfig) +
         "FILETYPES:\nzip=LIST_ZIP\nini=TEXT_EDIT\n#\n";
     const std::string program = e2e::InstallProgram(dir_, config);
     Script(dir_.path() + "/pkunzip", "[ \"$1\" = -vb ] || exit 1\nexec unzip -v \"$2\"\n");
@@ -96,6 +98,43 @@ TEST_F(ProgramsE2E, ChildTalksOnTheConsoleAndTheGraphicsComeBack) {
     if (x < 336 || y >= 380) differing += a[i] != b[i];
   }
   EXPECT_EQ(differing, 0u);
+}
+
+// A program in the console gets the keys as xterm, its TERM, sends them, the shift keys held
+// with them included: here a shell helper that records every byte it reads until a "q".
+TEST_F(ProgramsE2E, ModifiedKeysReachAConsoleProgramAsXtermSendsThem) {
+  const std::string bytes = dir_.path() + "/keys.bytes";
+  Script(dir_.path() + "/keys",
+         "stty raw -echo\nwhile :; do\n  c=$(dd bs=1 count=1 2>/dev/null | od -An -tx1 | tr -d ' \\n')\n"
+         "  printf '%s ' \"$c\" >> '" + bytes + "'\n  [ \"$c\" = 71 ] && break\ndone\nstty sane\n");
+  const struct {
+    const char* key;
+    const char* sent;  // after ESC [
+  } cases[] = {
+      {"Ctrl+End", "1;5F"},        {"Shift+Up", "1;2A"},     {"Ctrl+Shift+Left", "1;6D"},
+      {"Alt+Home", "1;3H"},        {"Alt+PgDn", "6;3~"},     {"Ctrl+PgUp", "5;5~"},
+      {"Shift+Insert", "2;2~"},    {"Ctrl+Delete", "3;5~"},  {"Shift+F1", "1;2P"},
+      {"Ctrl+Alt+F4", "1;7S"},     {"Ctrl+F5", "15;5~"},     {"Alt+F12", "24;3~"},
+      {"End", "F"},
+  };
+  std::string keys;
+  std::string expected;
+  for (const auto& c : cases) {
+    keys += std::string("key ") + c.key + "\nframes 2\n";
+    expected += "1b 5b ";
+    for (const char* p = c.sent; *p != '\0'; ++p) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%02x ", static_cast<unsigned char>(*p));
+      expected += hex;
+    }
+  }
+  const e2e::Run run = RunOnE(e2e::ClickOn(hittable::kShell) + "frames 30\n" + keys +
+                                  "key q\nframes 30\nquit\n",
+                              "SHELL=\"Z:\\KEYS\"\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::ifstream in(bytes);
+  const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(got, expected + "71 ");
 }
 
 TEST_F(ProgramsE2E, ArchiveListingOfAHostileNameAppearsInTheViewer) {

@@ -379,11 +379,12 @@ TEST_F(ToolsE2E, PackingAFileAndADirectoryIntoZipAndArj) {
 TEST_F(ToolsE2E, PackDialogKeepsTheNameAndRefusesANinthCharacter) {
   Recorder("pkzip");
   dir_.Write("left/file.txt", "f\n");
+  // In 8.3 mode; the kept name comes marked, and a cursor key keeps it for editing.
   const e2e::Run run = RunTools(
-      "PKZIP=\"Z:\\PKZIP\"\n" + kHelperConfig,
+      "PKZIP=\"Z:\\PKZIP\"\n" + kHelperConfig + "win_long_names=0;\n",
       Select({0}) + kPack + "frames 5\ntype abcdefghi\nframes 20\ntext 303 169 12\nkey Esc\n"
-                            "frames 10\n" + kPack + "frames 5\ntext 303 169 12\ntype .zipx\n"
-                            "frames 20\ntext 303 169 14\nclick 240 170\nframes 20\n");
+                            "frames 10\n" + kPack + "frames 5\ntext 303 169 12\nkey Right\n"
+                            "type .zipx\nframes 20\ntext 303 169 14\nclick 240 170\nframes 20\n");
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_GE(lines.size(), 4u);
@@ -394,6 +395,41 @@ TEST_F(ToolsE2E, PackDialogKeepsTheNameAndRefusesANinthCharacter) {
   EXPECT_FALSE(fs::exists(dir_.path() + "/pkzip.args"));
 }
 
+// The pack dialog comes with the last archive's name, marked: typing replaces it, also when it
+// fills the 8.3 field; Backspace keeps it for editing. In long-name mode the name may be long.
+TEST_F(ToolsE2E, PackNameFieldIsReplacedByTyping) {
+  Recorder("pkzip");
+  dir_.Write("left/file.txt", "f\n");
+  const std::string pack = Select({0}) + kPack + "frames 5\n";
+  const std::string config = "PKZIP=\"Z:\\PKZIP\"\n" + kHelperConfig;
+  const std::string args = dir_.path() + "/pkzip.args";
+  struct Case {
+    const char* mode;
+    std::string first, second, archive;
+  };
+  const Case cases[] = {
+      {"win_long_names=0;\n", "letters1.zip", "backup.zip", "backup.zip"},
+      {"", "Briefe an Anna.zip", "backup.zip", "backup.zip"},
+      {"", "Briefe an Anna.zip",
+       "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\ntype  2.zip",
+       "Briefe an Anna 2.zip"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second);
+    fs::remove(args);
+    const std::string second = c.second.rfind("key", 0) == 0 ? c.second : "type " + c.second;
+    // The long-name editor takes a key every two frames.
+    const std::string accept = "\nframes 50\nkey Enter\nframes 40\n";
+    const e2e::Run run = RunTools(config + c.mode,
+                                  pack + "type " + c.first + accept + pack + second + accept);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string recorded = Slurp(args);
+    const size_t last = recorded.rfind("--\n", recorded.size() - 4);
+    ASSERT_NE(last, std::string::npos) << recorded;
+    const std::string run2 = recorded.substr(last + 3);
+    EXPECT_EQ(run2.substr(0, run2.find('\n')), right_ + "/" + c.archive) << recorded;
+  }
+}
 
 // --- Editors, SHOW --------------------------------------------------------------------------
 
@@ -552,15 +588,15 @@ TEST_F(ToolsE2E, RunStartsTheTypedProgramWithItsWords) {
                                                         "frames 30\nkey Enter\nframes 20\n"
                                                         "console\nkey Space\nframes 10\nstatus\n");
   ASSERT_EQ(run.status, 0) << run.err;
-  // Upper case as typed into the dialog; the existing file reaches it as its host path.
-  EXPECT_EQ(Slurp(dir_.path() + "/rec.args"), left_ + "/readme.txt\n-X\n");
+  // The case as typed into the dialog; the existing file reaches it as its host path.
+  EXPECT_EQ(Slurp(dir_.path() + "/rec.args"), left_ + "/readme.txt\n-x\n");
   EXPECT_TRUE(Has(run.out, "Press any key...")) << run.out;
   EXPECT_TRUE(Has(run.out, "status:")) << run.out;
 }
 
 TEST_F(ToolsE2E, RunFindsALinuxProgramOnTheSearchPath) {
-  // Typed "ls -l", it reaches the host as LS -L: ls found on PATH and given -l, so the listing is
-  // long and in the active panel's directory.
+  // Typed "ls -l": ls found on PATH and given -l, so the listing is long and in the active
+  // panel's directory.
   dir_.Write("left/known-file.txt", "k\n");
   const e2e::Run run = RunTools("", std::string(kRun) + "frames 5\ntype ls -l\nframes 30\n"
                                                         "key Enter\nframes 20\nconsole\n"
@@ -575,6 +611,40 @@ TEST_F(ToolsE2E, RunFindsALinuxProgramOnTheSearchPath) {
   EXPECT_FALSE(Has(run.out, "status: Error: Can't run specified program!")) << run.out;
 }
 
+// A Linux program gets the line as a shell splits it, in the case typed, quotes honoured and
+// nothing expanded; its words are not taken for DOS files unless they name one.
+TEST_F(ToolsE2E, RunHandsALinuxProgramTheWordsAsTyped) {
+  dir_.Write("left/README.md", "intro\nthe Webapp part\nwebapp in lower case\n");
+  const std::string run = std::string(kRun) + "frames 5\n";
+  const std::string done = "\nframes 40\nkey Enter\nframes 30\n";
+  const e2e::Run result = RunTools(
+      "", run + "type touch MiXed \"two words\" 'it''s'" + done + "key Space\nframes 10\n" + run +
+              "type touch a\\ b \\$HOME" + done + "key Space\nframes 10\n" + run +
+              "type grep -n Webapp README.md" + done + "console\nkey Space\nframes 10\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  for (const char* made : {"MiXed", "two words", "its", "a b", "$HOME"}) {
+    EXPECT_TRUE(fs::exists(left_ + "/" + made)) << made;
+  }
+  EXPECT_FALSE(fs::exists(left_ + "/mixed"));
+  EXPECT_FALSE(fs::exists(left_ + "/\"two"));
+  EXPECT_TRUE(Has(result.out, "2:the Webapp part")) << result.out;
+  EXPECT_FALSE(Has(result.out, "3:webapp in lower case")) << result.out;
+}
+
+// An unclosed quote stops a Linux program before it starts; an unknown program is named.
+TEST_F(ToolsE2E, RunNamesWhatItCannotRun) {
+  const std::string run = std::string(kRun) + "frames 5\n";
+  const e2e::Run result = RunTools(
+      "", run + "type touch 'open\nframes 40\nkey Enter\nframes 20\nstatus\n" + run +
+              "type nosuchprogram x\nframes 40\nkey Enter\nframes 20\nkey Space\nframes 10\n"
+              "status\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(Has(result.out, "status: Error: A quote is not closed!")) << result.out;
+  EXPECT_FALSE(fs::exists(left_ + "/open"));
+  EXPECT_TRUE(Has(result.out, "status: Error: Can't run specified program \"nosuchprogram\"!"))
+      << result.out;
+}
+
 TEST_F(ToolsE2E, RunRefusesALeadingBlankAMissingProgramAndAThirtySixthCharacter) {
   const std::string text36(36, 'A');
   const e2e::Run run = RunTools(
@@ -586,8 +656,9 @@ TEST_F(ToolsE2E, RunRefusesALeadingBlankAMissingProgramAndAThirtySixthCharacter)
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "status: Error: Can't run specified program!"),
-            2)
+            1)
       << run.out;
+  EXPECT_TRUE(Has(run.out, "status: Error: Can't run specified program \"nothere\"!")) << run.out;
   EXPECT_TRUE(Has(run.out, std::string(35, 'A') + "_")) << run.out;
 }
 

@@ -101,8 +101,9 @@ TEST_F(ViewerE2E, Utf8FileShowsItsCharacters) {
                 "Position: 0/3",
                 "caf\xC3\xA9 \xC3\xB1\x61nd\xC3\xBA \xC3\x9C\x62\x65rgr\xC3\xB6\xC3\x9F\x65",
                 "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 \xCE\xA9 \xCF\x80 \xC2\xBD \xC2\xB1",
-                // C cedilla and o double acute by their nearest glyphs, the rest by a small square
-                "Ca \xC3\xB6 \"q\" \xE2\x96\xA0\xE2\x96\xA0.",
+                // C cedilla as itself, o double acute by its nearest glyph, the rest by a small
+                // square
+                "\xC3\x87" "a \xC3\xB6 \"q\" \xE2\x96\xA0\xE2\x96\xA0.",
             }))
       << run.out;
 }

@@ -3,17 +3,10 @@
 # and status 0.
 # Usage: window_smoke.sh PATH/TO/zephanor
 set -u
-# The runs take their home (and so their configuration home) from HOME, never the user's.
-unset XDG_CONFIG_HOME
-exe=$1
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
 . "$(dirname "$0")/window_common.sh"
 
 inner() {
-  cd "$scratch" || exit 1
-  cp "$exe" "$scratch/zephanor"
-  quiet_config >"$scratch/zephanor.cfg"
+  scratch_program "$1"
   HOME=$scratch "$scratch/zephanor" --scale 2 >"$scratch/out.txt" 2>"$scratch/err.txt" &
   local pid=$! wid
   if ! wid=$(find_window); then
@@ -50,6 +43,4 @@ inner() {
     { echo "no farewell line:"; cat "$scratch/out.txt"; return 1; }
   echo "window smoke test passed"
 }
-# Under Xvfb this script runs itself again to do the work.
-if [ "${ZEPHANOR_UNDER_XVFB:-}" = 1 ]; then inner; exit; fi
-ZEPHANOR_UNDER_XVFB=1 xvfb-run -a -s '-screen 0 1400x1000x24' "$0" "$@"
+under_xvfb "$@"

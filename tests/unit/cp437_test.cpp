@@ -48,7 +48,7 @@ TEST(Cp437, NearestGlyphOfEachKindOfCharacter) {
       {0x00C9, 0x90, "E acute"},
       {0x2502, 0xB3, "box drawing"},
       {0x03A9, 0xEA, "Omega"},
-      {0x00C7, 'C', "C cedilla: the font's 128 is the caret"},
+      {0x00C7, 0x80, "C cedilla"},
       {0x00C0, 'A', "A grave: unaccented"},
       {0x0161, 's', "s caron: unaccented"},
       {0x0151, 0x94, "o double acute: o diaeresis"},

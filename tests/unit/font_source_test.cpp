@@ -60,19 +60,21 @@ TEST(FontSource, UnreadableFileIsAnError) {
   EXPECT_NE(error.find("cannot read"), std::string::npos);
 }
 
-// The compiled-in font has a glyph for every code from the blank on: the caret, the blank
-// no-break space, and ink for every other printable code page 437 character.
+// The compiled-in font has a glyph for every code from the blank on, the blank no-break space
+// and ink for every other printable code page 437 character, and the caret at 31.
 TEST(FontSource, EmbeddedFontCoversTheCodePage) {
   const fontsource::Font& font = fontsource::kEmbedded;
   for (int code = 0; code < fontsource::kCodes; ++code) {
-    EXPECT_EQ(font.glyphs[code].present, code >= 32) << code;
+    EXPECT_EQ(font.glyphs[code].present, code >= 31) << code;
   }
   for (int code : {32, 255}) EXPECT_TRUE(fontsource::IsBlank(font.glyphs[code]));
   for (int code = 33; code <= 254; ++code) {
     EXPECT_FALSE(fontsource::IsBlank(font.glyphs[code])) << code;
   }
-  // The caret is a bar along the bottom of the cell.
-  EXPECT_NE(font.glyphs[128].rows[11], 0);
+  // The caret is a bar along the bottom of the cell; C cedilla has its cedilla below the line.
+  EXPECT_NE(font.glyphs[31].rows[11], 0);
+  EXPECT_NE(font.glyphs[128].rows[9], 0);
+  EXPECT_EQ(font.glyphs[128].rows[9] & font.glyphs['C'].rows[9], 0);
 }
 
 // Reading text back needs every inked glyph to be unique, also when drawn with its colours

@@ -79,8 +79,9 @@ TEST_F(FontTest, MapsCodesOntoTheSheet) {
   const Case cases[] = {
       {"\xE4\xF6\xC4\xD6", {132, 148, 142, 153}},  // Latin-1 umlauts to their code page 437 cells
       {"\xFC\x9B\xE1\xFF\x84", {252, 155, 225, 255, 132}},  // past the sheet: the font table
-      {"\x80\x81\x99", {128, 129, 153}},           // the caret and code page 437 letters as they are
-      {"A\rB\x01\x1F", {'A', ' ', 'B', ' ', ' '}},  // control characters show as blanks
+      {"\x80\x81\x99", {128, 129, 153}},           // code page 437 letters as they are
+      {"A\rB\x01\x1E", {'A', ' ', 'B', ' ', ' '}},  // control characters show as blanks
+      {"AB\x1F", {'A', 'B', 31}},                   // but for the caret
   };
   for (const Case& c : cases) {
     vesa::FillRect(0, 100, 640, 12, kUntouched);

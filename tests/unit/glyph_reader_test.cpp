@@ -76,8 +76,9 @@ TEST(GlyphReader, PlainCellsAndCellsPastTheEdgeAreBlanks) {
 TEST(GlyphReader, CaretReadsAsItsCode) {
   std::vector<uint8_t> image(kW * kH, 0);
   testfont::PaintGlyph(image.data(), 0, 0, 'a', 47, 0);
-  testfont::PaintGlyph(image.data(), 8, 0, 128, 47, 0);
-  EXPECT_EQ(Read(image, 0, 0, 2), "a\x80");
+  testfont::PaintGlyph(image.data(), 8, 0, 31, 47, 0);
+  testfont::PaintGlyph(image.data(), 16, 0, 128, 47, 0);
+  EXPECT_EQ(Read(image, 0, 0, 3), "a\x1F\x80");
 }
 
 // Every glyph, on a line that starts at each pixel offset from where the reading starts.

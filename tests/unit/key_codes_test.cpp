@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/key_codes.h"
+#include "platform/keyboard.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -29,6 +30,35 @@ TEST(KeyCodes, HostKeysByUsage) {
     uint16_t code = 0;
     EXPECT_EQ(keycodes::ByUsage(c.usage, c.numLock, &code), c.known) << c.usage;
     EXPECT_EQ(code, c.code) << c.usage;
+  }
+}
+
+// Script key names: a named key after Ctrl+, Shift+ and Alt+ keeps its own code and carries the
+// shift flags; Ctrl+ and a capital is the control character.
+TEST(KeyCodes, NamesWithShiftKeys) {
+  const struct {
+    const char* name;
+    bool known;
+    uint16_t code;
+    uint8_t shift;
+  } cases[] = {
+      {"End", true, 0x4FE0, 0},
+      {"Ctrl+End", true, 0x4FE0, kbd::kCtrlHeld},
+      {"Shift+Alt+F5", true, 0x3F00, kbd::kShiftHeld | kbd::kAltHeld},
+      {"Alt+Ctrl+Shift+Up", true, 0x48E0, kbd::kShiftHeld | kbd::kCtrlHeld | kbd::kAltHeld},
+      {"Ctrl+R", true, 0x12, kbd::kCtrlHeld},
+      {"+", true, '+', 0},
+      {"Shift+a", false, 0, 0},
+      {"Ctrl+", false, 0, 0},
+      {"Meta+End", false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    uint16_t code = 0;
+    uint8_t shift = 0xFF;
+    EXPECT_EQ(keycodes::ByName(c.name, &code, &shift), c.known) << c.name;
+    if (!c.known) continue;
+    EXPECT_EQ(code, c.code) << c.name;
+    EXPECT_EQ(shift, c.shift) << c.name;
   }
 }
 

@@ -234,4 +234,19 @@ TEST_F(CursorTest, HidingTwiceRestoresOnlyOnce) {
   EXPECT_EQ(At(55, 70), 222);
 }
 
+// Whether the drawn pointer covers a rectangle: its 16 x 16 square where it was drawn last,
+// nothing while it is off the screen.
+TEST_F(CursorTest, CursorOverTellsWhereThePointerIsDrawn) {
+  EXPECT_FALSE(mouse::CursorOver(0, 0, 640, 480));  // not drawn yet
+  mouse::MovePointerTo(50, 10);
+  mouse::UpdateCursor();
+  EXPECT_TRUE(mouse::CursorOver(18, 1, 575, 15));   // the status line
+  EXPECT_TRUE(mouse::CursorOver(65, 25, 10, 10));   // its last pixel
+  EXPECT_FALSE(mouse::CursorOver(66, 10, 10, 10));  // just right of it
+  mouse::MovePointerTo(50, 100);                    // moved, not drawn again yet
+  EXPECT_TRUE(mouse::CursorOver(18, 1, 575, 15));
+  mouse::HideCursor();
+  EXPECT_FALSE(mouse::CursorOver(18, 1, 575, 15));
+}
+
 }  // namespace

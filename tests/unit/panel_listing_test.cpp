@@ -59,14 +59,17 @@ TEST(DateText, DayMonthAndTheRealTwoDigitYear) {
   }
 }
 
-TEST(SizeField, DigitsUpToNineAndAShortFormBeyond) {
+// The field always begins with a blank, which parts it from the attributes before it.
+TEST(SizeField, DigitsUpToEightAndAShortFormBeyond) {
   struct Case {
     int64_t bytes;
     const char* field;
   } cases[] = {
-      {0, "        0"},          {123, "      123"},       {999999999, "999999999"},
-      {1000000000, "  1.00 GB"}, {4294967296, "  4.29 GB"}, {999999999999, "999.99 GB"},
-      {1000000000000, "  1.00 TB"}, {LLONG_MAX, "  9.22 EB"},
+      {0, "        0"},          {123, "      123"},         {99999999, " 99999999"},
+      {100000000, "  0.10 GB"},  {123456789, "  0.12 GB"},   {999999999, "  0.99 GB"},
+      {1000000000, "  1.00 GB"}, {4294967296, "  4.29 GB"},  {99999999999, " 99.99 GB"},
+      {100000000000, "  0.10 TB"}, {999999999999, "  0.99 TB"}, {1000000000000, "  1.00 TB"},
+      {LLONG_MAX, "  9.22 EB"},
   };
   for (const Case& c : cases) {
     char field[10];

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "base/field_refusal.h"
 #include "panels/display.h"
 #include "panels/line_edit.h"
 #include "panels/mask.h"
+#include "platform/key_codes.h"
+#include "platform/keyboard.h"
 #include "tests/unit/panel_fixture.h"
 
 namespace {
@@ -69,11 +73,38 @@ TEST(EditKey, EightDotThreeLimits) {
   EXPECT_EQ(Typed("a b/c\t"), "ABC");              // blank, slash and controls are refused
   EXPECT_EQ(Typed("*?[~!)"), "*?[~!)");
   EXPECT_EQ(Typed("<<<a"), "A");                   // backspace on nothing
+  // The code page's letters, upper case as DOS makes it: a umlaut as A umlaut, a grave without
+  // its accent, the sharp s as it is.
+  EXPECT_EQ(Typed("\x84rger\x85\xE1"), "\x8ERGERA\xE1");
   lineedit::Line line;
   lineedit::Start(line);
   EXPECT_EQ(lineedit::EditKey(line, 13), lineedit::kEnter);
   EXPECT_EQ(lineedit::EditKey(line, 27), lineedit::kEscape);
   EXPECT_EQ(line.length, 0);
+}
+
+// A value the dialog put in the field comes marked: the first character typed replaces it, even
+// when it fills the field; Backspace and the cursor keys (0 here) keep it for editing; a
+// character the field does not take (a blank, a slash) changes nothing.
+TEST(EditKey, AMarkedValueIsReplacedByTyping) {
+  const struct {
+    const char* keys;  // '<' stands for Backspace, '^' for a cursor key
+    const char* text;
+  } cases[] = {{"backup.zip", "BACKUP.ZIP"}, {".arj", ".ARJ"}, {"<<<arj", "LETTERS1.ARJ"},
+               {"^x", "LETTERS1.ZIP"},         {"^<<<", "LETTERS1."}, {" /x", "X"}};
+  for (const auto& c : cases) {
+    lineedit::Line line;
+    lineedit::StartMarked(line, "LETTERS1.ZIP");
+    EXPECT_EQ(line.marked, 1);
+    for (const char* k = c.keys; *k != '\0'; ++k) {
+      (void)lineedit::EditKey(line, *k == '<' ? 8 : *k == '^' ? 0 : static_cast<unsigned char>(*k));
+    }
+    EXPECT_STREQ(line.text, c.text) << c.keys;
+    EXPECT_EQ(line.marked, 0) << c.keys;
+  }
+  lineedit::Line line;
+  lineedit::StartMarked(line, "");
+  EXPECT_EQ(line.marked, 0);
 }
 
 class SelectionTest : public PanelFixture {};
@@ -87,6 +118,20 @@ TEST_F(SelectionTest, CursorKeysTypeNothing) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(lineedit::EditLine(line), lineedit::kContinue);
   EXPECT_STREQ(line.text, "A");
   EXPECT_EQ(Cells(303, 169, 1), "A");
+}
+
+// A character code page 437 lacks is not lost unseen: the status line says why it was refused,
+// and the typing goes on.
+TEST_F(SelectionTest, ACharacterTheCodePageLacksIsRefusedInSight) {
+  lineedit::Line line;
+  lineedit::Start(line);
+  kbd::HostPush('a');
+  kbd::HostPush(keycodes::kRefusedCharacter);
+  kbd::HostPush('b');
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(lineedit::EditLine(line), lineedit::kContinue);
+  EXPECT_STREQ(line.text, "AB");
+  EXPECT_EQ(Cells(303, 169, 2), "AB");
+  EXPECT_EQ(Status().substr(0, std::strlen(fieldrefusal::kMessage)), fieldrefusal::kMessage);
 }
 
 TEST_F(SelectionTest, AClickTogglesTheRowUnderThePointer) {

@@ -161,22 +161,26 @@ TEST_F(ProgramsTest, BareWordFoundNowhereOnTheDrivesRunsFromTheHostSearchPath) {
   const std::string saved = inherited != nullptr ? inherited : "";
   setenv("PATH", ("relative-entry:" + Host("host-bin") + ":" + saved).c_str(), 1);
 
-  // Upper case as DOS hands it over: the plain words reach it in lower case, a file as its path.
+  // Named in capitals, as DOS users type it; its words reach it as given (in UTF-8), a file as
+  // its path, a name to be made without a backslash as typed, for the program to make.
   EXPECT_TRUE(programs::OnHostSearchPath("ZEPHTOOL"));
-  EXPECT_EQ(programs::StartAndWait("ZEPHTOOL", {"-L", "DATA.ZIP", "WORD"}), 0);
-  EXPECT_EQ(Args(), (std::vector<std::string>{Host("host-bin/zephtool"), "-l", Host("data.zip"),
-                                              "word"}));
+  EXPECT_TRUE(programs::RunsFromHostPath("ZEPHTOOL"));
+  EXPECT_EQ(programs::StartAndWait("ZEPHTOOL", {"-L", "DATA.ZIP", "MiXed.TXT", "\x8Erger"}), 0);
+  EXPECT_EQ(Args(), (std::vector<std::string>{Host("host-bin/zephtool"), "-L", Host("data.zip"),
+                                              "MiXed.TXT", "\xC3\x84rger"}));
   // Only a bare word is looked for there.
   for (const char* named : {"C:ZEPHTOOL", "C:\\ZEPHTOOL", "..\\ZEPHTOOL", "X/ZEPHTOOL", "ZEPH*",
                             "", "NOSUCHZEPHTOOL"}) {
     EXPECT_FALSE(programs::OnHostSearchPath(named)) << named;
+    EXPECT_FALSE(programs::RunsFromHostPath(named)) << named;
     EXPECT_EQ(programs::StartAndWait(named), -1) << named;
   }
   // The drives come first: a program of that name in the current directory wins, its words as
-  // typed.
+  // typed, a name to be made with a dot as a DOS file.
   Script("zephtool", record);
-  EXPECT_EQ(programs::StartAndWait("ZEPHTOOL", {"-L"}), 0);
-  EXPECT_EQ(Args(), (std::vector<std::string>{Host("zephtool"), "-L"}));
+  EXPECT_FALSE(programs::RunsFromHostPath("ZEPHTOOL"));
+  EXPECT_EQ(programs::StartAndWait("ZEPHTOOL", {"-L", "NEW.TXT"}), 0);
+  EXPECT_EQ(Args(), (std::vector<std::string>{Host("zephtool"), "-L", Host("new.txt")}));
   setenv("PATH", saved.c_str(), 1);
 }
 
@@ -268,6 +272,9 @@ TEST_F(ProgramsTest, HostPathOfDosPaths) {
   EXPECT_EQ(std::string(out), root_);
   EXPECT_EQ(dos::HostPath("C:\\DIR\\NEW.TXT", out, sizeof out), dos::kOk);
   EXPECT_EQ(std::string(out), Host("dir/new.txt"));
+  // A name to be made that is no 8.3 name stays whole, as the long-name services make it.
+  EXPECT_EQ(dos::HostPath("C:\\DIR\\Briefe an \x8E" "rger.zip", out, sizeof out), dos::kOk);
+  EXPECT_EQ(std::string(out), Host("dir/Briefe an \xC3\x84rger.zip"));
   EXPECT_NE(dos::HostPath("C:\\NODIR\\NEW.TXT", out, sizeof out), dos::kOk);
   EXPECT_STREQ(out, "");
   EXPECT_NE(dos::HostPath("C:\\DIR\\*.TXT", out, sizeof out), dos::kOk);

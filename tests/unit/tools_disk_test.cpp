@@ -69,6 +69,23 @@ TEST(LabelEditor, ElevenCharactersAtMost) {
   EXPECT_STREQ(text, "A");
 }
 
+// The drive's label comes marked: the first character the label takes replaces it; Backspace
+// keeps it for editing; a character the label does not take changes nothing.
+TEST(LabelEditor, AMarkedLabelIsReplacedByTyping) {
+  const struct {
+    const char* keys;
+    const char* text;
+  } cases[] = {{"work", "WORK"}, {"\bx", "<UNLABELEDX"}, {"*x", "X"}, {"\r", "<UNLABELED>"}};
+  for (const auto& c : cases) {
+    char text[labeleditor::kLabelBytes] = "<UNLABELED>";
+    bool marked = true;
+    for (const char* k = c.keys; *k != '\0'; ++k) {
+      (void)labeleditor::LabelKey(text, static_cast<unsigned char>(*k), &marked);
+    }
+    EXPECT_STREQ(text, c.text) << c.keys;
+  }
+}
+
 TEST(DriveReport, LinesAndFigures) {
   const diskutils::ReportFigures f{250000, 1000000, 512, 4, 122, 488};
   char out[1024];

@@ -1,5 +1,6 @@
 // The run dialog's line rules and its word store: what a key does to the text, the 35-character
-// limit, and the split into at most ten words of 19 characters, refused rather than overrun.
+// limit, and the split into at most ten words of 19 characters, refused rather than overrun: at
+// every blank for a DOS program, as a shell splits for a Linux one.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,14 +21,16 @@ TEST(RunDialogKeys, LineRules) {
     std::string keys;
     std::string text;
   } cases[] = {
-      {"edit readme.txt", "EDIT README.TXT"},  // upper case, blanks kept
-      {"pkzip -a x", "PKZIP -A X"},            // each minus sign once
-      {"a*b", "AB"},                           // "*" is not taken
+      {"edit readme.txt", "edit readme.txt"},  // the case as typed, blanks kept
+      {"touch MiXed", "touch MiXed"},
+      {"pkzip -a x", "pkzip -a x"},            // each minus sign once
+      {"grep 'a*b' \"c\"", "grep 'a*b' \"c\""},  // the star and quotes are taken
       {"{|}~`", "{|}~`"},
-      {"ab\bc", "AC"},                         // backspace
+      {"ab\bc", "ac"},                         // backspace
       {"\b\b", ""},                            // backspace on an empty text
-      {std::string("a\x01\x1f\x7f\xe9z"), "AZ"},  // control keys and codes above 126
-      {" x", " X"},                            // a leading blank stays
+      {std::string("a\x01\x1f\x7fz"), "az"},      // control keys
+      {std::string("\x84rger"), "\x84rger"},       // the code page's letters
+      {" x", " x"},                            // a leading blank stays
   };
   for (const auto& c : cases) EXPECT_EQ(Typed(c.keys), c.text) << c.keys;
 }
@@ -42,7 +45,7 @@ TEST(RunDialogKeys, EnterAccepts) {
   char text[shellrun::kMaxText + 1] = "X";
   EXPECT_EQ(shellrun::RunKey(text, 13), shellrun::kAccept);
   EXPECT_EQ(shellrun::RunKey(text, 'y'), shellrun::kKeep);
-  EXPECT_STREQ(text, "XY");
+  EXPECT_STREQ(text, "Xy");
 }
 
 std::vector<std::string> Words(const shellrun::Words& w) {
@@ -73,6 +76,40 @@ TEST(RunWords, TenWordsOfNineteenCharactersFitAndNoMore) {
   ASSERT_TRUE(shellrun::SplitWords(("X " + nineteen).c_str(), &w));
   EXPECT_EQ(Words(w).back(), nineteen);
   EXPECT_FALSE(shellrun::SplitWords(("X " + nineteen + "W").c_str(), &w));
+}
+
+// The shell's rules without the shell: quotes group and are dropped, backslashes take the next
+// character as it is, nothing is expanded.
+TEST(ShellWords, QuotesAndBackslashesAsAPosixShellTakesThem) {
+  const struct {
+    const char* text;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"touch MiXed \"two words\"", {"touch", "MiXed", "two words"}},
+      {"  a   b  ", {"a", "b"}},                            // runs of blanks part words
+      {"echo 'a \"b\" \\c'", {"echo", "a \"b\" \\c"}},       // all kept in single quotes
+      {"echo \"\\\" \\\\ \\$ \\` \\x\"", {"echo", "\" \\ $ ` \\x"}},  // escapes in double
+      {"a\\ b c\\'d", {"a b", "c'd"}},                     // a bare backslash
+      {"echo ''", {"echo", ""}},                          // an empty quoted word is a word
+      {"x'y'\"z\"w", {"xyzw"}},                             // quoted parts join their word
+      {"echo $HOME *", {"echo", "$HOME", "*"}},           // nothing expanded
+      {"end\\", {"end\\"}},                                // a backslash at the very end
+      {"", {""}},                                         // no program
+  };
+  for (const auto& c : cases) {
+    shellrun::Words w{};
+    ASSERT_EQ(shellrun::SplitShellWords(c.text, &w), shellrun::ShellSplit::kDone) << c.text;
+    EXPECT_EQ(Words(w), c.words) << c.text;
+  }
+  shellrun::Words w{};
+  EXPECT_EQ(shellrun::SplitShellWords("echo 'open", &w), shellrun::ShellSplit::kOpenQuote);
+  EXPECT_EQ(shellrun::SplitShellWords("echo \"open", &w), shellrun::ShellSplit::kOpenQuote);
+  EXPECT_EQ(shellrun::SplitShellWords("a b c d e f g h i j k", &w), shellrun::ShellSplit::kTooBig);
+  EXPECT_EQ(shellrun::SplitShellWords(("x '" + std::string(20, 'w') + "'").c_str(), &w),
+            shellrun::ShellSplit::kTooBig);
+  // Full at the last character of an open quote: the walk stops there, never past the text.
+  EXPECT_EQ(shellrun::SplitShellWords(("x '" + std::string(20, 'w')).c_str(), &w),
+            shellrun::ShellSplit::kTooBig);
 }
 
 }  // namespace
