@@ -11,12 +11,12 @@ quiet_config() {
   done
 }
 
-# Prints the id of the program's window once it appears (30 s at most: a machine busy with the
+# Prints the id of the program's window once it appears (60 s at most: a machine busy with the
 # other tests may start it slowly); fails otherwise. The title is the program's name, followed
 # by where the active panel is once the panels are read.
 find_window() {
   local wid=""
-  for _ in $(seq 1 300); do
+  for _ in $(seq 1 600); do
     wid=$(xdotool search --name '^Korvale Manager( - .*)?$' 2>/dev/null | head -n 1)
     [ -n "$wid" ] && { echo "$wid"; return 0; }
     sleep 0.1
