@@ -25,6 +25,7 @@ enum CopyResult : int {
   kCopyTargetGone = 17,   // the target directory left its drive meanwhile: nothing copied
   kCopySameFile = 18,     // source and target are one file: nothing to copy, nor to count
   kCopyKindDiffers = 19,  // a directory holds the target's name
+  kCopyOutOfReach = 20,   // a directory whose DOS path would be too long: not entered
 };
 
 constexpr int64_t kChunkBytes = 1024000;

@@ -79,6 +79,7 @@ constexpr FailureText kFailures[] = {
     {kCopyWriteError, "Write error: ", 128, "     Press any key to continue."},
     {kCopySameFile, "Can't copy a file onto itself: ", 272, "  Press any key to continue."},
     {kCopyKindDiffers, "Can't replace a directory: ", 240, "     Press any key to continue."},
+    {kCopyOutOfReach, "Path too long, not entered: ", 248, "  Press any key to continue."},
 };
 
 const FailureText* FailureOf(int32_t result) {
@@ -367,7 +368,12 @@ int WalkFile(WalkState& w, const dos::FindData& entry, bool* gone, void*) {
   return 0;
 }
 
-const WalkSteps kSteps{nullptr, BeforeOpen, AfterOpen, AfterSkip, nullptr, nullptr, WalkFile, Leave};
+// A directory too deep for a DOS path: named as a failed file is, and the rest goes on.
+int Unreachable(WalkState&, const dos::FindData& entry, void*) {
+  return AskAfterFailure(*FailureOf(kCopyOutOfReach), entry.name) ? 1 : 0;
+}
+
+const WalkSteps kSteps{nullptr, BeforeOpen, AfterOpen, AfterSkip, nullptr, nullptr, WalkFile, Leave, Unreachable};
 
 // --- Rows ---------------------------------------------------------------------------------------
 

@@ -67,6 +67,15 @@ bool Down(WalkState& w, const char* name) {
   return true;
 }
 
+// Whether the DOS paths of the entries of the subdirectory name (any 8.3 name, and the pattern a
+// listing adds) stay within what DOS can name, in the source and, when mirrored, in the target.
+bool NameableBelow(const WalkState& w, const char* name) {
+  constexpr size_t kLongestEntry = sizeof "\\12345678.123" - 1;
+  const size_t below = 1 + std::strlen(name) + kLongestEntry;
+  const auto fits = [&](const char* path) { return std::strlen(path) + below < static_cast<size_t>(dos::kMaxPath); };
+  return fits(w.source) && (!w.mirror || fits(w.target));
+}
+
 void Up(WalkState& w) {
   ParentPath(w.source);
   if (w.mirror) ParentPath(w.target);
@@ -151,6 +160,15 @@ WalkEnd DirectoryWalk(WalkState& w, const char* name, const WalkSteps& s) {
         if (w.depth + 1 >= kMaxDepth) {
           listing.Close();
           return Unwind(w, kWalkTooDeep);
+        }
+        if (!NameableBelow(w, entry.name)) {
+          // Out of DOS's reach: passed over, named by the command, or the walk ends here.
+          if (s.unreachable == nullptr || s.unreachable(w, entry, s.context) != 0) {
+            listing.Close();
+            return Unwind(w, s.unreachable == nullptr ? kWalkTooLong : kWalkStopped);
+          }
+          ++w.skip[w.depth];
+          continue;
         }
         char child[13];
         std::memcpy(child, entry.name, sizeof child);

@@ -57,6 +57,9 @@ struct WalkSteps {
   int (*file)(WalkState& w, const dos::FindData& entry, bool* gone, void* context);
   // The listing has ended, before going up: the command's leaving step.
   int (*leave)(WalkState& w, bool* gone, void* context);
+  // A subdirectory whose DOS path would be longer than DOS can name: it is not entered, and the
+  // walk goes on past it when this step says so (null: the walk ends, kWalkTooLong).
+  int (*unreachable)(WalkState& w, const dos::FindData& entry, void* context) = nullptr;
 };
 
 // How a walking command (copy, move, delete, search) stands. The states a walk's end gives

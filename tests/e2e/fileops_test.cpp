@@ -320,6 +320,26 @@ TEST_F(FileopsE2E, CopyOverAnEarlierCopyReplacesLinksAndRefusesOnlyADirectory) {
   }
 }
 
+// A tree deeper than a DOS path can reach: the directory out of reach is named, and the rest of
+// the tree goes, its top folder's own files and everything above that directory included.
+TEST_F(FileopsE2E, ADirectoryTooDeepForDosIsNamedAndTheRestIsCopied) {
+  std::string deep = "e/DIRA/SUB";
+  for (int level = 1; level <= 30; ++level) {
+    char name[16];
+    std::snprintf(name, sizeof name, "/lvl%05d", level);
+    deep += name;
+    Write(deep + "/here.txt", "level " + std::to_string(level));
+  }
+  const auto lines = Run(Row(0) + kCopy + "wait-status Path too long, not entered: LVL00027  Press any key to continue.\n" + "key Space\nframes 20\nstatus\n");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().rfind("status: Status: Copied ", 0), 0U) << lines.back();
+  EXPECT_NE(lines.back().find(" 1 failed: LVL00027"), std::string::npos) << lines.back();
+  EXPECT_EQ(Read("f/DIRA/a1.txt"), "first file");
+  EXPECT_EQ(Read("f/DIRA/z.txt"), "after the subdirectory");
+  EXPECT_EQ(Read("f/DIRA/SUB/lvl00001/here.txt"), "level 1");
+  EXPECT_EQ(Read("f/DIRA/SUB/lvl00001/lvl00002/lvl00003/lvl00004/lvl00005/here.txt"), "level 5");
+}
+
 // The question shows the name and both files' sizes and dates.
 TEST_F(FileopsE2E, TheOverwriteQuestionShowsTheNameAndBothFiles) {
   Write("e/b.dat", "0123456789");

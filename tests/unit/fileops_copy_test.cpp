@@ -15,6 +15,8 @@
 #include "panels/display.h"
 #include "panels/drives.h"
 #include "platform/dos_sys.h"
+#include "platform/keyboard.h"
+#include "screen/keyboard.h"
 #include "tests/unit/panel_fixture.h"
 #include "tests/unit/tree_snapshot.h"
 
@@ -440,14 +442,20 @@ TEST_F(FileopsCopy, ATargetMovedOutOfItsDriveStopsTheCommandAtItsNextFile) {
 
 // Trees deeper than the skip counts or with paths longer than the buffers are refused before
 // anything below the refused point is made.
+// A tree deeper than the walk's skip counts is refused before anything below is touched; a
+// directory whose DOS path would be too long is named (a key goes on) and not entered.
 TEST_F(FileopsCopy, TooDeepOrTooLongTreesAreRefused) {
   struct Case {
     const char* component;
     int levels;
     const char* status;
   };
-  for (const Case& c : {Case{"d", 55, fileops::kTooDeep}, Case{"abcdefgh.ijk", 25, fileops::kTooLong}}) {
+  const char* const outOfReach = "Status: Copied 19 dirs and 0 files = 0 bytes. 1 failed: ABCDEFGH.IJK";
+  for (const Case& c : {Case{"d", 55, fileops::kTooDeep}, Case{"abcdefgh.ijk", 25, outOfReach}}) {
     SCOPED_TRACE(c.status);
+    paneltest::CurrentScript().watch = [](int64_t) {
+      if (!keyboard::KeyWaiting()) kbd::HostPush(0x1C0D);  // Enter: go on past the message
+    };
     std::filesystem::remove_all(root_ + "/e");
     std::filesystem::remove_all(root_ + "/f");
     MakeDir("f");
