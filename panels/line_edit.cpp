@@ -22,8 +22,8 @@ constexpr int32_t kExtensionMax = 3;
 constexpr int32_t kFieldX = 300, kFieldY = 168, kFieldW = 115, kFieldH = 13;
 constexpr int32_t kTextX = 303, kTextY = 169;
 
-// The design's signs, digits and capitals, and the code page's upper half, which 8.3 names may
-// hold too.
+// The signs, digits and capitals an 8.3 name may hold, and the code page's upper half, which
+// it may hold too.
 bool Typeable(int c) {
   return c == '*' || (c >= '!' && c <= ')') || (c >= '+' && c <= '-') || (c >= '0' && c <= '`') ||
          (c >= '{' && c <= '~') || (c >= 0x80 && c <= 0xFF);

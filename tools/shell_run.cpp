@@ -108,7 +108,8 @@ bool RunDialog(char* text) {
 }
 
 // The line split for the program it names: a Linux program from the search path gets the
-// words of a shell, a DOS program those of the design. nullptr, or the message that stops it.
+// words of a shell, a DOS program its line parted at the blanks. nullptr, or the message that
+// stops it.
 const char* SplitForProgram(const char* text, Words* words) {
   static Words shellWords;  // off the stack, as the words themselves
   const ShellSplit shell = SplitShellWords(text, &shellWords);
