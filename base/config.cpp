@@ -1,7 +1,6 @@
 // The configuration file and the Settings record.
 //
-// Sections: the key tables; reading the file's lines (text mode, 299 characters at a time, two
-// passes); the line rules (helpers, type tables, numbers); the program's directory; ReadConfig
+// Sections: the key tables; the line rules (helpers, type tables, numbers); the program's directory; ReadConfig
 // and the defaults; the small tests the rest of the program shares (MatchPrefix, IntValue,
 // FileExists).
 #include "base/config.h"
@@ -11,6 +10,7 @@
 #include <new>
 
 #include "base/ascii.h"
+#include "base/config_lines.h"
 #include "base/text.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
@@ -155,145 +155,12 @@ void ReplaceStorage(char* block) {
   gStorage = block;
 }
 
-// ---- Reading lines ----
-
-constexpr int kLineChars = 299;                  // characters taken from the file per line
-constexpr int64_t kMaxTextBytes = 4 * 1024 * 1024;  // a larger file is refused as no memory
-
-// Where the bytes come from: an open DOS file, or a text in memory.
-struct Source {
-  int handle;  // -1 for the memory text
-  const char* text;
-  int length;
-  int position;
-  char chunk[512];
-  int chunkLength;
-  int chunkPosition;
-  int pending;  // the byte read after a lone CR, or -1
-  bool ended;
-};
-
-void StartSource(Source* source, int handle, const char* text, int length) {
-  source->handle = handle;
-  source->text = text;
-  source->length = length;
-  source->position = 0;
-  source->chunkLength = 0;
-  source->chunkPosition = 0;
-  source->pending = -1;
-  source->ended = false;
-}
-
-int RawByte(Source* source) {
-  if (source->handle < 0) {
-    if (source->position >= source->length) return -1;
-    return static_cast<uint8_t>(source->text[source->position++]);
-  }
-  if (source->chunkPosition >= source->chunkLength) {
-    int done = 0;
-    if (dos::Read(source->handle, source->chunk, static_cast<int>(sizeof source->chunk), &done) !=
-            dos::kOk ||
-        done <= 0) {
-      return -1;
-    }
-    source->chunkLength = done;
-    source->chunkPosition = 0;
-  }
-  return static_cast<uint8_t>(source->chunk[source->chunkPosition++]);
-}
-
-// Text mode as DOS C libraries read it: CR LF gives LF, Ctrl-Z ends the file.
-int TextByte(Source* source) {
-  if (source->ended) return -1;
-  int c;
-  if (source->pending >= 0) {
-    c = source->pending;
-    source->pending = -1;
-  } else {
-    c = RawByte(source);
-  }
-  if (c == '\r') {
-    const int next = RawByte(source);
-    if (next == '\n') {
-      c = '\n';
-    } else {
-      source->pending = next;
-    }
-  }
-  if (c < 0 || c == 0x1A) {
-    source->ended = true;
-    return -1;
-  }
-  return c;
-}
-
-// The next line as fgets gives it: at most kLineChars characters, up to and including the line
-// break. Its length as a C text (a zero byte ends it), or -1 at the end of the file.
-int ReadLine(Source* source, char (&line)[kLineChars + 1]) {
-  int n = 0;
-  while (n < kLineChars) {
-    const int c = TextByte(source);
-    if (c < 0) break;
-    line[n++] = static_cast<char>(c);
-    if (c == '\n') break;
-  }
-  if (n == 0) return -1;
-  line[n] = 0;
-  return Length(line);
-}
-
-[[nodiscard]] bool Rewind(Source* source) {
-  if (source->handle >= 0) {
-    int64_t position = 0;
-    if (dos::Seek(source->handle, 0, dos::kSeekSet, &position) != dos::kOk) return false;
-  }
-  StartSource(source, source->handle, source->text, source->length);
-  return true;
-}
-
-// The file's lines one after another, each without its last character (the line break) and
-// ended by a zero byte.
-struct Lines {
-  char* text;
-  int count;
-};
-
-// Two passes: add up the line lengths, then read the lines again into one block of that size.
-// The second pass never stores more than the first measured, should the file change between.
-[[nodiscard]] int LoadLines(Source* source, Lines* lines) {
-  char line[kLineChars + 1];
-  int64_t total = 0;
-  for (int length = ReadLine(source, line); length >= 0; length = ReadLine(source, line)) {
-    total += length + 1;
-    if (total > kMaxTextBytes) return kNoMemory;
-  }
-  char* block = new (std::nothrow) char[static_cast<size_t>(total) + 1];
-  if (block == nullptr) return kNoMemory;
-  if (!Rewind(source)) {
-    delete[] block;
-    return kCannotOpen;
-  }
-  int used = 0;
-  int count = 0;
-  for (int length = ReadLine(source, line); length >= 0; length = ReadLine(source, line)) {
-    const int kept = length > 0 ? length - 1 : 0;
-    if (used + kept + 1 > total) break;
-    std::memcpy(block + used, line, static_cast<size_t>(kept));
-    block[used + kept] = 0;
-    used += kept + 1;
-    ++count;
-  }
-  lines->text = block;
-  lines->count = count;
-  return kRead;
-}
-
 // ---- The line rules ----
 
 const char* NextLine(const char* line) { return line + std::strlen(line) + 1; }
 
 // The first line that begins with key, or nullptr.
-const char* FindLine(const Lines& lines, const char* key) {
+const char* FindLine(const linefile::Lines& lines, const char* key) {
   const char* line = lines.text;
   for (int i = 0; i < lines.count; ++i, line = NextLine(line)) {
     if (MatchPrefix(line, key, Length(key)) == 0) return line;
@@ -316,7 +183,7 @@ bool HelperValue(const char* line, const char** value, int* length) {
 // Calls visit for every entry line of every section that header opens: the lines after the
 // header up to the first line beginning with "#" or the end of the file.
 template <typename Visit>
-void ForEachEntry(const Lines& lines, const char* header, Visit visit) {
+void ForEachEntry(const linefile::Lines& lines, const char* header, Visit visit) {
   bool inside = false;
   const char* line = lines.text;
   for (int i = 0; i < lines.count; ++i, line = NextLine(line)) {
@@ -375,7 +242,7 @@ void Put(uint8_t** at, const char* text, int length) {
 }
 
 // The room the helper texts and tables of these lines take in one block.
-int64_t StorageSize(const Lines& lines) {
+int64_t StorageSize(const linefile::Lines& lines) {
   int64_t size = 0;
   for (const HelperKey& helper : kHelpers) {
     const char* line = FindLine(lines, helper.key);
@@ -394,7 +261,7 @@ int64_t StorageSize(const Lines& lines) {
 }
 
 // Fills a SHOW or PLAY table at *at and returns how many extensions it holds.
-int FillTypeList(const Lines& lines, const char* header, uint8_t** at) {
+int FillTypeList(const linefile::Lines& lines, const char* header, uint8_t** at) {
   int count = 0;
   *(*at)++ = 0;
   ForEachEntry(lines, header, [&](const char* line) {
@@ -413,7 +280,7 @@ void PrintCount(int count, const char* what) {
 }
 
 // The numbers and the date character: every line against every key, so the last line wins.
-void ApplyNumbers(const Lines& lines) {
+void ApplyNumbers(const linefile::Lines& lines) {
   const char* line = lines.text;
   for (int i = 0; i < lines.count; ++i, line = NextLine(line)) {
     const int dateKeyLength = Length(kDate.key);
@@ -434,7 +301,7 @@ void ApplyNumbers(const Lines& lines) {
 // Steps after the lines are in memory: messages, helpers, tables, numbers, checks, the wait.
 // The new texts and tables go into one block made before anything is printed or replaced, so
 // a lack of memory leaves the configuration as it was.
-[[nodiscard]] int ApplyLines(const Lines& lines) {
+[[nodiscard]] int ApplyLines(const linefile::Lines& lines) {
   const int64_t size = StorageSize(lines);
   char* block = new (std::nothrow) char[static_cast<size_t>(size)];
   if (block == nullptr) return kNoMemory;
@@ -496,9 +363,9 @@ void ApplyNumbers(const Lines& lines) {
   return kRead;
 }
 
-[[nodiscard]] int ReadFrom(Source* source) {
-  Lines lines{};
-  const int loaded = LoadLines(source, &lines);
+[[nodiscard]] int ReadFrom(linefile::Source* source) {
+  linefile::Lines lines{};
+  const int loaded = linefile::Load(source, &lines);
   if (source->handle >= 0) dos::Close(source->handle);
   if (loaded != kRead) return loaded;
   const int result = ApplyLines(lines);
@@ -543,14 +410,14 @@ int ReadConfig(const char* programDir) {
 
   int handle = -1;
   if (dos::Open(path, dos::kOpenRead, &handle) != dos::kOk) return kCannotOpen;
-  Source source;
-  StartSource(&source, handle, nullptr, 0);
+  linefile::Source source;
+  linefile::Start(&source, handle, nullptr, 0);
   return ReadFrom(&source);
 }
 
 int ReadConfigText(const char* text, int length) {
-  Source source;
-  StartSource(&source, -1, text, length);
+  linefile::Source source;
+  linefile::Start(&source, -1, text, length);
   return ReadFrom(&source);
 }
 
