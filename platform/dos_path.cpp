@@ -16,6 +16,7 @@
 #include "platform/dos.h"
 #include "platform/dos_drive.h"
 #include "platform/dos_names.h"
+#include "platform/dos_path_memory.h"
 #include "platform/dos_swap.h"
 #include "platform/dos_user_config.h"
 
@@ -263,181 +264,21 @@ bool ReuseOpenPrefix(int drive, const dosdrive::Drive& d, const std::vector<std:
   return true;
 }
 
-// Paths resolved since the layer last changed or read again anything a resolution rests on: a
-// command names one path several times in a row (a copy's source: its look, its open, its
-// attributes, its bits, its placing), and within a burst of calls the host's side is not
-// looked at again anyway. Keyed by the path as given and the current directory it may start
-// from. A path whose own directory changed keeps its directory and looks its last name up
-// again at its next use: a copy's target fills up while it is named for every file.
-struct Remembered {
-  std::string path;
-  size_t dirLength = 0;  // the path's text up to its last separator, the drive's letter with it;
-                         // 0 when the path names no name in that directory
-  bool wildcards = false;
-  std::string current;
-  Resolved resolved;
-  bool refind = false;  // its directory's names changed: the table and index are looked up anew
-  // Every directory the resolution went through, the root first: a change to any of them above
-  // the last forgets it, a change elsewhere (a copy's source while its target fills) does not.
-  std::array<dosdir::DirId, 16> levels{};
-  size_t levelCount = 0;
-};
-constexpr size_t kRemembered = 6;
-// Fixed slots used over and over: a slot let go keeps the room of its strings for the next path.
-// gOrder names the slots in use, the least recently used first; moving a path in it moves only
-// its number.
-std::array<Remembered, kRemembered> gRemembered;
-std::array<uint8_t, kRemembered> gOrder = [] {
-  std::array<uint8_t, kRemembered> order{};
-  for (size_t i = 0; i < kRemembered; ++i) order[i] = static_cast<uint8_t>(i);
-  return order;
-}();
-size_t gRememberedCount = 0;
-
-Remembered& Slot(size_t i) { return gRemembered[gOrder[i]]; }
-
-// Lets go of the i-th path in use; its slot goes after the ones still in use.
-// The i-th path in use becomes the most recently used.
-void Used(size_t i) {
-  std::rotate(gOrder.begin() + static_cast<std::ptrdiff_t>(i), gOrder.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-              gOrder.begin() + static_cast<std::ptrdiff_t>(gRememberedCount));
-}
-
-void Forget(size_t i) {
-  Remembered& m = Slot(i);
-  m.resolved.dir = DirRef();  // what it holds open goes at once
-  m.resolved.table.reset();
-  Used(i);
-  --gRememberedCount;
-}
-
-// The length of a path's text up to and with its last separator; 0 when it has none.
-size_t DirLength(std::string_view path) {
-  size_t n = path.size();
-  while (n > 0 && path[n - 1] != '\\' && path[n - 1] != '/') --n;
-  return n;
-}
-
-// The name a path's text ends in after its directory part, as a component is taken; empty when
-// it ends in a separator, "." or "..", which name another directory than the text ends in.
-std::string_view LastName(std::string_view path, size_t dirLength) {
-  const std::string_view last = dosnames::StripComponent(path.substr(dirLength));
-  return last == "." || last == ".." ? std::string_view() : last;
-}
-
-void Remember(const char* path, bool wildcards, const std::string& current, const Resolved& resolved,
-              const dosdir::DirId* levels, size_t levelCount) {
-  if (levelCount == 0 || levelCount > std::tuple_size_v<decltype(Remembered::levels)>) return;
-  if (gRememberedCount == kRemembered) Forget(0);
-  Remembered& m = Slot(gRememberedCount++);
-  m.path.assign(path);
-  m.dirLength = DirLength(m.path);
-  if (LastName(m.path, m.dirLength).empty()) m.dirLength = 0;  // it stands for no sibling
-  m.wildcards = wildcards;
-  m.current = current;
-  m.resolved = resolved;
-  m.refind = false;
-  m.levelCount = levelCount;
-  std::copy(levels, levels + levelCount, m.levels.begin());
-}
-
 void Remember(const char* path, bool wildcards, const std::string& current, const Resolved& resolved,
               const OpenPath& through) {
-  std::array<dosdir::DirId, std::tuple_size_v<decltype(Remembered::levels)>> levels{};
+  std::array<dosdir::DirId, kRememberedLevels> levels{};
   if (through.levels.size() > levels.size()) return;
   for (size_t i = 0; i < through.levels.size(); ++i) {
     levels[i] = dosdir::DirId{through.levels[i].dev, through.levels[i].ino};
   }
-  Remember(path, wildcards, current, resolved, levels.data(), through.levels.size());
-}
-
-// The entry of a last name in table; -1 for none, a pattern or the root itself.
-int FindLast(const dosdir::Table& table, const std::string& last) {
-  return last.empty() || dosnames::HasWildcards(last) ? -1 : table.Find(last);
-}
-
-// A path resolved lately, or one in the same directory, answered from what was remembered of
-// it: true with out filled. Only while the directory's table is still trusted in this burst.
-bool FromRemembered(const char* path, size_t length, bool wildcards, int drive, const dosdrive::Drive& d,
-                    Resolved* out) {
-  const std::string_view given(path, length);
-  const size_t dirLength = DirLength(given);
-  size_t sameDir = gRememberedCount;
-  for (size_t i = gRememberedCount; i-- > 0;) {
-    Remembered& m = Slot(i);
-    if (m.resolved.drive != drive || m.current != d.current) continue;
-    if (m.wildcards == wildcards && m.path == given) {
-      dosdir::TablePtr now;
-      if (!dosdir::Trusted(drive, m.levels[m.levelCount - 1], &now)) return false;
-      if (m.refind) {
-        m.resolved.table = std::move(now);
-        m.resolved.index = FindLast(*m.resolved.table, m.resolved.last);
-        m.refind = false;
-      } else if (now != m.resolved.table) {
-        return false;
-      }
-      *out = m.resolved;
-      Used(i);
-      return true;
-    }
-    // The same directory named the same way: only the last name is new. Not in a drive's root,
-    // where a name may stand for one of the program's own files kept elsewhere.
-    if (sameDir == gRememberedCount && dirLength > 0 && m.dirLength == dirLength &&
-        !m.resolved.dosDir.empty() && given.compare(0, dirLength, m.path, 0, dirLength) == 0) {
-      sameDir = i;
-    }
-  }
-  if (sameDir == gRememberedCount) return false;
-  const std::string_view last = LastName(given, dirLength);
-  if (last.empty() || (!wildcards && dosnames::HasWildcards(last))) return false;
-  const Remembered& m = Slot(sameDir);
-  dosdir::TablePtr now;
-  if (!dosdir::Trusted(drive, m.levels[m.levelCount - 1], &now)) return false;
-  if (!m.refind && now != m.resolved.table) return false;
-  out->drive = drive;
-  out->dir = m.resolved.dir;
-  out->dirHost = m.resolved.dirHost;
-  out->dosDir = m.resolved.dosDir;
-  out->table = std::move(now);
-  out->last.assign(last);
-  out->index = FindLast(*out->table, out->last);
-  const std::array<dosdir::DirId, std::tuple_size_v<decltype(Remembered::levels)>> levels = m.levels;
-  const size_t levelCount = m.levelCount;
-  Remember(path, wildcards, d.current, *out, levels.data(), levelCount);
-  return true;
+  RememberResolved(path, wildcards, current, resolved, levels.data(), through.levels.size());
 }
 
 }  // namespace
 
-void ForgetResolved() {
-  while (gRememberedCount > 0) Forget(gRememberedCount - 1);
-}
-
-void ForgetResolved(dosdir::DirId changed) {
-  for (size_t i = gRememberedCount; i-- > 0;) {
-    Remembered& m = Slot(i);
-    const auto same = [changed](const dosdir::DirId& id) { return id.dev == changed.dev && id.ino == changed.ino; };
-    const auto last = m.levels.begin() + static_cast<std::ptrdiff_t>(m.levelCount) - 1;
-    if (std::any_of(m.levels.begin(), last, same)) {
-      Forget(i);
-    } else if (same(*last)) {
-      // Its directory stays where it was; the table is let go so the change can be made in it.
-      m.resolved.table.reset();
-      m.resolved.index = -1;
-      m.refind = true;
-    }
-  }
-}
-
 void ForgetDirectory(dosdir::DirId gone) {
+  ForgetResolvedThrough(gone);
   const auto same = [gone](dev_t dev, ino_t ino) { return dev == gone.dev && ino == gone.ino; };
-  for (size_t i = gRememberedCount; i-- > 0;) {
-    const Remembered& m = Slot(i);
-    if (std::any_of(m.levels.begin(), m.levels.begin() + static_cast<std::ptrdiff_t>(m.levelCount),
-                    [&](const dosdir::DirId& id) { return same(id.dev, id.ino); })) {
-      Forget(i);
-    }
-  }
   std::erase_if(gOpenPaths, [&](const OpenPath& p) {
     return std::any_of(p.levels.begin(), p.levels.end(),
                        [&](const OpenLevel& l) { return same(l.dev, l.ino); });
@@ -722,70 +563,6 @@ int FromErrno(int error, Doing doing) {
       return dos::kErrNotReady;
     default: return dos::kErrGeneralFailure;
   }
-}
-
-namespace {
-
-// The directory last found inside its drive, and when: a check holds until the layer changes
-// names again or the machine waits for the user. A copy or a move changes names once a file
-// (placing it, renaming it in), so a target directory another program moves out of the drive
-// is noticed at the next file, for one host call a file.
-struct InsideSeen {
-  int drive = -1;
-  dev_t dev = 0;
-  ino_t ino = 0;
-  uint64_t generation = 0;
-  uint64_t burst = 0;
-};
-InsideSeen gInside;
-
-// Whether the host path text (as the kernel names an open directory) lies inside root.
-bool PathInside(std::string_view path, const std::string& root) {
-  if (root == "/") return !path.empty() && path[0] == '/';
-  return path.size() >= root.size() && path.compare(0, root.size(), root) == 0 &&
-         (path.size() == root.size() || path[root.size()] == '/');
-}
-
-// Whether r's directory is still inside its drive, as the kernel names the open directory now
-// (one host call: the link of its descriptor in /proc). A directory that cannot be named so
-// (no /proc, a path too long) is taken as inside, as it was when it was entered.
-bool InsideDrive(const Resolved& r) {
-  const dosdir::DirId id{r.table ? r.table->dev : 0, r.table ? r.table->ino : 0};
-  const InsideSeen now{r.drive, id.dev, id.ino, dosdir::Generation(), dosdir::Burst()};
-  if (r.table && gInside.drive == now.drive && gInside.dev == now.dev && gInside.ino == now.ino &&
-      gInside.generation == now.generation && gInside.burst == now.burst) {
-    return true;
-  }
-  char link[48];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", r.dir.Get());
-  char path[PATH_MAX];
-  const ssize_t n = dossys::Readlinkat(AT_FDCWD, link, path, sizeof path);
-  if (n < 0 || static_cast<size_t>(n) >= sizeof path) return true;
-  std::string_view text(path, static_cast<size_t>(n));
-  constexpr std::string_view kDeleted = " (deleted)";
-  if (text.size() > kDeleted.size() && text.substr(text.size() - kDeleted.size()) == kDeleted) {
-    // Removed, unless its name merely ends so.
-    struct stat st {};
-    if (dossys::Fstat(r.dir.Get(), &st) != 0 || st.st_nlink == 0) return false;
-  }
-  if (!PathInside(text, dosdrive::Get(r.drive)->realRoot)) return false;
-  if (r.table) gInside = now;
-  return true;
-}
-
-}  // namespace
-
-int CheckChange(const Resolved& r) {
-  if (r.place == Place::kSwapFolder) return dos::kOk;  // the run's own folder, outside C:
-  if (dosdrive::Get(r.drive)->readOnly) return dos::kErrWriteProtect;
-  if (r.crossedLink) return dos::kErrAccessDenied;
-  return dos::kOk;
-}
-
-int CheckArrival(const Resolved& r) {
-  if (const int error = CheckChange(r); error != dos::kOk) return error;
-  if (r.place == Place::kDrive && !InsideDrive(r)) return dos::kErrDirectoryGone;
-  return dos::kOk;
 }
 
 }  // namespace dospath
