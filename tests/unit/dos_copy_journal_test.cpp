@@ -30,18 +30,6 @@ std::string Hex(const std::string& text) {
   return out;
 }
 
-// Takes the byte a run holds its files by, as a live run does.
-int HoldFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  struct flock lock {};
-  lock.l_type = F_RDLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = static_cast<off_t>(1) << 62;
-  lock.l_len = 1;
-  EXPECT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
-  return fd;
-}
-
 class DosJournal : public DosFixture {
  protected:
   void SetUp() override {

@@ -334,14 +334,7 @@ TEST_F(DosCopy, TemporariesOfARunningProgramStay) {
   if (!AttributesWork()) GTEST_SKIP() << "no user attributes on this file system";
   Write("f/ZK000001.$$$", "in flight");
   MarkDead("f/ZK000001.$$$", 'N', "");
-  const int held = ::open(Host("f/ZK000001.$$$").c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  struct flock lock {};
-  lock.l_type = F_RDLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = static_cast<off_t>(1) << 62;
-  lock.l_len = 1;
-  ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &lock), 0);
+  const int held = HoldFile(Host("f/ZK000001.$$$"));
   Write("f/ZK000002.$$$", "another user's");
   MarkDead("f/ZK000002.$$$", 'N', "", ::geteuid() + 1);
   Write("g/ZK000001.$$$", "on a read-only drive");

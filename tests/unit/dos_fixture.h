@@ -1,6 +1,7 @@
 #pragma once
 // A scratch directory mapped as drive C: (and more drives on request) for the DOS layer tests.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +64,20 @@ class DosFixture : public ::testing::Test {
   std::string ReadHost(const std::string& name) const {
     std::ifstream in(root_ + "/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  // Opens path and takes the byte a run holds its files by, as a live run does; the descriptor
+  // (the hold goes when it is closed).
+  static int HoldFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    EXPECT_GE(fd, 0) << path;
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = static_cast<off_t>(1) << 62;
+    lock.l_len = 1;
+    EXPECT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+    return fd;
   }
 
   // Every name find-first/next gives for a pattern, in order.
