@@ -35,9 +35,20 @@ inner() {
   export LC_ALL=C.UTF-8
   scratch_program "$1"
   setxkbmap -layout de || { echo "no German layout"; return 1; }
-  HOME=$scratch "$scratch/zephanor" --scale 1 >"$scratch/out.txt" 2>"$scratch/err.txt" &
-  local pid=$! wid
-  wid=$(find_window) || { echo "no window appeared"; kill "$pid"; cat "$scratch/err.txt"; return 1; }
+  local pid wid attempt
+  # A window that has not appeared is started once more before the test fails: on a fresh
+  # build's first full run the first start has twice shown no window within a minute (the
+  # program's output said nothing), and a second start has always shown it.
+  for attempt in 1 2; do
+    HOME=$scratch "$scratch/zephanor" --scale 1 >"$scratch/out.txt" 2>"$scratch/err.txt" &
+    pid=$!
+    wid=$(find_window) && break
+    echo "no window appeared (start $attempt)"
+    cat "$scratch/err.txt"
+    kill "$pid"
+    wait "$pid" 2>/dev/null
+    [ "$attempt" = 2 ] && return 1
+  done
   sleep 1
   xdotool windowfocus --sync "$wid" 2>/dev/null
   make_dir fotos
