@@ -15,6 +15,7 @@
 #include "panels/display.h"
 #include "panels/drive_dialog.h"
 #include "panels/drives.h"
+#include "panels/listing.h"
 #include "panels/long_names.h"
 #include "panels/panel.h"
 #include "panels/scroll_bar.h"
@@ -367,7 +368,9 @@ void Run() {
     // The status line's timer.
     if (gLoop.statusTimer == config::settings.status_delay) statusline::ClearStatusLine();
     if (gLoop.statusTimer == config::settings.status_delay + kReadyDelay) {
-      statusline::PutStatusText(statusline::kMessageX, "Status: Ready");
+      // A cut listing stays said for as long as a panel shows one.
+      const bool cut = panel::Get(1).cut || panel::Get(2).cut;
+      statusline::PutStatusText(statusline::kMessageX, cut ? listing::kLimitReached : "Status: Ready");
     }
     ++gLoop.statusTimer;
     // The end: a command's quit request, a left click on the close box, or the host asking.

@@ -8,22 +8,16 @@
 #include "base/config.h"
 #include "base/status_line.h"
 #include "fileops/commands.h"
+#include "fileops/cut_listing.h"
 #include "fileops/framework.h"
 #include "fileops/leftovers.h"
 #include "fileops/progress.h"
 #include "fileops/walk.h"
+#include "fileops/yes_no_question.h"
 #include "panels/display.h"
 #include "panels/drives.h"
 #include "panels/panel.h"
 #include "platform/dos.h"
-#include "screen/atlas.h"
-#include "screen/colours.h"
-#include "screen/font.h"
-#include "screen/keyboard.h"
-#include "screen/mouse.h"
-#include "screen/skin.h"
-#include "screen/vesa.h"
-#include "ui/small_dialog.h"
 
 namespace fileops {
 namespace {
@@ -96,11 +90,20 @@ int Leave(WalkState& w, bool* gone, void*) {
 
 const WalkSteps kSteps{nullptr, nullptr, AfterOpen, AfterSkip, nullptr, nullptr, File, Leave};
 
-// The question's text beside the two buttons, what it deletes counted in it: "Are you sure to
-// / delete / 3 files and / 1 dir?", each line centred, in whole cells, in the 17 cells right of
-// the buttons.
-void DrawQuestion(int64_t files, int64_t dirs) {
-  constexpr int32_t kLeft = kQuestionX, kCells = 17, kTop = 129, kHeight = 61, kLineStep = 13;
+// The question counts what it deletes: "Are you sure to / delete / 3 files and / 1 dir?". With
+// ask_delete 1 it is asked for any selection, with 2 only when a directory is among it, never
+// with 0; true to go on.
+bool Confirmed() {
+  const panel::Panel& p = panel::Get(panel::Active());
+  int64_t dirs = 0;
+  int64_t files = 0;
+  for (int32_t row = 0; row < p.count && row < panel::Rows(); ++row) {
+    const char kind = p.entries[row].text[0];
+    if (kind == panel::kSelectedDirectory) ++dirs;
+    if (kind == panel::kSelectedFile) ++files;
+  }
+  const int32_t ask = config::settings.ask_delete;
+  if (ask == 0 || dirs + files == 0 || (ask == 2 && dirs == 0) || (ask != 1 && ask != 2)) return true;
   char counted[2][32];
   const auto count = [](char* out, int64_t n, const char* one, const char* more, const char* end) {
     std::snprintf(out, 32, "%lld %s%s", static_cast<long long>(n), n == 1 ? one : more, end);
@@ -115,54 +118,7 @@ void DrawQuestion(int64_t files, int64_t dirs) {
           files > 0 ? "files" : "dirs", "?");
     n = 3;
   }
-  const int32_t top = kTop + (kHeight - kLineStep * n) / 2 + 1;
-  for (int32_t i = 0; i < n; ++i) {
-    const auto length = static_cast<int32_t>(std::strlen(lines[i]));
-    font::DrawText(kLeft + font::kCellWidth * ((kCells - length) / 2), top + kLineStep * i,
-                   lines[i], colour::kText, colour::kStatus);
-  }
-}
-
-// The question's answer: Y yes; N, Esc, the No button and the right button no.
-smalldialog::Answer WaitForAnswer() {
-  for (;;) {
-    if (keyboard::KeyWaiting()) {
-      const int key = keyboard::ReadWholeKey();
-      if (key == 'y' || key == 'Y') return smalldialog::kAccept;
-      if (key == 'n' || key == 'N' || key == 27) return smalldialog::kCancel;
-    }
-    if (const smalldialog::Answer answer = smalldialog::Pass(); answer != smalldialog::kWaiting) {
-      return answer;
-    }
-  }
-}
-
-// The question: with ask_delete 1 for any selection, with 2 only when a directory is among it,
-// never with 0; true to go on. A "no" leaves the status line as it was before the command.
-bool Confirmed() {
-  const panel::Panel& p = panel::Get(panel::Active());
-  int64_t dirs = 0;
-  int64_t files = 0;
-  for (int32_t row = 0; row < p.count && row < panel::Rows(); ++row) {
-    const char kind = p.entries[row].text[0];
-    if (kind == panel::kSelectedDirectory) ++dirs;
-    if (kind == panel::kSelectedFile) ++files;
-  }
-  const int32_t ask = config::settings.ask_delete;
-  if (ask == 0 || dirs + files == 0 || (ask == 2 && dirs == 0) || (ask != 1 && ask != 2)) return true;
-  smalldialog::Open();
-  vesa::FillRect(214, 129, 212, 61, colour::kStatus);
-  skin::Put(skin::kMain, atlas::kYesButton, 217, 132);
-  skin::Put(skin::kMain, atlas::kNoButton, 217, 161);
-  DrawQuestion(files, dirs);
-  const smalldialog::Answer answer = WaitForAnswer();
-  if (answer == smalldialog::kAccept) {
-    mouse::HideCursor();
-    skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, 217, 132);
-  }
-  smalldialog::Close();
-  if (answer != smalldialog::kAccept) statusline::PutBack();
-  return answer == smalldialog::kAccept;
+  return AskYesNo(lines, n);
 }
 
 bool DirectoryRow(int32_t, const char* name) {
@@ -225,6 +181,10 @@ void Report() {
 
 void DeleteCommand() {
   buttons::ShowPressedButton(kDeleteButton);
+  if (!CutListingAgreed()) {
+    buttons::RestoreButtonFace(kDeleteButton);
+    return;
+  }
   RetryLeftovers();
   std::memset(&gDeletion, 0, sizeof gDeletion);
   const panel::Panel& p = panel::Get(panel::Active());

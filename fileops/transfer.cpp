@@ -13,6 +13,7 @@
 #include "base/status_line.h"
 #include "fileops/commands.h"
 #include "fileops/copy_engine.h"
+#include "fileops/cut_listing.h"
 #include "fileops/framework.h"
 #include "fileops/leftovers.h"
 #include "fileops/overwrite_question.h"
@@ -545,6 +546,10 @@ bool Start(bool move) {
 
 void CopyCommand() {
   buttons::ShowPressedButton(kCopyButton);
+  if (!CutListingAgreed()) {
+    buttons::RestoreButtonFace(kCopyButton);
+    return;
+  }
   RetryLeftovers();
   if (!Start(false)) {
     gTransfer.state = State::kPathTooLong;
@@ -563,6 +568,10 @@ void CopyCommand() {
 
 void MoveCommand() {
   buttons::ShowPressedButton(kMoveButton);
+  if (!CutListingAgreed()) {
+    buttons::RestoreButtonFace(kMoveButton);
+    return;
+  }
   RetryLeftovers();
   if (!Start(true)) {
     gTransfer.state = State::kPathTooLong;

@@ -176,7 +176,8 @@ void LoadPanel(int number, const char* path) {
   }
   mouse::HideCursor();
   p.count = listing::ReadDirectory(p.path, p.entries, p.sizes, p.totalBytes, p.dirCount,
-                                   p.fileCount);
+                                   p.fileCount, p.cut);
+  p.markedWhole = false;
   listing::SortListing(p.entries, p.sizes, p.count);
   // The free space of the panel's drive; a failed query leaves the record, and so the figure,
   // as it was.
@@ -261,6 +262,7 @@ void DrawListingTotals(int number) {
   (void)listing::NumberText(p.totalBytes, kTotalsCells, text);
   InfoText(at.totalsX, kInfoBottomY, text, kTotalsCells);
   CountsText(p.fileCount, p.dirCount, text);
+  if (p.cut) std::strcat(text, "+");  // more entries than the listing holds
   InfoText(at.totalsX, kInfoTopY, text, kTotalsCells);
 }
 

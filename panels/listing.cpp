@@ -13,7 +13,6 @@ namespace listing {
 namespace {
 
 constexpr char kReading[] = "Reading directory...";
-constexpr char kLimitReached[] = "MAX_DIR_SIZE reached!!! Edit options!";
 constexpr int32_t kCompareBytes = 37;  // the whole text, kind letter to the end of the size field
 
 // Decimal digits of a non-negative value into out (at least 20 bytes); returns their number.
@@ -79,8 +78,9 @@ char BuildRow(const dos::FindData& found, panel::DirEntry& row) {
 }  // namespace
 
 int32_t ReadDirectory(const char* path, panel::DirEntry* entries, int64_t* sizes,
-                      int64_t& totalBytes, int32_t& dirCount, int32_t& fileCount) {
+                      int64_t& totalBytes, int32_t& dirCount, int32_t& fileCount, bool& cut) {
   panel::BlankRows(entries, sizes, panel::Rows());
+  cut = false;
   statusline::ShowMessage(kReading);
 
   char pattern[dos::kMaxPath];
@@ -115,6 +115,7 @@ int32_t ReadDirectory(const char* path, panel::DirEntry* entries, int64_t* sizes
   totalBytes = total;
   dirCount = dirs;
   fileCount = files;
+  cut = full;
   return count;
 }
 

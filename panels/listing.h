@@ -12,9 +12,14 @@ constexpr uint8_t kListAttributes = 0x37;
 // Reads the directory named by path into entries (and the exact sizes beside them), showing
 // "Reading directory..." while it works. Returns the rows stored, or -1 when the directory cannot
 // be opened: the status text then stays, the array is blank and the totals are untouched.
-// More entries than max_DIR_size: the first ones are kept and the status line says so.
+// More entries than max_DIR_size: the first ones are kept, cut is set and the status line shows
+// kLimitReached.
 [[nodiscard]] int32_t ReadDirectory(const char* path, panel::DirEntry* entries, int64_t* sizes,
-                                    int64_t& totalBytes, int32_t& dirCount, int32_t& fileCount);
+                                    int64_t& totalBytes, int32_t& dirCount, int32_t& fileCount,
+                                    bool& cut);
+
+// The status text of a listing cut at max_DIR_size.
+constexpr char kLimitReached[] = "MAX_DIR_SIZE reached!!! Edit options!";
 
 // Puts rows 0 to count - 1 into ascending byte order of their text, kind letter first, through
 // the work array; the sizes travel with their rows and rows from count on stay blank.

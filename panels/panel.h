@@ -42,6 +42,8 @@ struct Panel {
   int32_t dirCount;
   int32_t top;         // entry shown in the first visible row
   int64_t freeBytes;   // free bytes of the panel's drive when it was last read
+  bool cut;            // the directory holds more than the rows: its last entries are not listed
+  bool markedWhole;    // ALL, INV. or PAT. marked rows since the listing was read
   char path[kPathBytes];  // "C:\", "C:\GAMES"; " " when the panel has no usable directory
 };
 

@@ -93,6 +93,7 @@ void MarkAll(int number, Mark mark, skin::Rect pressed, int32_t y) {
   mouse::HideCursor();
   skin::Put(skin::kMain, pressed, kButtonX, y);
   for (int32_t i = 0; i < p.count && i < panel::Rows(); ++i) (void)MarkRow(p.entries[i], mark);
+  p.markedWhole = mark != Mark::kUnselect;
   display::ShowMarks(number);
   modal::WaitLeftUp();
   mouse::HideCursor();
@@ -211,6 +212,7 @@ void MarkByMask(int number, const char* maskText) {
     panel::RowName(p.entries[i], name);
     if (mask::MaskMatch(maskText, name)) (void)MarkRow(p.entries[i], Mark::kSelect);
   }
+  p.markedWhole = true;
 }
 
 void SelectByMask() {

@@ -477,7 +477,7 @@ TEST_F(ConfigTest, ShippedFileReadsCleanlyWithTheDefaultNumbers) {
   const config::Settings& defaults = config::settings;
   EXPECT_EQ(read.date_bchar, defaults.date_bchar);
   const int32_t config::Settings::*numbers[] = {
-      &config::Settings::max_DIR_size,  &config::Settings::Double_click_time,
+      &config::Settings::Double_click_time,
       &config::Settings::ask_delete,    &config::Settings::ask_overwrite,
       &config::Settings::status_delay,  &config::Settings::show_copy_progress,
       &config::Settings::check_shape,   &config::Settings::tab_size,
@@ -487,9 +487,12 @@ TEST_F(ConfigTest, ShippedFileReadsCleanlyWithTheDefaultNumbers) {
       &config::Settings::xspeed,        &config::Settings::yspeed,
   };
   for (const auto number : numbers) EXPECT_EQ(read.*number, defaults.*number);
-  // The one chosen difference: the shipped file keeps the dates of copies.
+  // The chosen differences: the shipped file keeps the dates of copies and lists a camera
+  // folder whole.
   EXPECT_EQ(read.keep_dates, 1);
   EXPECT_EQ(defaults.keep_dates, 0);
+  EXPECT_EQ(read.max_DIR_size, config::kMaxDirSize);
+  EXPECT_EQ(defaults.max_DIR_size, 3000);
 }
 
 TEST(ConfigRules, MatchPrefix) {

@@ -88,7 +88,7 @@ class ReadDirectoryTest : public PanelFixture {
   int32_t Read(const char* path) {
     panel::Panel& p = panel::Edit(1);
     const int32_t count = listing::ReadDirectory(path, p.entries, p.sizes, p.totalBytes,
-                                                 p.dirCount, p.fileCount);
+                                                 p.dirCount, p.fileCount, p.cut);
     listing::SortListing(p.entries, p.sizes, count);
     p.count = count;
     return count;
@@ -156,9 +156,11 @@ TEST_F(ReadDirectoryTest, ExactlyMaxDirSizeEntriesShowNoMessageAndOneMoreDoes) {
   config::settings.max_DIR_size = 5;  // ".", ".." and three files
   EXPECT_EQ(Read("C:\\DIR"), 5);
   EXPECT_EQ(Status(), "");
+  EXPECT_FALSE(panel::Get(1).cut);
   Write("dir/f3", "x");
   EXPECT_EQ(Read("C:\\DIR"), 5);
   EXPECT_EQ(Status(), "MAX_DIR_SIZE reached!!! Edit options!");
+  EXPECT_TRUE(panel::Get(1).cut);
   EXPECT_EQ(Kind(1, 5), ' ');
 }
 
