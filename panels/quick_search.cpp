@@ -72,6 +72,7 @@ void Key(int number, int key, bool extended) {
   }
   if (key == kCtrlS) {
     if (gSearch.typing) return Next(number);
+    gSearch = Search{};
     gSearch.typing = true;
     return ShowText("");
   }
