@@ -12,12 +12,14 @@
 #include "base/quit.h"
 #include "base/status_line.h"
 #include "fileops/commands.h"
+#include "panels/cursor.h"
 #include "panels/display.h"
 #include "panels/drive_dialog.h"
 #include "panels/drives.h"
 #include "panels/listing.h"
 #include "panels/long_names.h"
 #include "panels/panel.h"
+#include "panels/quick_search.h"
 #include "panels/scroll_bar.h"
 #include "panels/selection.h"
 #include "panels/where_title.h"
@@ -59,11 +61,22 @@ struct PassFlags {
 LoopState gLoop;
 PassFlags gPassFlags;  // the gates of the pass in progress, for the list clicks
 
+// The key of the pass in progress, for the quick search.
+struct PassKey {
+  int key = 0;
+  bool extended = false;
+};
+PassKey gPassKey;
+
 enum Gate : uint8_t { kE = 1, kS = 2, kT = 4 };
 
 // Commands only keys give: ids past the screen's regions, dispatched and gated as buttons are.
-enum KeyOnlyId : int32_t { kRowUp = 100, kRowDown, kPageUp, kPageDown, kParent };
-static_assert(int32_t{kRowUp} > int32_t{kAbout} && int32_t{kParent} < kEnd, "not a region's id");
+// The cursor's moves, marking its row, opening it, the parent directory, the quick search.
+enum KeyOnlyId : int32_t {
+  kRowUp = 100, kRowDown, kPageUp, kPageDown, kFirstRow, kLastRow, kMarkRow, kOpenRow, kParent,
+  kQuickSearch
+};
+static_assert(int32_t{kRowUp} > int32_t{kAbout} && int32_t{kQuickSearch} < kEnd, "not a region's id");
 constexpr int32_t kWheelRows = 3;  // rows a notch of the wheel moves a list
 
 // Commands of the dispatch table; the close box has none (the end test of the pass ends the loop).
@@ -104,6 +117,13 @@ void AboutBox(int32_t) {
   modal::WaitNoButtons();
 }
 
+// Enter: the cursor's row opened as a double click opens it, its mark left as it is.
+void OpenCursorRow(int number) {
+  const int32_t entry = cursor::Entry(number);
+  if (entry < 0) return;
+  openbytype::OpenByType(number, entry - panel::Get(number).top);
+}
+
 // The commands of the panels; the region's id says which panel.
 void PanelCommand(int32_t id) {
   const int active = panel::Active();
@@ -125,12 +145,18 @@ void PanelCommand(int32_t id) {
     case kLeftEnd: scrollbar::ScrollToEnd(1); break;
     case kRightTop: scrollbar::ScrollToTop(2); break;
     case kRightEnd: scrollbar::ScrollToEnd(2); break;
-    case kRowUp: scrollbar::ScrollBy(active, -1); break;
-    case kRowDown: scrollbar::ScrollBy(active, 1); break;
-    case kPageUp: scrollbar::ScrollBy(active, -panel::kVisibleRows); break;
-    case kPageDown: scrollbar::ScrollBy(active, panel::kVisibleRows); break;
+    case kRowUp: cursor::MoveBy(active, -1); break;
+    case kRowDown: cursor::MoveBy(active, 1); break;
+    case kPageUp: cursor::PageBy(active, -1); break;
+    case kPageDown: cursor::PageBy(active, 1); break;
+    case kFirstRow: cursor::Place(active, 0); break;
+    case kLastRow: cursor::Place(active, panel::Get(active).count - 1); break;
+    case kMarkRow: cursor::ToggleMarkAndMoveDown(active); break;
+    case kOpenRow: OpenCursorRow(active); break;
     // The same as a double click on the ".." row, which is why the list click's gate is its own.
+    // The reading puts the cursor on the directory it came from.
     case kParent: openbytype::OpenParent(active); break;
+    case kQuickSearch: quicksearch::Key(active, gPassKey.key, gPassKey.extended); break;
     case kLeftPathBar: display::ActivatePanel(1); break;
     case kRightPathBar: display::ActivatePanel(2); break;
     case kLeftList:
@@ -208,37 +234,83 @@ constexpr Dispatch kDispatch[] = {
     {kCloneLeft, PanelCommand, 0},  {kAbout, AboutBox, 0},
     {kRowUp, PanelCommand, kE},     {kRowDown, PanelCommand, kE}, {kPageUp, PanelCommand, kE},
     {kPageDown, PanelCommand, kE},  {kParent, PanelCommand, kE},
+    {kFirstRow, PanelCommand, kE},  {kLastRow, PanelCommand, kE}, {kMarkRow, PanelCommand, kE},
+    {kOpenRow, PanelCommand, kE},   {kQuickSearch, PanelCommand, kE},
 };
 
 // The keys of the main screen, each standing for a button (or a key-only command): the command
-// while the left panel is active and while the right one is.
+// while the left panel is active and while the right one is. A key of a command on the marked
+// rows acts on the cursor's row when nothing is marked.
 struct KeyCommand {
   int32_t key;  // the character, or for an extended key its scan code
   bool extended;
   int32_t left, right;
+  bool onRows = false;
 };
 
 constexpr KeyCommand kKeyCommands[] = {
     {0x48, true, kRowUp, kRowUp},           {0x50, true, kRowDown, kRowDown},    // Up, Down
     {0x49, true, kPageUp, kPageUp},         {0x51, true, kPageDown, kPageDown},  // PgUp, PgDn
-    {0x47, true, kLeftTop, kRightTop},      {0x4F, true, kLeftEnd, kRightEnd},   // Home, End
-    {'\t', false, kRightPathBar, kLeftPathBar}, {'\b', false, kParent, kParent},
-    {0x3D, true, kRead, kRead},             {0x3E, true, kEditText, kEditText},  // F3, F4
-    {0x3F, true, kCopy, kCopy},             {0x40, true, kMove, kMove},          // F5, F6
-    {0x41, true, kMakeDir, kMakeDir},       {0x42, true, kDelete, kDelete},      // F7, F8
+    {0x47, true, kFirstRow, kFirstRow},     {0x4F, true, kLastRow, kLastRow},    // Home, End
+    {0x52, true, kMarkRow, kMarkRow},       {' ', false, kMarkRow, kMarkRow},    // Insert, Space
+    {'\r', false, kOpenRow, kOpenRow},      {'\b', false, kParent, kParent},     // Enter
+    {'\t', false, kRightPathBar, kLeftPathBar},
+    {0x3D, true, kRead, kRead, true},       {0x3E, true, kEditText, kEditText, true},  // F3, F4
+    {0x3F, true, kCopy, kCopy, true},       {0x40, true, kMove, kMove, true},          // F5, F6
+    {0x41, true, kMakeDir, kMakeDir},       {0x42, true, kDelete, kDelete, true},      // F7, F8
     {0x44, true, kExit, kExit},                                                  // F10
     {0x12, false, kRefreshLeft, kRefreshRight},                                  // Ctrl+R
     {'+', false, kSelectAll, kSelectAll},   {'-', false, kSelectNone, kSelectNone},
     {'*', false, kInvert, kInvert},         {'/', false, kPattern, kPattern},
 };
 
-// The command a key stands for, or kNone.
-int32_t KeyCommandOf(int32_t key, bool extended) {
+// The table's row of a key, or nullptr.
+const KeyCommand* KeyCommandOf(int32_t key, bool extended) {
   for (const KeyCommand& k : kKeyCommands) {
-    if (k.key == key && k.extended == extended) return panel::Active() == 2 ? k.right : k.left;
+    if (k.key == key && k.extended == extended) return &k;
   }
-  return kNone;
+  return nullptr;
 }
+
+// The cursor's row marked for a command on the marked rows when none is, so the command's
+// gates and texts are those of a marked row; the mark is taken off again after the command
+// where the row still stands.
+class CursorRowMark {
+ public:
+  CursorRowMark() {
+    panel_ = panel::Active();
+    panel::Panel& p = panel::Edit(panel_);
+    entry_ = cursor::Entry(panel_);
+    if (entry_ < 0 || panel::HasSelection(p)) return;
+    char& kind = p.entries[entry_].text[0];
+    if (kind != panel::kFile && kind != panel::kDirectory) return;
+    kind = kind == panel::kFile ? panel::kSelectedFile : panel::kSelectedDirectory;
+    panel::RowName(p.entries[entry_], name_);
+    marked_ = true;
+    display::RedrawActivePanel();
+  }
+  ~CursorRowMark() {
+    if (!marked_) return;
+    panel::Panel& p = panel::Edit(panel_);
+    if (entry_ >= p.count || entry_ >= panel::Rows()) return;
+    char name[panel::kNameWidth];
+    panel::RowName(p.entries[entry_], name);
+    char& kind = p.entries[entry_].text[0];
+    if (std::strcmp(name, name_) != 0 || !panel::IsSelected(kind)) return;
+    kind = kind == panel::kSelectedFile ? panel::kFile : panel::kDirectory;
+    mouse::HideCursor();
+    display::DrawPanel(panel_, p.top);
+    display::DrawSelectionSummary(panel_);
+  }
+  CursorRowMark(const CursorRowMark&) = delete;
+  CursorRowMark& operator=(const CursorRowMark&) = delete;
+
+ private:
+  int panel_ = 0;
+  int32_t entry_ = -1;
+  char name_[panel::kNameWidth] = "";
+  bool marked_ = false;
+};
 
 // The wheel turned over a panel's list, its scroll bar or its jump buttons: that panel's list
 // moves, whichever panel is active.
@@ -337,15 +409,21 @@ void Run() {
     const mouse::Input& input = mouse::State();
     // The mouse.
     mouse::PollMouse();
-    // A waiting key: a key of the table stands for its button; "r" and "R" (and any extended
-    // key whose scan code reads as one, such as Insert's) draw everything again.
-    int32_t keyCommand = kNone;
+    // A waiting key: the quick search's, or a key of the table standing for its button; "r"
+    // and "R" (and any other extended key whose scan code reads as one) draw everything again.
+    const KeyCommand* keyCommand = nullptr;
+    bool searchKey = false;
     if (keyboard::KeyWaiting()) {
       int key = keyboard::ReadKey();
       const bool extended = key == 0;
       if (extended) key = keyboard::ReadKey();
-      keyCommand = KeyCommandOf(key, extended);
-      if (keyCommand == kNone && (key == 'r' || key == 'R')) FullRedraw();
+      searchKey = quicksearch::Takes(key, extended);
+      gPassKey = PassKey{key, extended};
+      if (!searchKey) {
+        quicksearch::End();
+        keyCommand = KeyCommandOf(key, extended);
+        if (keyCommand == nullptr && (key == 'r' || key == 'R')) FullRedraw();
+      }
     }
     // The region under the pointer.
     const int32_t id = HitTest(ScreenTable(), input.x, input.y);
@@ -353,9 +431,18 @@ void Run() {
     if (input.wheel != 0) WheelOver(id, input.wheel);
     // A key's command runs as a left click on its button would; otherwise right or left button
     // alone.
-    if (keyCommand != kNone) {
-      ButtonPass(keyCommand, 1);
+    if (searchKey) {
+      ButtonPass(kQuickSearch, 1);
+    } else if (keyCommand != nullptr) {
+      const int32_t command = panel::Active() == 2 ? keyCommand->right : keyCommand->left;
+      if (keyCommand->onRows) {
+        const CursorRowMark mark;
+        ButtonPass(command, 1);
+      } else {
+        ButtonPass(command, 1);
+      }
     } else if (input.buttons == 2 || input.buttons == 1) {
+      quicksearch::End();
       ButtonPass(id, input.buttons);
     }
     // The double-click countdown.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "panels/cursor.h"
 #include "panels/drives.h"
 #include "panels/listing.h"
 #include "panels/panel.h"
@@ -175,6 +176,7 @@ void LoadPanel(int number, const char* path) {
     std::memmove(p.path, path, length + 1);
   }
   mouse::HideCursor();
+  cursor::BeforeReading(number);
   p.count = listing::ReadDirectory(p.path, p.entries, p.sizes, p.totalBytes, p.dirCount,
                                    p.fileCount, p.cut);
   p.markedWhole = false;
@@ -183,8 +185,8 @@ void LoadPanel(int number, const char* path) {
   // as it was.
   if (p.path[0] >= 'A' && p.path[0] <= 'Z') drives::QueryDiskFree(p.path[0]);
   p.freeBytes = drives::DiskFree().freeBytes;
-  p.top = 0;
-  DrawPanel(number, 0);
+  p.top = cursor::AfterReading(number);
+  DrawPanel(number, p.top);
   DrawListingTotals(number);
   scrollbar::DrawBarAtTop(number);
   DrawSelectionSummary(number);
@@ -212,6 +214,7 @@ void DrawPanel(int number, int32_t top) {
   const int32_t n = listing::NumberText(p.freeBytes, 20, text);
   font::DrawText(at.freeEndX - font::kCellWidth * n, kPathTextY, text, colour::kText,
                  colour::kBlack);
+  cursor::DrawFrame(number, top);
 }
 
 void ActivatePanel(int number) {

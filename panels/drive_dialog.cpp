@@ -9,6 +9,7 @@
 #include "base/hit_table.h"
 #include "base/quit.h"
 #include "base/text.h"
+#include "panels/cursor.h"
 #include "panels/display.h"
 #include "panels/drives.h"
 #include "panels/panel.h"
@@ -260,6 +261,7 @@ void SwapPanels() {
   skin::Put(skin::kMain, atlas::kSwapPressed, atlas::kSwapButton.x, atlas::kSwapButton.y);
   // The records hold the row arrays by pointer, so exchanging them exchanges the listings.
   std::swap(panel::Edit(1), panel::Edit(2));
+  cursor::Exchange();
   ShowPanel(1);
   ShowPanel(2);
   if (ActiveDrive() >= 'A' && ActiveDrive() <= 'Z') (void)drives::SelectDrive(ActiveDrive());
@@ -285,6 +287,7 @@ void ClonePanel(int from) {
   target.dirCount = source.dirCount;
   target.top = source.top;
   target.freeBytes = source.freeBytes;
+  cursor::Clone(from);
   ShowPanel(to);
   const panel::Panel& active = panel::Get(panel::Active());
   if (active.path[0] != drives::CurrentDrive() && active.path[0] >= 'A' && active.path[0] <= 'Z') {

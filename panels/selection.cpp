@@ -7,6 +7,7 @@
 #include "base/config.h"
 #include "base/hit_table.h"
 #include "base/quit.h"
+#include "panels/cursor.h"
 #include "panels/display.h"
 #include "panels/line_edit.h"
 #include "panels/mask.h"
@@ -193,6 +194,8 @@ void PanelClick(int number) {
     TickDoubleClick();
     mouse::UpdateCursor();
   }
+  // The keyboard cursor follows the pointer: it ends on the row the press ended on.
+  cursor::Place(number, p.top + gClick.lastRow);
   display::DrawSelectionSummary(number);
 }
 

@@ -26,11 +26,30 @@ int CodeOfInk(const uint8_t* mask) {
   return -1;
 }
 
+// True when the cell's top and bottom pixel rows are lines of one colour that its other rows do
+// not hold: a frame drawn around a line of text (the panels' cursor), on rows no letter inks.
+bool FramedCell(const uint8_t* image, int x, int y) {
+  const uint8_t line = image[y * kWidth + x];
+  for (const int row : {0, kCellH - 1}) {
+    for (int col = 0; col < kCellW; ++col) {
+      if (image[(y + row) * kWidth + x + col] != line) return false;
+    }
+  }
+  for (int row = 1; row < kCellH - 1; ++row) {
+    for (int col = 0; col < kCellW; ++col) {
+      if (image[(y + row) * kWidth + x + col] == line) return false;
+    }
+  }
+  return true;
+}
+
 char ReadCell(const uint8_t* image, int x, int y) {
-  const uint8_t first = image[y * kWidth + x];
+  // A framed cell is read between its frame's lines.
+  const int skip = FramedCell(image, x, y) ? 1 : 0;
+  const uint8_t first = image[(y + skip) * kWidth + x];
   int other = -1;  // the second colour, once seen
   uint8_t mask[kCellH] = {};
-  for (int row = 0; row < kCellH; ++row) {
+  for (int row = skip; row < kCellH - skip; ++row) {
     const uint8_t* line = image + (y + row) * kWidth + x;
     for (int col = 0; col < kCellW; ++col) {
       if (line[col] == first) continue;
@@ -42,7 +61,7 @@ char ReadCell(const uint8_t* image, int x, int y) {
   if (other < 0) return ' ';
   int code = CodeOfInk(mask);  // the top-left pixel is paper, the differing pixels ink
   if (code < 0) {              // or the top-left pixel is ink
-    for (uint8_t& row : mask) row = static_cast<uint8_t>(~row);
+    for (int row = skip; row < kCellH - skip; ++row) mask[row] = static_cast<uint8_t>(~mask[row]);
     code = CodeOfInk(mask);
   }
   return code < 0 ? '?' : static_cast<char>(code);

@@ -41,7 +41,35 @@ constexpr Named kNamed[] = {
     {"F11", 0x8500, 0x44, false},       {"F12", 0x8600, 0x45, false},
 };
 
+// The keys of letters and digits in the order of their scan codes: Alt+Q is 10h, Alt+A 1Eh,
+// Alt+Z 2Ch, Alt+1 78h.
+constexpr struct {
+  const char* keys;
+  int firstScan;
+} kAltRows[] = {{"qwertyuiop", 0x10}, {"asdfghjkl", 0x1E}, {"zxcvbnm", 0x2C}, {"1234567890", 0x78}};
+
 }  // namespace
+
+bool ForAltCharacter(char c, uint16_t* code) {
+  const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  if (lower == '\0') return false;
+  for (const auto& row : kAltRows) {
+    const char* at = std::strchr(row.keys, lower);
+    if (at != nullptr) {
+      *code = static_cast<uint16_t>((row.firstScan + (at - row.keys)) << 8);
+      return true;
+    }
+  }
+  return false;
+}
+
+char AltCharacterOf(int scan) {
+  for (const auto& row : kAltRows) {
+    const int at = scan - row.firstScan;
+    if (at >= 0 && at < static_cast<int>(std::strlen(row.keys))) return row.keys[at];
+  }
+  return 0;
+}
 
 bool ByName(const char* name, uint16_t* code, uint8_t* shiftFlags) {
   uint8_t flags = 0;
@@ -73,6 +101,10 @@ bool ByName(const char* name, uint16_t* code, uint8_t* shiftFlags) {
       if (shiftFlags != nullptr) *shiftFlags = flags;
       return true;
     }
+  }
+  if (flags == kbd::kAltHeld && name[0] != '\0' && name[1] == '\0' && ForAltCharacter(name[0], code)) {
+    if (shiftFlags != nullptr) *shiftFlags = flags;
+    return true;
   }
   if (flags == 0 && name[0] != '\0' && name[1] == '\0') {
     return ForCharacter(static_cast<uint8_t>(name[0]), code);

@@ -9,8 +9,14 @@ namespace keycodes {
 // KP_Up KP_Down KP_Left KP_Right KP_PgUp KP_PgDn KP_Home KP_End KP_Insert KP_Delete, Ctrl+A to
 // Ctrl+Z, or one printable character; a named key may follow Ctrl+, Shift+ and Alt+ in any
 // order (Ctrl+Shift+Left), which give the shift flags (kbd::kCtrlHeld...) held with it, its
-// code staying its own. False for an unknown name.
+// code staying its own; Alt+ with a letter or digit (Alt+S) gives that combination's code.
+// False for an unknown name.
 [[nodiscard]] bool ByName(const char* name, uint16_t* code, uint8_t* shiftFlags = nullptr);
+// Alt with a letter or a digit, as the BIOS gives it: the key's scan code with character 00h
+// (Alt+A = 1E00h); false for any other character. Letters in either case.
+[[nodiscard]] bool ForAltCharacter(char c, uint16_t* code);
+// The lower-case letter or digit whose Alt combination gives scan code scan, or 0.
+[[nodiscard]] char AltCharacterOf(int scan);
 // A host key that types no character, by its USB HID usage (what SDL calls a scan code): Esc,
 // Enter, Backspace, Tab, the cursor block, F1..F12, and the keypad's keys while NumLock is off
 // (with it on they type digits). False for any other key.

@@ -257,6 +257,11 @@ void KeyDown(Window* w, const SDL_KeyboardEvent& e) {
   // Ctrl with a letter gives the control character; the text event carries no such character.
   if ((mods & KMOD_CTRL) && key >= SDLK_a && key <= SDLK_z) {
     kbd::HostPush(static_cast<uint16_t>(key - SDLK_a + 1), ShiftFlags(mods));
+    return;
+  }
+  // The left Alt with a letter or digit gives the BIOS's Alt code (the right Alt is AltGr).
+  if ((mods & KMOD_LALT) && key < 0x80 && keycodes::ForAltCharacter(static_cast<char>(key), &code)) {
+    kbd::HostPush(code, ShiftFlags(mods));
   }
 }
 

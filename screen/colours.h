@@ -17,6 +17,7 @@ constexpr uint8_t kThumbDragged = 31;
 constexpr uint8_t kStatus = 32;       // status line and info background
 constexpr uint8_t kEdgeLight = 35;
 constexpr uint8_t kBevelHighlight = 40;
+constexpr uint8_t kCursorFrame = 41;  // the active path bar's light green line: the panel cursor
 constexpr uint8_t kText = 47;
 constexpr uint8_t kGlyphInk = 255;
 

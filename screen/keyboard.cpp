@@ -16,4 +16,6 @@ int ReadWholeKey() {
   return ReadKey() == (keycodes::kRefusedCharacter >> 8) ? kRefused : 0;
 }
 
+char AltCharacter(int scanCode) { return keycodes::AltCharacterOf(scanCode); }
+
 }  // namespace keyboard

@@ -11,5 +11,7 @@ constexpr int kRefused = -1;
 // The next key taken whole, waiting for one: its character, or 0 for an extended key, whose
 // second code (a scan code, never a letter) is read and dropped, or kRefused.
 int ReadWholeKey();
+// The lower-case letter or digit of an extended key that is Alt with it (its scan code), or 0.
+[[nodiscard]] char AltCharacter(int scanCode);
 
 }  // namespace keyboard

@@ -29,11 +29,13 @@
 #include "screen/vesa.h"
 #include "ui/frame.h"
 #include "ui/text_file.h"
+#include "ui/viewer_search.h"
 
 namespace viewer {
 namespace {
 
-// The work areas: offsets in the screen save buffer.
+// The work areas: offsets in the screen save buffer. The counting buffer, free once the lines
+// are counted, then holds the line being shown as cells.
 constexpr int32_t kLineAt = 307200;
 constexpr int32_t kLineBytes = 500;
 constexpr int32_t kCountAt = 307700;
@@ -93,6 +95,11 @@ struct Viewer {
   int32_t top;    // first line shown
   bool pressed;   // a scroll button shows its pressed face
   bool utf8;      // the lines counted are UTF-8 text
+  int32_t left;   // the first column shown
+  int32_t widest; // cells of the longest line drawn since the last page
+  // The search: its text, and the hit marked (line -1: none).
+  char search[viewersearch::kTextBytes];
+  int32_t hitLine, hitColumn;
   uint8_t* save;  // the saved screen
   char* line;
   char* countLine;
@@ -179,20 +186,42 @@ bool CountLines() {
   return complete;
 }
 
-// Line k of the file as text line row of the page image.
-void RenderLine(int32_t row, int32_t k) {
+// Line k of the file as the cells the viewer shows (a UTF-8 character one cell, a tab its
+// blanks), in the counting buffer; returns how many.
+int32_t ReadCells(int32_t k) {
   gView.line[0] = '\0';
   if (textfile::Seek(&gView.file, Entry(k)) == 0) {
     const int32_t length = textfile::ReadLine(&gView.file, gView.line, kLineBytes);
     if (length > 0 && gView.line[length - 1] == '\n') gView.line[length - 1] = '\0';
   }
-  if (gView.utf8) {
-    cp437::Utf8ToCells(gView.line);
-    font::RenderViewerCells(row, gView.line, gView.image, kImageBytes);
-    return;
+  if (gView.utf8) cp437::Utf8ToCells(gView.line);
+  return viewersearch::SpreadTabs(gView.line, gView.countLine, kCountBytes);
+}
+
+// The search's hit on text line row shown in inverted colours.
+void MarkHit(int32_t row) {
+  const int32_t from = gView.hitColumn - gView.left;
+  int32_t to = from + static_cast<int32_t>(std::strlen(gView.search));
+  if (to > kShownChars) to = kShownChars;
+  for (int32_t y = row * font::kCellHeight; y < (row + 1) * font::kCellHeight; ++y) {
+    for (int32_t x = (from < 0 ? 0 : from) * font::kCellWidth; x < to * font::kCellWidth; ++x) {
+      uint8_t& pixel = gView.image[y * font::kLineStride + x];
+      pixel = pixel == colour::kPanel ? colour::kText : colour::kPanel;
+    }
   }
-  gView.line[kShownChars] = '\0';
-  font::RenderViewerLine(row, gView.line, gView.image, kImageBytes);
+}
+
+// Line k of the file as text line row of the page image, from the first column shown.
+void RenderLine(int32_t row, int32_t k) {
+  const int32_t cells = ReadCells(k);
+  if (cells > gView.widest) gView.widest = cells;
+  const char* shown = gView.countLine + (gView.left < cells ? gView.left : cells);
+  if (gView.utf8) {
+    font::RenderViewerCells(row, shown, gView.image, kImageBytes);
+  } else {
+    font::RenderViewerLine(row, shown, gView.image, kImageBytes);
+  }
+  if (k == gView.hitLine) MarkHit(row);
 }
 
 void ShowImage() {
@@ -203,6 +232,7 @@ void ShowImage() {
 
 void DrawPage() {
   std::memset(gView.image, colour::kPanel, kImageBytes);
+  gView.widest = 0;
   for (int32_t k = gView.top; k < gView.top + kPageLines && k < gView.n; ++k) {
     RenderLine(k - gView.top, k);
   }
@@ -292,6 +322,73 @@ Redraw MoveLast() {
   return Redraw::kPage;
 }
 
+// Left and Right: the view a step sideways, while there is more to see that way.
+constexpr int32_t kSideStep = 8;
+Redraw Sideways(int32_t steps) {
+  const int32_t left = gView.left + steps * kSideStep;
+  if (left < 0 || (steps > 0 && gView.left + kShownChars >= gView.widest)) return Redraw::kNone;
+  gView.left = left;
+  return Redraw::kPage;
+}
+
+// The search from line k, column from on: the hit marked and shown, or a message that says
+// there is none.
+Redraw SearchFrom(int32_t k, int32_t from, bool further) {
+  char message[viewersearch::kTextBytes + 48];
+  for (; k < gView.n; ++k, from = 0) {
+    ReadCells(k);
+    const int32_t column = viewersearch::FindIn(gView.countLine, gView.search, from);
+    if (column < 0) continue;
+    gView.hitLine = k;
+    gView.hitColumn = column;
+    if (k < gView.top || k >= gView.top + kPageLines) {
+      const int32_t last = gView.n > kPageLines ? gView.n - kPageLines : 0;
+      gView.top = k < last ? k : last;
+    }
+    gView.left = viewersearch::LeftShowing(column, static_cast<int32_t>(std::strlen(gView.search)),
+                                           kShownChars, kSideStep);
+    std::snprintf(message, sizeof message, "Found \"%s\" in line %d", gView.search, k + 1);
+    statusline::ShowMessage(message);
+    return Redraw::kPage;
+  }
+  std::snprintf(message, sizeof message, further ? "No more \"%s\" below this one" : "Not found: \"%s\"",
+                gView.search);
+  statusline::ShowMessage(message);
+  return Redraw::kNone;
+}
+
+// F7 or "/": a text asked for and searched from the first line shown. "n": the next hit after
+// the one marked (a search from the first line shown when none is).
+Redraw SearchAsked() {
+  if (!viewersearch::AskText(gView.search)) return Redraw::kNone;
+  gView.hitLine = -1;
+  return SearchFrom(gView.top, 0, false);
+}
+Redraw SearchNext() {
+  if (gView.search[0] == '\0') return SearchAsked();
+  if (gView.hitLine < 0) return SearchFrom(gView.top, 0, false);
+  const int32_t line = gView.hitLine;
+  const Redraw redraw = SearchFrom(line, gView.hitColumn + 1, true);
+  // No further hit: the last one stays marked where it is.
+  if (redraw == Redraw::kNone) gView.hitLine = line;
+  return redraw;
+}
+
+// The keys of no button: the key's BIOS code (its character alone where the code's scan code
+// varies with the keyboard), and the move.
+struct KeyAction {
+  uint16_t code;
+  bool characterOnly;
+  Redraw (*move)();
+};
+constexpr KeyAction kKeyActions[] = {
+    {0x4BE0, false, [] { return Sideways(-1); }},  // Left
+    {0x4DE0, false, [] { return Sideways(1); }},   // Right
+    {0x4100, false, SearchAsked},                  // F7
+    {'/', true, SearchAsked},
+    {'n', true, SearchNext},
+};
+
 // The scroll actions: the button's id, the cursor-block key (its BIOS code) that stands for a
 // press of it with the given mouse buttons, whether the right button moves too, and the move.
 struct ScrollAction {
@@ -342,17 +439,25 @@ PassInput ReadPointer() {
   return in;
 }
 
-// A waiting key: true for Esc. A cursor-block key stands in for its button; the keys behind it
-// are dropped, so a held key does not run on after it is let go.
-bool ReadKeyInto(PassInput* in) {
+// A waiting key: true for Esc. Sideways and search keys move at once (into redraw). A cursor-block
+// key stands in for its button; the keys behind it are dropped, so a held key does not run on
+// after it is let go.
+bool ReadKeyInto(PassInput* in, Redraw* redraw) {
   uint16_t code = 0;
   if (!kbd::BiosPeek(&code)) return false;
   code = kbd::BiosRead();
   if (code == kEscape) return true;
+  for (const KeyAction& action : kKeyActions) {
+    const uint16_t seen = action.characterOnly ? (code & 0xFF) : code;
+    if (seen != action.code) continue;
+    // A search reads the keys typed after it for its text.
+    *redraw = action.move();
+    return false;
+  }
+  while (kbd::Count() > 0) (void)kbd::BiosRead();
   for (const ScrollAction& action : kScrollActions) {
     if (action.key == code) *in = PassInput{action.id, action.keyButtons};
   }
-  while (kbd::Count() > 0) (void)kbd::BiosRead();
   return false;
 }
 
@@ -396,7 +501,8 @@ int32_t RunLoop() {
     PassInput in = ReadPointer();
     // The host closing the window ends the viewer as Esc would.
     if (quit::HostClosing()) return Finish(kClosedByEsc);
-    if (ReadKeyInto(&in)) {
+    Redraw keyRedraw = Redraw::kNone;
+    if (ReadKeyInto(&in, &keyRedraw)) {
       PressExit();
       return Finish(kClosedByEsc);
     }
@@ -411,7 +517,8 @@ int32_t RunLoop() {
       modal::WaitNoButtons();
       return Finish(kClosedByCloseBox);
     }
-    const Redraw redraw = Scroll(in);
+    Redraw redraw = Scroll(in);
+    if (redraw == Redraw::kNone) redraw = keyRedraw;
     ShowPass(in, redraw != Redraw::kNone ? redraw : Wheel(mouse::State().wheel));
   }
 }
@@ -422,6 +529,7 @@ int32_t TextViewer(const char* name) {
   uint8_t* buffer = vesa::SaveBuffer();
   if (buffer == nullptr || name == nullptr) return kCannotOpen;
   gView = Viewer{};
+  gView.hitLine = -1;
   gView.save = buffer;
   gView.line = reinterpret_cast<char*>(buffer + kLineAt);
   gView.countLine = reinterpret_cast<char*>(buffer + kCountAt);

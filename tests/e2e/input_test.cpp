@@ -27,6 +27,13 @@ constexpr char kAway[] = "mouse 600 470\nframes 5\n";  // the pointer off every 
 constexpr char kTopRow[] = "text 4 52 7\n";            // the left panel's first row
 constexpr char kSummary[] = "text 207 357 5\n";        // selected files / directories, left
 
+// A key pressed times times, a frame after each (the key buffer holds 16).
+std::string Times(int times, const std::string& key) {
+  std::string script;
+  for (int i = 0; i < times; ++i) script += "key " + key + "\nframes 1\n";
+  return script;
+}
+
 std::string Name(char letter, int i) {
   char name[16];
   std::snprintf(name, sizeof name, "%c%02d.txt", letter, i);
@@ -100,11 +107,13 @@ TEST_F(InputE2E, TheWheelScrollsThePanelUnderThePointerThreeRowsANotch) {
 }
 
 // The wheel at the last page and the jump-to-end button leave list and bar alike, pixel for
-// pixel; so do the End key and the button.
+// pixel; so do the End key and the button (the End key's cursor, on the last row, brought up to
+// the first row shown, where the others show it).
 TEST_F(InputE2E, TheWheelAndTheEndKeyDrawWhatTheJumpButtonDraws) {
   fs::create_directory(dir_.path() + "/shots");
   (void)Run(std::string("mouse 100 200\nwheel 40\nframes 3\n") + kAway + "screenshot shots/wheel.png\n" +
-            "key Home\nframes 5\nkey End\n" + kAway + "screenshot shots/key.png\n" +
+            "key Home\nframes 5\nkey End\nframes 1\n" + Times(24, "Up") + kAway +
+            "screenshot shots/key.png\n" +
             "key Home\nframes 5\n" + e2e::ClickOn(hittable::kLeftEnd) + kAway +
             "screenshot shots/button.png\n");
   int w = 0, h = 0;
@@ -188,17 +197,20 @@ const std::string kSum = kSummary;
 INSTANTIATE_TEST_SUITE_P(
     Main, Keys,
     ::testing::Values(
-        KeyCase{"Down", "key Down\nframes 5\n" + kTop, {"f00.txt"}, {}, {}},
-        KeyCase{"Up", "key Down\nkey Down\nkey Up\nframes 5\n" + kTop, {"f00.txt"}, {}, {}},
+        // The cursor moves; the list scrolls once it would leave the rows shown.
+        KeyCase{"Down", Times(24, "Down") + kTop + Times(1, "Down") + kTop, {"SUB", "f00.txt"}, {},
+                {}},
+        KeyCase{"Up", "key End\nframes 5\n" + Times(24, "Up") + kTop + Times(1, "Up") + kTop,
+                {"f35.txt", "f34.txt"}, {}, {}},
         KeyCase{"PgDn", "key PgDn\nframes 5\n" + kTop + "key PgDn\nframes 5\n" + kTop,
                 {"f24.txt", "f35.txt"}, {}, {}},
         KeyCase{"PgUp", "key End\nframes 5\nkey PgUp\nframes 5\n" + kTop, {"f10.txt"}, {}, {}},
         KeyCase{"Home and End", "key End\nframes 5\n" + kTop + "key Home\nframes 5\n" + kTop,
                 {"f35.txt", "SUB"}, {}, {}},
         // The other panel becomes active: the keys then scroll it, and Tab comes back.
-        KeyCase{"Tab", "key Tab\nframes 5\nkey Down\nframes 5\n" + kTop + "text 339 52 7\n" +
-                           "key Tab\nframes 5\nkey Down\nframes 5\n" + kTop,
-                {"SUB", "g01.txt", "f00.txt"}, {}, {}},
+        KeyCase{"Tab", "key Tab\nframes 5\nkey PgDn\nframes 5\n" + kTop + "text 339 52 7\n" +
+                           "key Tab\nframes 5\nkey PgDn\nframes 5\n" + kTop,
+                {"SUB", "g05.txt", "f24.txt"}, {}, {}},
         KeyCase{"Backspace", "dblclick 50 54\nframes 10\ntext 7 21 5\nkey Backspace\n" +
                                  std::string(kAway) + "text 7 21 5\n" + kTop,
                 {"E:SUB", "E:", "SUB"}, {}, {}},
@@ -230,17 +242,23 @@ INSTANTIATE_TEST_SUITE_P(
       return name.empty() ? "Key" + std::to_string(param.index) : name + std::to_string(param.index);
     });
 
+// E:\SUB entered, the cursor on its "." row, which no mark takes.
+const std::string kOnDot = "dblclick 50 54\nframes 10\n" + std::string(kAway);
+
 // A key does nothing where its button would do nothing: commands on the selection with nothing
-// selected, commands of a panel without rows, and the parent of a root.
+// selected (and the cursor on a row no mark takes), commands of a panel without rows, and the
+// parent of a root.
 INSTANTIATE_TEST_SUITE_P(
     GatesClosed, Keys,
     ::testing::Values(
-        KeyCase{"F3 without a selection", "key F3\nframes 10\n" + kTop, {"SUB"}, {}, {}},
-        KeyCase{"F5 without a selection", "key F5\nframes 20\n", {}, {}, {"/f/f00.txt"}},
-        KeyCase{"F6 without a selection", "key F6\nframes 20\n", {}, {"/e/f00.txt"},
-                {"/f/f00.txt"}},
-        KeyCase{"F8 without a selection", std::string("key F8\nframes 10\n") + e2e::kAccept + "frames 10\n",
-                {}, {"/e/f00.txt", "/e/SUB/inner.txt"}, {}},
+        KeyCase{"F3 without a selection", kOnDot + "key F3\nframes 10\n" + kTop, {"."}, {}, {}},
+        KeyCase{"F5 without a selection", kOnDot + "key F5\nframes 20\n", {}, {},
+                {"/f/inner.txt", "/f/SUB"}},
+        KeyCase{"F6 without a selection", kOnDot + "key F6\nframes 20\n", {},
+                {"/e/SUB/inner.txt"}, {"/f/inner.txt", "/f/SUB"}},
+        KeyCase{"F8 without a selection",
+                kOnDot + "key F8\nframes 10\n" + e2e::kAccept + "frames 10\n", {},
+                {"/e/f00.txt", "/e/SUB/inner.txt"}, {}},
         KeyCase{"F7 in a panel without rows",
                 Drive(1, 'G') + "key F7\nframes 5\ntype NEWDIR\nkey Enter\nframes 30\n", {}, {},
                 {"/g/NEWDIR"}},

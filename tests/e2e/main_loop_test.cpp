@@ -80,8 +80,9 @@ TEST(MainLoop, AboutBoxOpensAndTheScreenComesBack) {
   EXPECT_EQ(differing, 0);
 }
 
+// (Insert marks the cursor's row: the keyboard cursor took it from the redraw.)
 TEST(MainLoop, RedrawKeepsTheActivePanel) {
-  for (const char* key : {"r", "R", "Insert"}) {
+  for (const char* key : {"r", "R"}) {
     e2e::ScratchDir dir;
     // The screenshots go to a folder of their own, so the listed directory does not change.
     std::filesystem::create_directory(dir.path() + "/shots");

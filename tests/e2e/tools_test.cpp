@@ -540,7 +540,7 @@ TEST_F(ToolsE2E, AFailingHelpersMessageStaysOnTheConsoleUntilAKey) {
     const e2e::Run run =
         RunTools(config, Select({0}) + "mouse" + kPlay.substr(5) + "frames 2\nscreenshot " +
                              before + "\n" + kPlay +
-                             "frames 120\nconsole\nkey Space\nframes 60\nscreenshot " + after +
+                             "frames 120\nconsole\nkey x\nframes 60\nscreenshot " + after +
                              "\n");
     ASSERT_EQ(run.status, 0) << run.err;
     // Long after the player ended, its message is still on the console, waiting for the key.
@@ -548,7 +548,8 @@ TEST_F(ToolsE2E, AFailingHelpersMessageStaysOnTheConsoleUntilAKey) {
     const auto message = std::find(lines.begin(), lines.end(), "PLAY: no player found");
     ASSERT_NE(message, lines.end()) << run.out;
     EXPECT_EQ(Has(run.out, "Press any key..."), c.waits) << run.out;
-    // The key (or, after a success, nothing at all) brings the graphics back as they were.
+    // The key (or, after a success, nothing at all: the main screen does nothing with "x")
+    // brings the graphics back as they were.
     int w = 0, h = 0, w2 = 0, h2 = 0;
     const std::vector<uint32_t> a = e2e::ReadPng(before, &w, &h);
     const std::vector<uint32_t> b = e2e::ReadPng(after, &w2, &h2);

@@ -81,6 +81,26 @@ TEST(GlyphReader, CaretReadsAsItsCode) {
   EXPECT_EQ(Read(image, 0, 0, 3), "a\x1F\x80");
 }
 
+// A frame's lines over the top and bottom pixel rows of text (the panels' cursor) are seen
+// through; lines of a colour the text holds too are not a frame.
+TEST(GlyphReader, TextBetweenTheLinesOfAFrameReadsAsItself) {
+  const char text[] = "SUB f00.txt Bg_";
+  std::vector<uint8_t> image(kW * kH, 21);
+  testfont::PaintText(image.data(), 8, 12, text, 5, 21);
+  testfont::PaintText(image.data(), 8, 36, text, 15, 28);
+  testfont::PaintText(image.data(), 8, 60, text, 5, 21);
+  for (const int y : {12, 36}) {
+    std::fill_n(image.begin() + y * kW, kW, uint8_t{41});
+    std::fill_n(image.begin() + (y + 11) * kW, kW, uint8_t{41});
+  }
+  std::fill_n(image.begin() + 60 * kW, kW, uint8_t{5});  // the ink's colour: no frame
+  std::fill_n(image.begin() + 71 * kW, kW, uint8_t{5});
+  EXPECT_EQ(Read(image, 8, 12, 15), text);
+  EXPECT_EQ(Read(image, 8, 36, 15), text);
+  EXPECT_EQ(Read(image, 0, 12, 1), " ");  // a blank cell inside the frame
+  EXPECT_NE(Read(image, 8, 60, 15), text);
+}
+
 // Every glyph, on a line that starts at each pixel offset from where the reading starts.
 TEST(GlyphReaderLine, FindsEveryGlyphAtEveryPixelOffset) {
   std::string all;

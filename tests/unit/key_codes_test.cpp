@@ -1,6 +1,8 @@
 // The window's host keys through the key table, and the shared UTF-8 decoder.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/utf8.h"
@@ -48,6 +50,14 @@ TEST(KeyCodes, NamesWithShiftKeys) {
       {"Alt+Ctrl+Shift+Up", true, 0x48E0, kbd::kShiftHeld | kbd::kCtrlHeld | kbd::kAltHeld},
       {"Ctrl+R", true, 0x12, kbd::kCtrlHeld},
       {"+", true, '+', 0},
+      {"Alt+a", true, 0x1E00, kbd::kAltHeld},
+      {"Alt+S", true, 0x1F00, kbd::kAltHeld},
+      {"Alt+q", true, 0x1000, kbd::kAltHeld},
+      {"Alt+m", true, 0x3200, kbd::kAltHeld},
+      {"Alt+1", true, 0x7800, kbd::kAltHeld},
+      {"Alt+0", true, 0x8100, kbd::kAltHeld},
+      {"Alt+-", false, 0, 0},
+      {"Ctrl+Alt+a", false, 0, 0},
       {"Shift+a", false, 0, 0},
       {"Ctrl+", false, 0, 0},
       {"Meta+End", false, 0, 0},
@@ -85,3 +95,16 @@ TEST(Utf8, DecodesOneCharacterOrOneInvalidByte) {
 }
 
 }  // namespace
+
+// The letter or digit of an Alt key's scan code is the one that gives it, and nothing else has one.
+TEST(KeyCodes, AltCharactersComeBackFromTheirScanCodes) {
+  for (const char c : std::string("abcdefghijklmnopqrstuvwxyz0123456789")) {
+    uint16_t code = 0;
+    ASSERT_TRUE(keycodes::ForAltCharacter(c, &code)) << c;
+    EXPECT_EQ(code & 0xFF, 0) << c;
+    EXPECT_EQ(keycodes::AltCharacterOf(code >> 8), c) << c;
+  }
+  for (const int scan : {0x01, 0x0F, 0x1A, 0x1C, 0x27, 0x33, 0x3B, 0x48, 0x52, 0x77, 0x82}) {
+    EXPECT_EQ(keycodes::AltCharacterOf(scan), 0) << scan;
+  }
+}

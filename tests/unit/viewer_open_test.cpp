@@ -8,6 +8,7 @@
 #include "swap_host.h"
 #include "base/config.h"
 #include "base/status_line.h"
+#include "panels/cursor.h"
 #include "platform/text_screen.h"
 #include "tests/stored_zip.h"
 #include "tests/unit/panel_fixture.h"
@@ -162,10 +163,12 @@ TEST_F(OpenByTypeTest, ProgramFilesStartInTextModeAndTheGraphicsComeBack) {
   Script("tool.com", "echo tool ran with $# arguments\n");
   Script("run.bat", "echo batch ran\n");
   Write("broken.exe", "not a program");
-  // The panel as the disk shows it, which the programs do not change.
-  display::LoadPanel(1, panel::Get(1).path);
-  const std::vector<uint8_t> before = Screen();
   for (const char* name : {"setup.exe", "tool.com", "run.bat"}) {
+    // The panel as the disk shows it, the cursor on the program's row: the program changes
+    // nothing of it.
+    display::LoadPanel(1, panel::Get(1).path);
+    cursor::Place(1, cursor::FindPrefix(1, name, 0));
+    const std::vector<uint8_t> before = Screen();
     keySent_ = false;
     Open('F', name);
     EXPECT_TRUE(keySent_) << name;
@@ -175,6 +178,9 @@ TEST_F(OpenByTypeTest, ProgramFilesStartInTextModeAndTheGraphicsComeBack) {
   const std::string console = ConsoleText();
   EXPECT_NE(console.find("batch ran\n\n\nPress any key..."), std::string::npos) << console;
   // A program that cannot be started says nothing, and still waits for the key.
+  display::LoadPanel(1, panel::Get(1).path);
+  cursor::Place(1, cursor::FindPrefix(1, "broken.exe", 0));
+  const std::vector<uint8_t> before = Screen();
   keySent_ = false;
   Open('F', "broken.exe");
   EXPECT_TRUE(keySent_);
