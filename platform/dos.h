@@ -208,6 +208,12 @@ void CopyForgetPlaced() noexcept;
 // tried again; returns how many are still left.
 int SettleCopies() noexcept;
 
+// 6601h / 6602h: the global code page. SetCodePage takes 437, 850, 852, 866 or 737 and gives
+// kErrInvalidFunction for any other; from then on names, aliases, the screen's characters and
+// typed letters are of that code page.
+[[nodiscard]] int SetCodePage(int codePage) noexcept;
+[[nodiscard]] int CodePage() noexcept;
+
 // INT 13h AH = 04h verify of floppy drive 0 (A:) or 1 (B:): 0 ready, 80h time-out.
 [[nodiscard]] int BiosVerify(int drive) noexcept;
 

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/code_page.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
@@ -111,7 +111,7 @@ void Write(const char* text) {
   const std::string bytes(text);
   textscreen::WriteCp437(bytes.data(), static_cast<int>(bytes.size()));
   std::string utf8;
-  for (unsigned char c : bytes) textscreen::AppendUtf8(cp437::ToUnicode(c), &utf8);
+  for (unsigned char c : bytes) textscreen::AppendUtf8(codepage::ToUnicode(c), &utf8);
   std::fwrite(utf8.data(), 1, utf8.size(), stdout);
   std::fflush(stdout);
 }

@@ -17,7 +17,7 @@
 #include "base/quit.h"
 #include "base/status_line.h"
 #include "panels/panel.h"
-#include "platform/cp437.h"
+#include "platform/code_page.h"
 #include "platform/keyboard.h"
 #include "platform/utf8.h"
 #include "screen/atlas.h"
@@ -187,8 +187,9 @@ void RenderLine(int32_t row, int32_t k) {
     if (length > 0 && gView.line[length - 1] == '\n') gView.line[length - 1] = '\0';
   }
   if (gView.utf8) {
-    cp437::Utf8ToCells(gView.line);
-    font::RenderViewerCells(row, gView.line, gView.image, kImageBytes);
+    // The counting buffer is free once the lines are counted: the program text goes there.
+    codepage::Utf8ToText(gView.line, gView.countLine, kCountBytes);
+    font::RenderViewerCells(row, gView.countLine, gView.image, kImageBytes);
     return;
   }
   gView.line[kShownChars] = '\0';
