@@ -51,8 +51,13 @@ struct Runner {
   int framesLeft = 0;
   bool waitingForStatus = false;
   int waitFramesLeft = 0;
-  // Typed keys (code, shift flags) wait here while the BIOS buffer is full.
-  std::vector<std::pair<uint16_t, uint8_t>> pendingKeys;
+  // Typed keys wait here while the BIOS buffer is full.
+  struct PendingKey {
+    uint16_t code;
+    uint8_t shift;
+    uint32_t character;  // of a character the code page lacks
+  };
+  std::vector<PendingKey> pendingKeys;
   size_t pendingAt = 0;
   // "key-at-peek": a key that arrives at the program's n'th look at the keyboard, frames passing
   // or not, as a key pressed while a command is busy does.
@@ -213,7 +218,10 @@ std::string KeyAtPeek(const Line& line) {
 
 // As the window types: a character code page 437 lacks arrives as the refusal.
 std::string Type(const Line& line) {
-  for (uint32_t u : DecodeUtf8(line.Rest())) line.Add(Op::kKey, keycodes::ForTyped(u));
+  for (uint32_t u : DecodeUtf8(line.Rest())) {
+    const uint16_t code = keycodes::ForTyped(u);
+    line.Add(Op::kKey, code, 0, code == keycodes::kRefusedCharacter && u != utf8::kInvalid ? static_cast<int>(u) : 0);
+  }
   return "";
 }
 
@@ -342,8 +350,8 @@ void OnPeek() {
 
 void FeedKeys() {
   while (gRunner.pendingAt < gRunner.pendingKeys.size() && kbd::Count() < kbd::kBufferSlots) {
-    const auto [code, shift] = gRunner.pendingKeys[gRunner.pendingAt++];
-    kbd::HostPush(code, shift);
+    const Runner::PendingKey& key = gRunner.pendingKeys[gRunner.pendingAt++];
+    kbd::HostPush(key.code, key.shift, key.character);
   }
 }
 
@@ -366,7 +374,8 @@ void Execute(const Command& c) {
       mousedrv::HostWheel(c.a);
       break;
     case Op::kKey:
-      gRunner.pendingKeys.emplace_back(static_cast<uint16_t>(c.a), static_cast<uint8_t>(c.b));
+      gRunner.pendingKeys.push_back(
+          {static_cast<uint16_t>(c.a), static_cast<uint8_t>(c.b), static_cast<uint32_t>(c.c)});
       FeedKeys();
       break;
     case Op::kKeyAtPeek:

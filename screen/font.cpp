@@ -207,6 +207,15 @@ int32_t Show(int32_t x, int32_t y, const char* text, const Colours& colours) {
 
 }  // namespace
 
+int32_t CharCells(const char* text, int32_t* bytes) {
+  const codepage::TextChar c = codepage::NextChar(text);
+  *bytes = static_cast<int32_t>(c.length);
+  fallbackfont::Glyph glyph;
+  const bool wide = OwnCode(c, static_cast<uint8_t>(text[0])) == 0 &&
+                    fallbackfont::Find(c.codepoint, &glyph) && glyph.wide;
+  return wide ? 2 : 1;
+}
+
 bool AllocateLineBuffer() {
   if (gLineBuffer == nullptr) gLineBuffer = new (std::nothrow) uint8_t[kLineBufferBytes];
   return gLineBuffer != nullptr;
