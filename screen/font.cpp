@@ -208,6 +208,10 @@ int32_t Show(int32_t x, int32_t y, const char* text, const Colours& colours) {
 }  // namespace
 
 int32_t CharCells(const char* text, int32_t* bytes) {
+  if (text[0] == '\0') {
+    *bytes = 1;
+    return 1;
+  }
   const codepage::TextChar c = codepage::NextChar(text);
   *bytes = static_cast<int32_t>(c.length);
   fallbackfont::Glyph glyph;
