@@ -132,6 +132,10 @@ bool LoadConfiguration() {
   if (config::ReadConfig(config::ProgramDir()) != config::kRead && config::AskForDefaults() == 0) {
     return false;
   }
+  // The code page, as DOS switched it before a program ran; one it does not know keeps 437.
+  if (dos::SetCodePage(config::settings.codepage) != dos::kOk) {
+    doscon::Write("Unknown code page: 437 stays.\n");
+  }
   // Long names only where the system offers them.
   longnames::DisableLongNamesWithoutSupport();
   doscon::Write(config::settings.win_long_names == 1 ? "Long filenames supported.\n"

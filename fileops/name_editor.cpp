@@ -7,6 +7,7 @@
 #include "base/field_refusal.h"
 #include "base/status_line.h"
 #include "panels/line_edit.h"
+#include "platform/code_page.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -40,6 +41,8 @@ bool Insertable(uint16_t code) {
   return TypesCharacter(code) && c >= ' ' && c != 0x7F && c != '/';
 }
 
+int32_t Cells(const LongLine& line, int32_t from, int32_t to);
+
 // The MORE marks above the field: text beyond the window on either side.
 void DrawMoreMarks(const LongLine& line) {
   if (line.windowStart > 0) {
@@ -47,16 +50,58 @@ void DrawMoreMarks(const LongLine& line) {
   } else {
     vesa::FillRect(kLeftMarkX, kMarkY, atlas::kMoreLeft.w, atlas::kMoreLeft.h, colour::kStatus);
   }
-  if (line.length - line.windowStart >= kWindow + 2) {
+  if (Cells(line, line.windowStart, line.length) >= kWindow + 2) {
     skin::Put(skin::kMain, atlas::kMoreRight, kRightMarkX, kMarkY);
   } else {
     vesa::FillRect(kRightMarkX, kMarkY, atlas::kMoreRight.w, atlas::kMoreRight.h, colour::kStatus);
   }
 }
 
+// Positions in the text are bytes on a character's first byte: a character outside the code
+// page is a sequence of three, and a wide one takes two cells.
+
+int32_t CharBytes(const LongLine& line, int32_t at) {
+  int32_t bytes = 1;
+  (void)font::CharCells(line.text + at, &bytes);
+  return bytes;
+}
+
+// The character before position at.
+int32_t Before(const LongLine& line, int32_t at) {
+  int32_t previous = 0;
+  for (int32_t i = 0; i < at; i += CharBytes(line, i)) previous = i;
+  return previous;
+}
+
+int32_t Cells(const LongLine& line, int32_t from, int32_t to) {
+  int32_t cells = 0;
+  for (int32_t i = from; i < to;) {
+    int32_t bytes = 1;
+    cells += font::CharCells(line.text + i, &bytes);
+    i += bytes;
+  }
+  return cells;
+}
+
 void KeepCaretInWindow(LongLine& line) {
-  while (line.caret - line.windowStart > kWindow) ++line.windowStart;
-  while (line.caret - line.windowStart < 0) --line.windowStart;
+  while (Cells(line, line.windowStart, line.caret) > kWindow) line.windowStart += CharBytes(line, line.windowStart);
+  if (line.caret < line.windowStart) line.windowStart = line.caret;
+}
+
+// The window's start that shows the text's end.
+int32_t WindowOnEnd(const LongLine& line) {
+  int32_t start = line.length;
+  while (start > 0 && Cells(line, Before(line, start), line.length) <= kWindow) start = Before(line, start);
+  return start;
+}
+
+void Insert(LongLine& line, const char* bytes, int32_t n) {
+  if (line.length + n > kLongMax) return;
+  std::memmove(line.text + line.caret + n, line.text + line.caret,
+               static_cast<size_t>(line.length - line.caret + 1));
+  std::memcpy(line.text + line.caret, bytes, static_cast<size_t>(n));
+  line.length += n;
+  line.caret += n;
 }
 
 }  // namespace
@@ -67,12 +112,22 @@ void StartLong(LongLine& line, const char* text, bool marked) {
   std::memcpy(line.text, text, n);
   line.length = static_cast<int32_t>(n);
   line.caret = line.length;
-  line.windowStart = line.length > kWindow ? line.length - kWindow : 0;
+  line.windowStart = WindowOnEnd(line);
   line.marked = marked && line.length > 0;
 }
 
-Result LongKey(LongLine& line, uint16_t code) {
-  if (code == keycodes::kRefusedCharacter) return kContinue;  // refused before it got here
+int32_t CellsBefore(const LongLine& line) { return Cells(line, line.windowStart, line.caret); }
+
+Result LongKey(LongLine& line, uint16_t code, uint32_t character) {
+  char sequence[codepage::kForeignBytes];
+  const bool foreign = code == keycodes::kRefusedCharacter && codepage::EncodeForeign(character, sequence);
+  if (code == keycodes::kRefusedCharacter && !foreign) return kContinue;  // refused before it got here
+  if (foreign) {
+    if (line.marked) StartLong(line, "");
+    Insert(line, sequence, static_cast<int32_t>(codepage::kForeignBytes));
+    KeepCaretInWindow(line);
+    return kContinue;
+  }
   if (line.marked) {
     // The first character the field takes replaces the name; Backspace and the cursor and
     // editing keys keep it for editing; a character it does not take changes nothing.
@@ -88,16 +143,20 @@ Result LongKey(LongLine& line, uint16_t code) {
   switch (code) {
     case kHome: line.caret = 0; line.windowStart = 0; return kContinue;
     case kEnd:
-      line.windowStart = line.length > kWindow ? line.length - kWindow : 0;
+      line.windowStart = WindowOnEnd(line);
       line.caret = line.length;
       return kContinue;
-    case kLeft: if (line.caret > 0) --line.caret; KeepCaretInWindow(line); return kContinue;
-    case kRight: if (line.caret < line.length) ++line.caret; KeepCaretInWindow(line); return kContinue;
+    case kLeft: line.caret = Before(line, line.caret); KeepCaretInWindow(line); return kContinue;
+    case kRight:
+      if (line.caret < line.length) line.caret += CharBytes(line, line.caret);
+      KeepCaretInWindow(line);
+      return kContinue;
     case kDelete:
       if (line.caret < line.length) {
-        std::memmove(line.text + line.caret, line.text + line.caret + 1,
-                     static_cast<size_t>(line.length - line.caret));
-        --line.length;
+        const int32_t n = CharBytes(line, line.caret);
+        std::memmove(line.text + line.caret, line.text + line.caret + n,
+                     static_cast<size_t>(line.length - line.caret - n + 1));
+        line.length -= n;
       }
       return kContinue;
     default: break;
@@ -107,32 +166,39 @@ Result LongKey(LongLine& line, uint16_t code) {
   if (c == kEnterKey) return kEnter;
   if (c == kBackspace) {
     if (line.length > 0 && line.caret > 0) {
-      std::memmove(line.text + line.caret - 1, line.text + line.caret,
+      const int32_t from = Before(line, line.caret);
+      std::memmove(line.text + from, line.text + line.caret,
                    static_cast<size_t>(line.length - line.caret + 1));
-      --line.length;
-      --line.caret;
+      line.length -= line.caret - from;
+      line.caret = from;
     }
-  } else if (Insertable(code) && line.length < kLongMax) {
-    std::memmove(line.text + line.caret + 1, line.text + line.caret,
-                 static_cast<size_t>(line.length - line.caret + 1));
-    line.text[line.caret] = static_cast<char>(c);
-    ++line.length;
-    ++line.caret;
+  } else if (Insertable(code)) {
+    const char typed = static_cast<char>(c);
+    Insert(line, &typed, 1);
   }
   KeepCaretInWindow(line);
   return kContinue;
 }
 
 int32_t ShownLength(const LongLine& line) {
-  const int32_t rest = line.length - line.windowStart;
-  if (line.length <= kWindow) return rest;
-  const int32_t wanted = (line.caret - line.windowStart == kWindow && line.caret == line.length) ? kWindow
-                                                                                                  : kWindow + 1;
-  return rest < wanted ? rest : wanted;
+  // The window's cells, and one more unless the caret stands after the last character at its
+  // right edge.
+  const int32_t all = Cells(line, line.windowStart, line.length);
+  const int32_t wanted = all <= kWindow || (CellsBefore(line) == kWindow && line.caret == line.length)
+                             ? kWindow
+                             : kWindow + 1;
+  int32_t end = line.windowStart;
+  for (int32_t cells = 0; end < line.length;) {
+    int32_t bytes = 1;
+    cells += font::CharCells(line.text + end, &bytes);
+    if (cells > wanted) break;
+    end += bytes;
+  }
+  return end - line.windowStart;
 }
 
 void DrawLong(const LongLine& line, bool moreMarks) {
-  char shown[kWindow + 2];
+  char shown[kLongMax + 1];
   const int32_t n = ShownLength(line);
   std::memcpy(shown, line.text + line.windowStart, static_cast<size_t>(n));
   shown[n] = '\0';
@@ -146,7 +212,7 @@ void DrawLong(const LongLine& line, bool moreMarks) {
   }
   vesa::WaitFrame();
   if (moreMarks) DrawMoreMarks(line);
-  vesa::FillRect(kTextX + 8 * (line.caret - line.windowStart), kCaretY, 7, 4, colour::kGlyphInk);
+  vesa::FillRect(kTextX + 8 * CellsBefore(line), kCaretY, 7, 4, colour::kGlyphInk);
 }
 
 bool AskName(const Title& title, char* text, int32_t size) {
@@ -170,10 +236,10 @@ bool AskName(const Title& title, char* text, int32_t size) {
       uint16_t code = 0;
       if (kbd::BiosPeek(&code)) {
         code = kbd::BiosRead();
-        if (code == keycodes::kRefusedCharacter) {
+        if (code == keycodes::kRefusedCharacter && kbd::CharacterOfLastRead() == 0) {
           fieldrefusal::Refuse(skin::Rect{kFieldX, kFieldY, kFieldW, kFieldH});
         }
-        const Result r = LongKey(longLine, code);
+        const Result r = LongKey(longLine, code, kbd::CharacterOfLastRead());
         if (r == kEscape) answer = smalldialog::kCancel;
         if (r == kEnter) answer = smalldialog::kAccept;
         if (r == kContinue) DrawLong(longLine, title.moreMarks);

@@ -32,9 +32,14 @@ constexpr uint16_t kHome = 0x47E0, kEnd = 0x4FE0, kLeft = 0x4BE0, kRight = 0x4DE
 void StartLong(LongLine& line, const char* text, bool marked = false);
 // One key (its 16-bit BIOS code) applied to the text, and the window kept around the caret.
 // While the text is marked a character replaces it; any other key unmarks it and then acts.
-[[nodiscard]] Result LongKey(LongLine& line, uint16_t code);
-// The characters the field shows from the window start.
+// keycodes::kRefusedCharacter with the character it stands for (kbd::CharacterOfLastRead)
+// types that character, which the code page lacks, as its sequence: a long name takes any
+// letter. Positions, the length and kLongMax count bytes; the window counts cells.
+[[nodiscard]] Result LongKey(LongLine& line, uint16_t code, uint32_t character = 0);
+// The bytes of the characters the field shows from the window start.
 [[nodiscard]] int32_t ShownLength(const LongLine& line);
+// The cells from the window start to the caret (at most kWindow).
+[[nodiscard]] int32_t CellsBefore(const LongLine& line);
 // Draws the field, the two MORE marks (unless the dialog has no room for them) and the caret
 // bar.
 void DrawLong(const LongLine& line, bool moreMarks = true);

@@ -16,9 +16,9 @@ void CheckLong(const nameeditor::LongLine& line) {
   FUZZ_CHECK(static_cast<int32_t>(strnlen(line.text, sizeof line.text)) == line.length);
   FUZZ_CHECK(line.caret >= 0 && line.caret <= line.length);
   FUZZ_CHECK(line.windowStart >= 0 && line.windowStart <= line.caret);
-  FUZZ_CHECK(line.caret - line.windowStart <= nameeditor::kWindow);
+  FUZZ_CHECK(nameeditor::CellsBefore(line) <= nameeditor::kWindow);
   const int32_t shown = nameeditor::ShownLength(line);
-  FUZZ_CHECK(shown >= 0 && shown <= nameeditor::kWindow + 1);
+  FUZZ_CHECK(shown >= 0 && shown <= line.length - line.windowStart);
   FUZZ_CHECK(line.windowStart + shown <= line.length);
 }
 

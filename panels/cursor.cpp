@@ -83,6 +83,26 @@ bool ChildName(const char* parent, const char* path, char* out) {
   return true;
 }
 
+// A line of the frame over the row's paper (its commonest colour): ink a letter puts on the row's
+// top or bottom pixel line, such as the accent of a capital from the fallback fonts, stays in
+// sight.
+void FrameLine(int32_t x, int32_t y, int32_t width) {
+  uint8_t line[kRowCells * font::kCellWidth + 2];
+  if (width > static_cast<int32_t>(sizeof line)) width = static_cast<int32_t>(sizeof line);
+  mouse::HideCursor();
+  vesa::GetScreenRect(line, x, y, width, 1);
+  int32_t counts[256] = {};
+  for (int32_t i = 0; i < width; ++i) ++counts[line[i]];
+  int32_t paper = 0;
+  for (int32_t c = 1; c < 256; ++c) {
+    if (counts[c] > counts[paper]) paper = c;
+  }
+  for (int32_t i = 0; i < width; ++i) {
+    if (line[i] == paper) line[i] = colour::kCursorFrame;
+  }
+  (void)vesa::PutImageRect(line, x, y, width, 1, width);
+}
+
 }  // namespace
 
 int32_t EntryAt(int number, int32_t top) {
@@ -109,8 +129,8 @@ void DrawFrame(int number, int32_t top) {
   if (entry < 0) return;
   const int32_t y = display::kRowY + display::kRowHeight * (entry - top);
   const int32_t width = right - left + 1;
-  vesa::FillRect(left, y, width, 1, colour::kCursorFrame);
-  vesa::FillRect(left, y + display::kRowHeight - 1, width, 1, colour::kCursorFrame);
+  FrameLine(left, y, width);
+  FrameLine(left, y + display::kRowHeight - 1, width);
   vesa::FillRect(left, y, 1, display::kRowHeight, colour::kCursorFrame);
   vesa::FillRect(right, y, 1, display::kRowHeight, colour::kCursorFrame);
 }

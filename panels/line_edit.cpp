@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/field_refusal.h"
-#include "platform/cp437.h"
+#include "platform/code_page.h"
 #include "screen/colours.h"
 #include "screen/font.h"
 #include "screen/keyboard.h"
@@ -60,7 +60,7 @@ Result EditKey(Line& line, int key) {
   if (key == kEsc) return kEscape;
   if (key == kEnterKey) return kEnter;
   if (key < 0) return kContinue;  // a character refused before it got here
-  if (key > 0 && key <= 0xFF) key = cp437::Upper(static_cast<uint8_t>(key));
+  if (key > 0 && key <= 0xFF) key = codepage::Upper(static_cast<uint8_t>(key));
   if (line.marked != 0) {
     // The first character the field takes replaces the value; Backspace and the cursor keys
     // keep it for editing; a character it does not take changes nothing.

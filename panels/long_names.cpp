@@ -2,11 +2,13 @@
 #include "panels/long_names.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "base/config.h"
 #include "base/status_line.h"
 #include "panels/panel.h"
 #include "panels/selection.h"
+#include "platform/code_page.h"
 #include "platform/dos.h"
 #include "screen/mouse.h"
 #include "screen/vesa.h"
@@ -59,12 +61,20 @@ int LfnRename(const char* oldName, const char* newName) {
 
 void LongNameLine(const char* longName, char* out) {
   std::strcpy(out, kPrefix);
-  const size_t length = std::strlen(longName);
-  if (length <= kLongestShown) {
+  // Counted in characters: one the code page lacks is a sequence of bytes, never cut.
+  const std::string_view name(longName);
+  size_t characters = 0;
+  size_t cut = 0;  // the bytes of the first kCutTo characters
+  size_t at = 0;
+  for (; at < name.size() && characters <= kLongestShown; ++characters) {
+    if (characters == kCutTo) cut = at;
+    at += codepage::NextChar(name.substr(at)).length;
+  }
+  if (at >= name.size() && characters <= kLongestShown) {
     std::strcat(out, longName);
     return;
   }
-  std::strncat(out, longName, kCutTo);
+  std::strncat(out, longName, cut);
   std::strcat(out, "...");
 }
 
@@ -87,7 +97,7 @@ void ShowLongName(int32_t statusTimer) {
   (void)LfnFindClose(handle);
   if (std::strcmp(longName, gLastShown) == 0 && statusTimer <= 2) return;
   std::strcpy(gLastShown, longName);
-  char line[sizeof kPrefix + kLongestShown + 4];
+  char line[kLongNameLineBytes];
   LongNameLine(longName, line);
   vesa::WaitFrame();
   statusline::ShowMessage(line);

@@ -29,7 +29,9 @@ int LfnFindClose(int handle);
 [[nodiscard]] int LfnRename(const char* oldName, const char* newName);
 
 // The status line's text for a long name: "File name: " and the name, a name of more than 60
-// characters cut to its first 55 and "..." (out holds at least 72 bytes).
+// characters cut to its first 55 and "..." (out holds kLongNameLineBytes; a character the code
+// page lacks is three bytes).
+constexpr int32_t kLongNameLineBytes = 11 + 60 * 3 + 1;
 void LongNameLine(const char* longName, char* out);
 // Right button held over the active panel's list: the long name of the row under the pointer
 // on the status line, unless that very line is already showing (statusTimer: passes since the

@@ -3,7 +3,8 @@
 // the host's file system, with drive letters mapped to host directories.
 //
 // Every call returns a DOS result: 0 for success, otherwise a DOS error code (kErr...). Outputs
-// are cleared on failure. Paths are DOS paths in code page 437 ("C:\WORK\FILE.TXT", "..\X",
+// are cleared on failure. Paths are DOS paths in the code page in force, characters it lacks as
+// their sequences (see codepage::NextChar) ("C:\WORK\FILE.TXT", "..\X",
 // "FILE.TXT"), resolved from the drive's root without ever leaving it.
 //
 // The facade is the exception boundary: the program core is built without exceptions, so every
@@ -144,9 +145,9 @@ int LfnFindClose(int handle) noexcept;
 // with out set to ""; a path that does not fit in size bytes is refused (kErrPathNotFound).
 [[nodiscard]] int HostPath(const char* dosPath, char* out, int size) noexcept;
 
-// Not a DOS service: the host directory a drive (0 = A:) is mapped to, as code page 437 text to
-// show ("/home/ann/My Project", characters code page 437 lacks as "_"), and whether the drive is
-// write-protected (--drive ...,ro). kErrInvalidDrive for a letter without a mapping;
+// Not a DOS service: the host directory a drive (0 = A:) is mapped to, as program text to show
+// ("/home/ann/My Project", characters the code page lacks as their sequences), and whether the
+// drive is write-protected (--drive ...,ro). kErrInvalidDrive for a letter without a mapping;
 // kErrPathNotFound when the text does not fit in size bytes. Outputs cleared on failure.
 [[nodiscard]] int DriveHostText(int drive, char* out, int size, bool* readOnly) noexcept;
 
@@ -207,6 +208,12 @@ void CopyForgetPlaced() noexcept;
 // Temporaries of copies this run could not remove or give back (a drive that went away) are
 // tried again; returns how many are still left.
 int SettleCopies() noexcept;
+
+// 6601h / 6602h: the global code page. SetCodePage takes 437, 850, 852, 866 or 737 and gives
+// kErrInvalidFunction for any other; from then on names, aliases, the screen's characters and
+// typed letters are of that code page.
+[[nodiscard]] int SetCodePage(int codePage) noexcept;
+[[nodiscard]] int CodePage() noexcept;
 
 // INT 13h AH = 04h verify of floppy drive 0 (A:) or 1 (B:): 0 ready, 80h time-out.
 [[nodiscard]] int BiosVerify(int drive) noexcept;

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "platform/cp437.h"
+#include "platform/code_page.h"
 #include "platform/text_screen.h"
 #include "platform/utf8.h"
 
@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kMaxTail = 999999;
 constexpr size_t kMaxHostName = 255;
+constexpr size_t kMaxLongText = 259;  // a long name's text in a DOS record, without its zero
 
 // Each byte's kind, looked up once per character of every listed name.
 enum : uint8_t { kPathSpecial = 1, kShortChar = 2 };
@@ -62,12 +63,25 @@ std::string HostToDos(std::string_view host, bool* exact) {
   }
   std::string out;
   out.reserve(host.size());
-  size_t at = 0;
-  while (at < host.size()) {
-    const utf8::Decoded c = utf8::Decode(host.substr(at));
-    at += c.length;
-    const uint8_t b = c.Valid() ? cp437::FromUnicode(c.codepoint) : 0;
-    out.push_back(static_cast<char>(b == 0 || IsPathSpecial(b) ? '_' : b));
+  for (const bool foreign : {true, false}) {
+    out.clear();
+    size_t at = 0;
+    while (at < host.size()) {
+      const utf8::Decoded c = utf8::Decode(host.substr(at));
+      at += c.length;
+      const uint8_t b = c.Valid() ? codepage::FromUnicode(c.codepoint) : 0;
+      char sequence[codepage::kForeignBytes];
+      if (b != 0 && !IsPathSpecial(b)) {
+        out.push_back(static_cast<char>(b));
+      } else if (b == 0 && foreign && c.Valid() && c.codepoint >= 0xA0 &&
+                 codepage::EncodeForeign(c.codepoint, sequence)) {
+        out.append(sequence, codepage::kForeignBytes);
+      } else {
+        out.push_back('_');
+      }
+    }
+    // A name whose sequences make it too long for a long-name record shows them as "_".
+    if (out.size() <= kMaxLongText) break;
   }
   // Exact when the text leads back to the very same bytes: nothing replaced, and no byte
   // sequence that merely decodes to the same characters (an over-long UTF-8 form).
@@ -75,29 +89,23 @@ std::string HostToDos(std::string_view host, bool* exact) {
   return out;
 }
 
-std::string DosToHost(std::string_view dos) {
-  std::string out;
-  out.reserve(dos.size());
-  for (const char ch : dos) {
-    textscreen::AppendUtf8(cp437::ToUnicode(static_cast<uint8_t>(ch)), &out);
-  }
-  return out;
-}
+std::string DosToHost(std::string_view dos) { return codepage::ToUtf8(dos); }
 
-uint8_t Upper(uint8_t c) { return cp437::Upper(c); }
+uint8_t Upper(uint8_t c) { return codepage::Upper(c); }
 
+// Upper case leaves the sequences of characters outside the code page as they are.
 std::string Upper(std::string_view text) {
   std::string out(text);
-  for (char& ch : out) ch = static_cast<char>(Upper(static_cast<uint8_t>(ch)));
+  for (size_t at = 0; at < out.size();) {
+    const size_t length = codepage::NextChar(std::string_view(out).substr(at)).length;
+    if (length == 1) out[at] = static_cast<char>(Upper(static_cast<uint8_t>(out[at])));
+    at += length;
+  }
   return out;
 }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Upper(static_cast<uint8_t>(a[i])) != Upper(static_cast<uint8_t>(b[i]))) return false;
-  }
-  return true;
+  return a.size() == b.size() && Upper(a) == Upper(b);
 }
 
 bool IsValidShort(std::string_view dos) {
@@ -123,16 +131,18 @@ void BasisName(std::string_view dos, std::string* name, std::string* ext) {
   const std::string_view rest = dos.substr(start);
   const size_t dot = rest.rfind('.');
   const std::string_view base = rest.substr(0, dot);
-  for (const char ch : base) {
-    if (ch == ' ' || ch == '.') continue;
-    if (name->size() < 8) name->push_back(BasisChar(static_cast<uint8_t>(ch)));
-  }
-  if (dot != std::string_view::npos) {
-    for (const char ch : rest.substr(dot + 1)) {
-      if (ch == ' ') continue;
-      if (ext->size() < 3) ext->push_back(BasisChar(static_cast<uint8_t>(ch)));
+  // A character outside the code page is one "_", as any other an 8.3 name cannot hold.
+  const auto take = [](std::string_view part, size_t most, std::string* out) {
+    for (size_t at = 0; at < part.size();) {
+      const codepage::TextChar c = codepage::NextChar(part.substr(at));
+      const char ch = part[at];
+      at += c.length;
+      if (ch == ' ' || ch == '.') continue;
+      if (out->size() < most) out->push_back(c.foreign ? '_' : BasisChar(static_cast<uint8_t>(ch)));
     }
-  }
+  };
+  take(base, 8, name);
+  if (dot != std::string_view::npos) take(rest.substr(dot + 1), 3, ext);
   if (name->empty()) name->push_back('_');
 }
 
@@ -236,21 +246,30 @@ bool MatchLong(std::string_view pattern, std::string_view name) {
       MatchLong(pattern.substr(0, pattern.size() - 2), name)) {
     return true;
   }
+  // Compared character by character: a sequence of a character outside the code page is one.
+  const auto length = [](std::string_view text, size_t at) { return codepage::NextChar(text.substr(at)).length; };
+  const auto same = [&](size_t p, size_t n) {
+    const size_t lp = length(pattern, p);
+    const size_t ln = length(name, n);
+    if (lp != ln) return false;
+    if (lp > 1) return pattern.substr(p, lp) == name.substr(n, ln);
+    return Upper(static_cast<uint8_t>(pattern[p])) == Upper(static_cast<uint8_t>(name[n]));
+  };
   size_t p = 0;
   size_t n = 0;
   size_t starP = std::string_view::npos;
   size_t starN = 0;
   while (n < name.size()) {
-    if (p < pattern.size() &&
-        (pattern[p] == '?' || Upper(static_cast<uint8_t>(pattern[p])) ==
-                                  Upper(static_cast<uint8_t>(name[n])))) {
-      ++p, ++n;
+    if (p < pattern.size() && (pattern[p] == '?' || same(p, n))) {
+      n += length(name, n);
+      p += pattern[p] == '?' ? 1 : length(pattern, p);
     } else if (p < pattern.size() && pattern[p] == '*') {
       starP = p++;
       starN = n;
     } else if (starP != std::string_view::npos) {
       p = starP + 1;
-      n = ++starN;
+      starN += length(name, starN);
+      n = starN;
     } else {
       return false;
     }
@@ -285,8 +304,10 @@ bool LongCreateName(std::string_view dos, std::string* host) {
   host->clear();
   dos = StripComponent(dos);
   if (dos.empty() || dos == "." || dos == "..") return false;
-  for (const char ch : dos) {
-    if (IsPathSpecial(static_cast<uint8_t>(ch))) return false;
+  for (size_t at = 0; at < dos.size();) {
+    const codepage::TextChar c = codepage::NextChar(dos.substr(at));
+    if (!c.foreign && IsPathSpecial(static_cast<uint8_t>(dos[at]))) return false;
+    at += c.length;
   }
   std::string out = DosToHost(dos);
   if (out.size() > kMaxHostName) return false;

@@ -1,5 +1,5 @@
 #pragma once
-// Names of the DOS file services: code page 437 texts for host names, the 8.3 aliases by the
+// Names of the DOS file services: texts in the code page in force for host names, the 8.3 aliases by the
 // Windows 95 rule, name checks for the names a program creates, and wildcard matching.
 // Internal to platform/dos*.cpp; pure functions, no host calls.
 #include <array>
@@ -12,8 +12,10 @@ namespace dosnames {
 
 using Alias = std::array<char, 13>;  // "NAME.EXT" and its zero; empty when none could be given
 
-// A host name (UTF-8, or any bytes) as a DOS long name in code page 437: characters code page
-// 437 lacks, control characters and those DOS paths cannot hold (\ / : * ? " < > |) become "_".
+// A host name (UTF-8, or any bytes) as a DOS long name in the code page in force: a character it
+// lacks as its sequence (see codepage::NextChar; "_" where the name would grow too long for a
+// long-name record), bytes that are no UTF-8, control characters and those DOS paths cannot
+// hold (\ / : * ? " < > |) as "_".
 // exact, when given, tells whether the text stands for the host name exactly (nothing replaced).
 [[nodiscard]] std::string HostToDos(std::string_view host, bool* exact = nullptr);
 // A DOS long name (code page 437) as a host name (UTF-8).

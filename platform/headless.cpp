@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/code_page.h"
 #include "platform/display.h"
 #include "platform/frontend.h"
 #include "platform/glyph_reader.h"
@@ -51,8 +51,13 @@ struct Runner {
   int framesLeft = 0;
   bool waitingForStatus = false;
   int waitFramesLeft = 0;
-  // Typed keys (code, shift flags) wait here while the BIOS buffer is full.
-  std::vector<std::pair<uint16_t, uint8_t>> pendingKeys;
+  // Typed keys wait here while the BIOS buffer is full.
+  struct PendingKey {
+    uint16_t code;
+    uint8_t shift;
+    uint32_t character;  // of a character the code page lacks
+  };
+  std::vector<PendingKey> pendingKeys;
   size_t pendingAt = 0;
   // "key-at-peek": a key that arrives at the program's n'th look at the keyboard, frames passing
   // or not, as a key pressed while a command is busy does.
@@ -76,32 +81,36 @@ std::vector<uint32_t> DecodeUtf8(const std::string& text) {
   return out;
 }
 
-// Text read back from the screen. The skin font's cell 31 is the caret of input fields, not a
+// Text read back from the screen: the screen font's codes, and the sequences of characters drawn
+// from the fallback fonts. The skin font's cell 31 is the caret of input fields, not a
 // character: it reads as '_'.
-std::string Cp437ToUtf8(const char* text) {
+std::string ReadBackToUtf8(const char* text) {
   constexpr uint8_t kCaret = 31;
   std::string out;
-  for (const char* p = text; *p != '\0'; ++p) {
-    const auto byte = static_cast<uint8_t>(*p);
-    textscreen::AppendUtf8(byte == kCaret ? '_' : cp437::ToUnicode(byte), &out);
+  for (std::string_view rest(text); !rest.empty();) {
+    const codepage::TextChar c = codepage::NextChar(rest);
+    const auto byte = static_cast<uint8_t>(rest[0]);
+    rest.remove_prefix(c.length);
+    const uint32_t u = c.foreign ? c.codepoint : byte == kCaret ? '_' : codepage::FontCharacter(byte);
+    textscreen::AppendUtf8(u, &out);
   }
   return out;
 }
 
 std::string ReadCells(int x, int y, int n) {
   if (!hostdisplay::GraphicsMode() || n <= 0) return std::string();
-  std::vector<char> cells(static_cast<size_t>(n) + 1);
-  glyphread::ReadCells(hostdisplay::VideoMemory(), x, y, n, cells.data());
-  return Cp437ToUtf8(cells.data());
+  std::vector<char> cells(static_cast<size_t>(n) * codepage::kForeignBytes + 1);
+  glyphread::ReadCells(hostdisplay::VideoMemory(), x, y, n, cells.data(), static_cast<int>(cells.size()));
+  return ReadBackToUtf8(cells.data());
 }
 
 // Pieces of a message may be drawn at any x, so the status line is read at every pixel offset.
 std::string StatusText() {
   if (!hostdisplay::GraphicsMode()) return std::string();
-  char text[kStatusWidth + 1];
+  char text[kStatusWidth * codepage::kForeignBytes + 1];
   glyphread::ReadLine(hostdisplay::VideoMemory(), kStatusX, kStatusY, kStatusWidth, text,
                       static_cast<int>(sizeof text));
-  return Cp437ToUtf8(text);
+  return ReadBackToUtf8(text);
 }
 
 bool ParseInts(std::istringstream& in, int count, int* values) {
@@ -209,7 +218,10 @@ std::string KeyAtPeek(const Line& line) {
 
 // As the window types: a character code page 437 lacks arrives as the refusal.
 std::string Type(const Line& line) {
-  for (uint32_t u : DecodeUtf8(line.Rest())) line.Add(Op::kKey, keycodes::ForTyped(u));
+  for (uint32_t u : DecodeUtf8(line.Rest())) {
+    const uint16_t code = keycodes::ForTyped(u);
+    line.Add(Op::kKey, code, 0, code == keycodes::kRefusedCharacter && u != utf8::kInvalid ? static_cast<int>(u) : 0);
+  }
   return "";
 }
 
@@ -338,8 +350,8 @@ void OnPeek() {
 
 void FeedKeys() {
   while (gRunner.pendingAt < gRunner.pendingKeys.size() && kbd::Count() < kbd::kBufferSlots) {
-    const auto [code, shift] = gRunner.pendingKeys[gRunner.pendingAt++];
-    kbd::HostPush(code, shift);
+    const Runner::PendingKey& key = gRunner.pendingKeys[gRunner.pendingAt++];
+    kbd::HostPush(key.code, key.shift, key.character);
   }
 }
 
@@ -362,7 +374,8 @@ void Execute(const Command& c) {
       mousedrv::HostWheel(c.a);
       break;
     case Op::kKey:
-      gRunner.pendingKeys.emplace_back(static_cast<uint16_t>(c.a), static_cast<uint8_t>(c.b));
+      gRunner.pendingKeys.push_back(
+          {static_cast<uint16_t>(c.a), static_cast<uint8_t>(c.b), static_cast<uint32_t>(c.c)});
       FeedKeys();
       break;
     case Op::kKeyAtPeek:

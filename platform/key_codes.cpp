@@ -1,7 +1,7 @@
 // BIOS key codes: scan code in the high byte, character (00h, or E0h for the cursor block) low.
 #include <cstring>
 
-#include "platform/cp437.h"
+#include "platform/code_page.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
@@ -127,13 +127,10 @@ bool ForCharacter(uint32_t codepoint, uint16_t* code) {
     *code = static_cast<uint16_t>(codepoint);
     return true;
   }
-  for (int byte = 0x80; byte < 0x100; ++byte) {
-    if (cp437::ToUnicode(static_cast<uint8_t>(byte)) == codepoint) {
-      *code = static_cast<uint16_t>(byte);
-      return true;
-    }
-  }
-  return false;
+  const uint8_t byte = codepage::FromUnicode(codepoint);
+  if (byte == 0) return false;
+  *code = byte;
+  return true;
 }
 
 uint16_t ForTyped(uint32_t codepoint) {

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/code_page.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
@@ -17,11 +17,13 @@ constexpr uint16_t kEscape = 0x011B;
 struct Key {
   uint16_t code;
   uint8_t shiftFlags;
+  uint32_t character;  // of keycodes::kRefusedCharacter: the character typed
 };
 
 std::deque<Key> gBuffer;
 std::mutex gMutex;
 uint8_t gLastShiftFlags = 0;  // of the key read last (the program's thread alone reads)
+uint32_t gLastCharacter = 0;  // the same
 // The buffer's size, kept beside it under the lock: an empty buffer is seen without the lock.
 std::atomic<int> gWaiting{0};
 kbd::PeekHook gPeekHook = nullptr;
@@ -32,6 +34,7 @@ bool Take(uint16_t* code) {
   if (gBuffer.empty()) return false;
   *code = gBuffer.front().code;
   gLastShiftFlags = gBuffer.front().shiftFlags;
+  gLastCharacter = gBuffer.front().character;
   gBuffer.pop_front();
   gWaiting.store(static_cast<int>(gBuffer.size()), std::memory_order_release);
   return true;
@@ -62,9 +65,11 @@ bool BiosPeek(uint16_t* code) {
 
 uint8_t ShiftFlagsOfLastRead() { return gLastShiftFlags; }
 
-void HostPush(uint16_t code, uint8_t shiftFlags) {
+uint32_t CharacterOfLastRead() { return gLastCharacter; }
+
+void HostPush(uint16_t code, uint8_t shiftFlags, uint32_t character) {
   std::lock_guard<std::mutex> lock(gMutex);
-  if (gBuffer.size() < static_cast<size_t>(kbd::kBufferSlots)) gBuffer.push_back(Key{code, shiftFlags});
+  if (gBuffer.size() < static_cast<size_t>(kbd::kBufferSlots)) gBuffer.push_back(Key{code, shiftFlags, character});
   gWaiting.store(static_cast<int>(gBuffer.size()), std::memory_order_release);
 }
 
@@ -111,7 +116,7 @@ void Write(const char* text) {
   const std::string bytes(text);
   textscreen::WriteCp437(bytes.data(), static_cast<int>(bytes.size()));
   std::string utf8;
-  for (unsigned char c : bytes) textscreen::AppendUtf8(cp437::ToUnicode(c), &utf8);
+  for (unsigned char c : bytes) textscreen::AppendUtf8(codepage::ToUnicode(c), &utf8);
   std::fwrite(utf8.data(), 1, utf8.size(), stdout);
   std::fflush(stdout);
 }

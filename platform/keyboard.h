@@ -21,9 +21,12 @@ bool BiosPeek(uint16_t* code);
 constexpr int kBufferSlots = 16;
 // Keys waiting in the buffer.
 [[nodiscard]] int Count();
-// Front end side: a key arrives, with the shift keys held; dropped (like a full BIOS buffer
-// beeping) past 16 keys.
-void HostPush(uint16_t code, uint8_t shiftFlags = 0);
+// The character a key read last stands for when it is keycodes::kRefusedCharacter (a typed
+// character the code page lacks, which a field that takes any letter takes), 0 otherwise.
+[[nodiscard]] uint32_t CharacterOfLastRead();
+// Front end side: a key arrives, with the shift keys held (and for kRefusedCharacter, the
+// character typed); dropped (like a full BIOS buffer beeping) past 16 keys.
+void HostPush(uint16_t code, uint8_t shiftFlags = 0, uint32_t character = 0);
 // Empties the buffer (start of a run, tests).
 void Clear();
 // The headless front end and tests: called at every BiosPeek before the buffer is looked at, so

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/code_page.h"
 #include "platform/dos.h"
 #include "platform/dos_env.h"
 #include "platform/dos_host.h"
@@ -47,14 +47,8 @@ bool HostFile(const std::string& dosPath, std::string* host) {
   return true;
 }
 
-// A word as the host spells it: code page 437 as UTF-8.
-std::string HostText(const char* text) {
-  std::string out;
-  for (const char* p = text; *p != '\0'; ++p) {
-    textscreen::AppendUtf8(cp437::ToUnicode(static_cast<uint8_t>(*p)), &out);
-  }
-  return out;
-}
+// A word as the host spells it: program text as UTF-8.
+std::string HostText(const char* text) { return codepage::ToUtf8(text); }
 
 std::string LowerCase(const std::string& text) {
   std::string lower(text);

@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "platform/code_page.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
@@ -295,7 +295,7 @@ void ForwardKey(uint16_t code, uint8_t shiftFlags) {
   } else if (character < 0x80) {
     gTerm.toChild += static_cast<char>(character);
   } else {
-    textscreen::AppendUtf8(cp437::ToUnicode(static_cast<uint8_t>(character)),
+    textscreen::AppendUtf8(codepage::ToUnicode(static_cast<uint8_t>(character)),
                            &gTerm.toChild);
   }
 }

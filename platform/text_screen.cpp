@@ -5,7 +5,7 @@
 
 #include "platform/text_screen.h"
 
-#include "platform/cp437.h"
+#include "platform/code_page.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ void WriteCp437(const char* text, int length) {
         break;
       default:
         gScreen.cells[static_cast<size_t>(gScreen.row * kColumns + gScreen.column)] =
-            Cell{cp437::ToUnicode(c), kDefaultAttribute};
+            Cell{codepage::ToUnicode(c), kDefaultAttribute};
         ++gScreen.column;
         break;
     }
@@ -129,8 +129,13 @@ void AppendUtf8(uint32_t u, std::string* out) {
   } else if (u < 0x800) {
     *out += static_cast<char>(0xC0 | (u >> 6));
     *out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
+  } else if (u < 0x10000) {
     *out += static_cast<char>(0xE0 | (u >> 12));
+    *out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    *out += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    *out += static_cast<char>(0xF0 | (u >> 18));
+    *out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
     *out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
     *out += static_cast<char>(0x80 | (u & 0x3F));
   }

@@ -276,7 +276,7 @@ void TextInput(const SDL_TextInputEvent& e) {
   for (size_t at = 0; at < text.size();) {
     const utf8::Decoded c = utf8::Decode(text.substr(at));
     at += c.length;
-    kbd::HostPush(keycodes::ForTyped(c.codepoint));
+    kbd::HostPush(keycodes::ForTyped(c.codepoint), 0, c.Valid() ? c.codepoint : 0);
   }
 }
 

@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "platform/cp437.h"
+#include "platform/code_page.h"
 #include "platform/text_screen.h"
 #include "platform/utf8.h"
 
@@ -55,10 +55,7 @@ std::string ValidUtf8(std::string_view bytes) {
 }
 
 void Set(const char* programText, const char* hostText) noexcept {
-  std::string text;
-  for (const char* p = programText; p != nullptr && *p != '\0'; ++p) {
-    textscreen::AppendUtf8(cp437::ToUnicode(static_cast<uint8_t>(*p)), &text);
-  }
+  std::string text = programText != nullptr ? codepage::ToUtf8(programText) : std::string();
   // The program's text goes through the same check: its control codes stay themselves above.
   text = ValidUtf8(text);
   if (hostText != nullptr) text += ValidUtf8(hostText);

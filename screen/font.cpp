@@ -3,10 +3,14 @@
 // compiled-in font the sheet is drawn from, in the sheet's own two colours.
 #include "screen/font.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "font/font_source.h"
+#include "platform/code_page.h"
+#include "platform/fallback_font.h"
 #include "screen/colours.h"
 #include "screen/vesa.h"
 
@@ -25,19 +29,19 @@ enum class Codes {
   kCells,  // code page 437 cells as they are
 };
 
-// The glyph code of a character: control characters show the blank, but for the caret of an
-// input field.
+// The glyph code of a byte: control characters show the blank, but for the caret of an input
+// field. The Latin-1 umlauts of a name or file belong to code page 437's screen.
 uint8_t GlyphCode(uint8_t c, Codes codes) {
-  if (codes == Codes::kText) {
+  if (codes == Codes::kText && codepage::Current() == codepage::kDefault) {
     switch (c) {
       case 228: return 132;  // a umlaut
       case 246: return 148;  // o umlaut
       case 196: return 142;  // A umlaut
       case 214: return 153;  // O umlaut
-      case kCaret: return kCaret;
       default: break;
     }
   }
+  if (c == kCaret) return kCaret;
   if (c < 32) return 32;
   return c;
 }
@@ -55,6 +59,17 @@ GlyphPixels TableGlyph(uint8_t code, uint8_t* scratch) {
   for (int32_t row = 0; row < kCellHeight; ++row) {
     for (int32_t col = 0; col < kCellWidth; ++col) {
       const bool inked = glyph.present && (glyph.rows[row] & (0x80 >> col)) != 0;
+      scratch[row * kCellWidth + col] = inked ? colour::kGlyphInk : kPaper;
+    }
+  }
+  return GlyphPixels{scratch, kCellWidth};
+}
+
+// One cell (half) of a fallback glyph, painted into scratch in the sheet's colours.
+GlyphPixels FallbackCell(const fallbackfont::Glyph& glyph, int32_t half, uint8_t* scratch) {
+  for (int32_t row = 0; row < kCellHeight; ++row) {
+    for (int32_t col = 0; col < kCellWidth; ++col) {
+      const bool inked = (glyph.rows[row] & (0x8000 >> (half * kCellWidth + col))) != 0;
       scratch[row * kCellWidth + col] = inked ? colour::kGlyphInk : kPaper;
     }
   }
@@ -112,25 +127,65 @@ struct Rendered {
   bool cut;
 };
 
+// The character of a text that the screen font draws itself: its code; 0 for one drawn from
+// the fallback fonts (a character outside the code page, or a code whose character in the code
+// page in force differs from the screen font's).
+uint8_t OwnCode(const codepage::TextChar& c, uint8_t byte) {
+  if (c.foreign) return 0;
+  if (byte < 0x80 || codepage::FontCharacter(byte) == c.codepoint) return byte;
+  return 0;
+}
+
+// Puts one character into the cells from cell on (room of them left); the cells it took, 0 when
+// it does not fit.
+int32_t PutCharacter(const uint8_t* mainSkin, const codepage::TextChar& c, uint8_t byte, Codes codes,
+                     uint8_t* cell, int32_t room, const Colours& colours) {
+  uint8_t scratch[2][kCellWidth * kCellHeight];
+  uint8_t code = OwnCode(c, byte);
+  if (code == 0) {
+    fallbackfont::Glyph glyph;
+    if (fallbackfont::Find(c.codepoint, &glyph)) {
+      const int32_t cells = glyph.wide ? 2 : 1;
+      if (cells > room) return 0;
+      for (int32_t half = 0; half < cells; ++half) {
+        PutGlyph(FallbackCell(glyph, half, scratch[half]), cell + half * kCellWidth, colours);
+      }
+      return cells;
+    }
+    code = codepage::NearestGlyph(c.codepoint);
+  }
+  if (room < 1) return 0;
+  PutGlyph(GlyphAt(mainSkin, GlyphCode(code, codes), scratch[0]), cell, colours);
+  return 1;
+}
+
 // Renders text into image (640 bytes a line, 12 lines from its start).
 Rendered Render(const char* text, uint8_t* image, const Colours& colours, Codes codes = Codes::kText) {
   const uint8_t* mainSkin = skin::Image(skin::kMain);
   if (mainSkin == nullptr || text == nullptr) return Rendered{0, false};
-  uint8_t scratch[kCellWidth * kCellHeight];
+  const std::string_view all(text);
   int32_t cells = 0;
-  int32_t i = 0;
-  bool tabCut = false;
-  for (; i < kMaxCells && text[i] != '\0' && cells < kMaxCells; ++i) {
-    const auto c = static_cast<uint8_t>(text[i]);
-    const int32_t repeat = c == '\t' ? kTabCells : 1;
-    const GlyphPixels glyph = GlyphAt(mainSkin, GlyphCode(c == '\t' ? ' ' : c, codes), scratch);
-    int32_t k = 0;
-    for (; k < repeat && cells < kMaxCells; ++k, ++cells) {
-      PutGlyph(glyph, image + cells * kCellWidth, colours);
+  size_t i = 0;
+  while (i < all.size() && cells < kMaxCells) {
+    const auto byte = static_cast<uint8_t>(all[i]);
+    if (byte == '\t') {
+      const int32_t tab = std::min(kTabCells, kMaxCells - cells);
+      for (int32_t k = 0; k < tab; ++k, ++cells) {
+        PutCharacter(mainSkin, codepage::TextChar{' ', 1, false}, ' ', codes,
+                     image + cells * kCellWidth, 1, colours);
+      }
+      if (tab < kTabCells) return Rendered{cells, true};
+      ++i;
+      continue;
     }
-    tabCut = k < repeat;
+    const codepage::TextChar c = codepage::NextChar(all.substr(i));
+    const int32_t took =
+        PutCharacter(mainSkin, c, byte, codes, image + cells * kCellWidth, kMaxCells - cells, colours);
+    if (took == 0) break;
+    cells += took;
+    i += c.length;
   }
-  return Rendered{cells, tabCut || text[i] != '\0'};
+  return Rendered{cells, i < all.size()};
 }
 
 // Text line n of a page, or nullptr when it does not lie wholly inside the page.
@@ -141,15 +196,29 @@ uint8_t* PageLine(int32_t n, uint8_t* page, int32_t pageBytes) {
   return page + static_cast<int64_t>(n) * kCellHeight * kLineStride;
 }
 
-// Renders into the text-line buffer and copies the cells just rendered to the screen.
-void Show(int32_t x, int32_t y, const char* text, const Colours& colours) {
-  if (gLineBuffer == nullptr || x < 0 || y < 0) return;
+// Renders into the text-line buffer and copies the cells just rendered to the screen; the cells.
+int32_t Show(int32_t x, int32_t y, const char* text, const Colours& colours) {
+  if (gLineBuffer == nullptr || x < 0 || y < 0) return 0;
   const int32_t cells = Render(text, gLineBuffer, colours).cells;
-  if (cells == 0) return;
+  if (cells == 0) return 0;
   vesa::PutImageRect(gLineBuffer, x, y, cells * kCellWidth, kCellHeight, kLineStride);
+  return cells;
 }
 
 }  // namespace
+
+int32_t CharCells(const char* text, int32_t* bytes) {
+  if (text[0] == '\0') {
+    *bytes = 1;
+    return 1;
+  }
+  const codepage::TextChar c = codepage::NextChar(text);
+  *bytes = static_cast<int32_t>(c.length);
+  fallbackfont::Glyph glyph;
+  const bool wide = OwnCode(c, static_cast<uint8_t>(text[0])) == 0 &&
+                    fallbackfont::Find(c.codepoint, &glyph) && glyph.wide;
+  return wide ? 2 : 1;
+}
 
 bool AllocateLineBuffer() {
   if (gLineBuffer == nullptr) gLineBuffer = new (std::nothrow) uint8_t[kLineBufferBytes];
@@ -166,10 +235,11 @@ void DrawText(int32_t x, int32_t y, const char* text, uint8_t textColour, uint8_
 }
 
 void DrawFieldText(int32_t x, int32_t y, const char* text, bool marked) {
-  constexpr size_t kShown = 60;
-  char shown[kShown + 2];
-  size_t length = std::strlen(text);
-  if (length > kShown) length = kShown;
+  constexpr size_t kShown = 60;  // characters
+  char shown[kShown * codepage::kForeignBytes + 2];
+  const std::string_view all(text);
+  size_t length = 0;
+  for (size_t n = 0; n < kShown && length < all.size(); ++n) length += codepage::NextChar(all.substr(length)).length;
   std::memcpy(shown, text, length);
   shown[length] = static_cast<char>(kCaret);
   shown[length + 1] = '\0';
@@ -177,10 +247,10 @@ void DrawFieldText(int32_t x, int32_t y, const char* text, bool marked) {
     DrawText(x, y, shown, colour::kText, colour::kBlack);
     return;
   }
-  DrawText(x + kCellWidth * static_cast<int32_t>(length), y, shown + length, colour::kText,
-           colour::kBlack);
   shown[length] = '\0';
-  DrawText(x, y, shown, colour::kBlack, colour::kText);
+  const int32_t cells = Show(x, y, shown, Colours{true, colour::kBlack, colour::kText});
+  const char caret[] = {static_cast<char>(kCaret), '\0'};
+  DrawText(x + kCellWidth * cells, y, caret, colour::kText, colour::kBlack);
 }
 
 void DrawPanelLine(int32_t x, int32_t y, const char* text) {

@@ -17,7 +17,7 @@
 #include "base/quit.h"
 #include "base/status_line.h"
 #include "panels/panel.h"
-#include "platform/cp437.h"
+#include "platform/code_page.h"
 #include "platform/keyboard.h"
 #include "platform/utf8.h"
 #include "screen/atlas.h"
@@ -99,7 +99,7 @@ struct Viewer {
   int32_t widest; // cells of the longest line drawn since the last page
   // The search: its text, and the hit marked (line -1: none).
   char search[viewersearch::kTextBytes];
-  int32_t hitLine, hitColumn;
+  int32_t hitLine, hitColumn;  // hitColumn: the hit's first byte in its line's text
   uint8_t* save;  // the saved screen
   char* line;
   char* countLine;
@@ -186,22 +186,33 @@ bool CountLines() {
   return complete;
 }
 
-// Line k of the file as the cells the viewer shows (a UTF-8 character one cell, a tab its
-// blanks), in the counting buffer; returns how many.
+// Line k of the file as the program text the viewer shows (a tab spread to its blanks), in the
+// counting buffer; returns the cells it takes.
 int32_t ReadCells(int32_t k) {
   gView.line[0] = '\0';
   if (textfile::Seek(&gView.file, Entry(k)) == 0) {
     const int32_t length = textfile::ReadLine(&gView.file, gView.line, kLineBytes);
     if (length > 0 && gView.line[length - 1] == '\n') gView.line[length - 1] = '\0';
   }
-  if (gView.utf8) cp437::Utf8ToCells(gView.line);
-  return viewersearch::SpreadTabs(gView.line, gView.countLine, kCountBytes);
+  if (gView.utf8) {
+    // UTF-8 becomes program text (a character the code page lacks as its sequence) in the
+    // counting buffer, and comes back with its tabs spread.
+    codepage::Utf8ToText(gView.line, gView.countLine, kCountBytes);
+    (void)viewersearch::SpreadTabs(gView.countLine, gView.line, kLineBytes);
+    std::memcpy(gView.countLine, gView.line, std::strlen(gView.line) + 1);
+  } else {
+    (void)viewersearch::SpreadTabs(gView.line, gView.countLine, kCountBytes);
+  }
+  return viewersearch::CellsIn(gView.countLine, static_cast<int32_t>(std::strlen(gView.countLine)));
 }
 
 // The search's hit on text line row shown in inverted colours.
 void MarkHit(int32_t row) {
-  const int32_t from = gView.hitColumn - gView.left;
-  int32_t to = from + static_cast<int32_t>(std::strlen(gView.search));
+  const int32_t at = viewersearch::CellsIn(gView.countLine, gView.hitColumn);
+  const int32_t end = viewersearch::CellsIn(
+      gView.countLine, gView.hitColumn + static_cast<int32_t>(std::strlen(gView.search)));
+  const int32_t from = at - gView.left;
+  int32_t to = end - gView.left;
   if (to > kShownChars) to = kShownChars;
   for (int32_t y = row * font::kCellHeight; y < (row + 1) * font::kCellHeight; ++y) {
     for (int32_t x = (from < 0 ? 0 : from) * font::kCellWidth; x < to * font::kCellWidth; ++x) {
@@ -215,7 +226,7 @@ void MarkHit(int32_t row) {
 void RenderLine(int32_t row, int32_t k) {
   const int32_t cells = ReadCells(k);
   if (cells > gView.widest) gView.widest = cells;
-  const char* shown = gView.countLine + (gView.left < cells ? gView.left : cells);
+  const char* shown = gView.countLine + viewersearch::ByteAtCell(gView.countLine, gView.left);
   if (gView.utf8) {
     font::RenderViewerCells(row, shown, gView.image, kImageBytes);
   } else {
@@ -345,8 +356,10 @@ Redraw SearchFrom(int32_t k, int32_t from, bool further) {
       const int32_t last = gView.n > kPageLines ? gView.n - kPageLines : 0;
       gView.top = k < last ? k : last;
     }
-    gView.left = viewersearch::LeftShowing(column, static_cast<int32_t>(std::strlen(gView.search)),
-                                           kShownChars, kSideStep);
+    const int32_t at = viewersearch::CellsIn(gView.countLine, column);
+    const int32_t end = viewersearch::CellsIn(
+        gView.countLine, column + static_cast<int32_t>(std::strlen(gView.search)));
+    gView.left = viewersearch::LeftShowing(at, end - at, kShownChars, kSideStep);
     std::snprintf(message, sizeof message, "Found \"%s\" in line %d", gView.search, k + 1);
     statusline::ShowMessage(message);
     return Redraw::kPage;

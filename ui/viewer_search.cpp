@@ -39,6 +39,26 @@ int32_t SpreadTabs(const char* text, char* out, int32_t outBytes) {
   return n;
 }
 
+int32_t CellsIn(const char* text, int32_t bytes) {
+  int32_t cells = 0;
+  for (int32_t at = 0; at < bytes && text[at] != '\0';) {
+    int32_t took = 1;
+    cells += font::CharCells(text + at, &took);
+    at += took > 0 ? took : 1;
+  }
+  return cells;
+}
+
+int32_t ByteAtCell(const char* text, int32_t cell) {
+  int32_t at = 0;
+  for (int32_t cells = 0; cells < cell && text[at] != '\0';) {
+    int32_t took = 1;
+    cells += font::CharCells(text + at, &took);
+    at += took > 0 ? took : 1;
+  }
+  return at;
+}
+
 int32_t FindIn(const char* cells, const char* text, int32_t from) {
   const size_t length = std::strlen(text);
   const size_t cellCount = std::strlen(cells);

@@ -8,11 +8,18 @@ namespace viewersearch {
 // The longest search text.
 constexpr int32_t kTextBytes = 64;
 
-// Code page 437 text with each tab spread to the blanks the viewer shows for it, into out
-// (outBytes with the zero, cut where it ends). Returns the cells written.
+// Program text with each tab spread to the blanks the viewer shows for it, into out (outBytes
+// with the zero, cut where it ends). Returns the bytes written.
 int32_t SpreadTabs(const char* text, char* out, int32_t outBytes);
 
-// The first column at or after from where cells hold text, letters compared without case; -1
+// The cells the first `bytes` bytes of program text take on the screen: a character of the code
+// page one, one outside it (a sequence) one or, when wide, two.
+[[nodiscard]] int32_t CellsIn(const char* text, int32_t bytes);
+// The byte of text where its cell `cell` begins (within a wide character: the one after it); the
+// end of the text when it is shorter.
+[[nodiscard]] int32_t ByteAtCell(const char* text, int32_t cell);
+
+// The first byte at or after from where the line holds text, letters compared without case; -1
 // when there is none.
 [[nodiscard]] int32_t FindIn(const char* cells, const char* text, int32_t from);
 

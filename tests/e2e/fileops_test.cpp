@@ -415,13 +415,20 @@ TEST_F(FileopsE2E, RenameTakesATypedNameForTheMarkedOldOne) {
   EXPECT_FALSE(fs::exists(e_ + "/b.dat"));
 }
 
-// A letter code page 437 lacks is refused in sight: the status line says so while the dialog
-// stays open, and the rest of the name is typed on.
-TEST_F(FileopsE2E, ALetterTheCodePageLacksIsRefusedInSight) {
-  const auto lines = Run(kMakeDir + TypedInPieces("Preis \xE2\x82\xAC 5") + "status\nkey Enter\nframes 30\n");
+// A letter code page 437 lacks goes into a long name as typed (any script), and the 8.3 editor
+// refuses it in sight: the status line says so while the dialog stays open, and the rest of the
+// name is typed on.
+TEST_F(FileopsE2E, ALetterTheCodePageLacksGoesIntoALongNameAndIsRefusedInAnAlias) {
+  const std::string name = "Preis \xE2\x82\xAC 5 \xD0\x96\xCE\xA9\xE5\x9D\x82";  // Preis € 5 ЖΩ坂
+  auto lines = Run(kMakeDir + TypedInPieces(name) + "status\nkey Enter\nframes 30\n");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "status: ");
+  EXPECT_TRUE(fs::is_directory(e_ + "/" + name));
+  lines = Run(kMakeDir + TypedInPieces("A\xE2\x82\xAC" "B") + "status\nkey Enter\nframes 30\n", "",
+              std::string(e2e::kQuietConfig) + "win_long_names=0;\n");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "status: Error: No such letter in code page 437!");
-  EXPECT_TRUE(fs::is_directory(e_ + "/Preis  5"));
+  EXPECT_TRUE(fs::is_directory(e_ + "/ab"));
 }
 
 // DELETE's question counts what it deletes; Y deletes; N, Esc, the No button and the right

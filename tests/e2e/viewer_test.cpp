@@ -85,7 +85,7 @@ TEST_F(ViewerE2E, ViewCommandReportsANonTextFile) {
       << run.out;
 }
 
-// A UTF-8 file shows one cell a character, each the glyph of the screen font nearest to it.
+// A UTF-8 file shows each character: from the screen font, or else from the fallback fonts.
 TEST_F(ViewerE2E, Utf8FileShowsItsCharacters) {
   dir_.Write("fix/a.txt",
              "caf\xC3\xA9 \xC3\xB1\x61nd\xC3\xBA \xC3\x9C\x62\x65rgr\xC3\xB6\xC3\x9F\x65\n"
@@ -101,9 +101,10 @@ TEST_F(ViewerE2E, Utf8FileShowsItsCharacters) {
                 "Position: 0/3",
                 "caf\xC3\xA9 \xC3\xB1\x61nd\xC3\xBA \xC3\x9C\x62\x65rgr\xC3\xB6\xC3\x9F\x65",
                 "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 \xCE\xA9 \xCF\x80 \xC2\xBD \xC2\xB1",
-                // C cedilla as itself, o double acute by its nearest glyph, the rest by a small
-                // square
-                "\xC3\x87" "a \xC3\xB6 \"q\" \xE2\x96\xA0\xE2\x96\xA0.",
+                // C cedilla from the screen font, o double acute and the quotes from Terminus, the
+                // CJK character from the wide font in two cells, the emoji (no font has it) as the
+                // small square
+                "\xC3\x87" "a \xC5\x91 \xE2\x80\x9Cq\xE2\x80\x9D \xE4\xB8\xAD\xE2\x96\xA0.",
             }))
       << run.out;
 }

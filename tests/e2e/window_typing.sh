@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Typing into a real window under Xvfb with a German keyboard layout: MAKE DIR takes letters
-# typed with Shift, with dead keys and with AltGr, and writes them to disk as UTF-8; a letter code
-# page 437 lacks (the euro sign) is refused, the rest of the name kept.
+# typed with Shift, with dead keys and with AltGr, and writes them to disk as UTF-8, a letter code
+# page 437 lacks (the euro sign) among them.
 # Usage: window_typing.sh PATH/TO/zephanor
 set -u
 . "$(dirname "$0")/window_common.sh"
@@ -56,7 +56,7 @@ inner() {
   kill "$pid"
   wait "$pid" 2>/dev/null
   local want
-  for want in 'Fotos Ärger über Straße' 'Crème brûlée @home'; do
+  for want in 'Fotos Ärger über Straße' 'Crème brûlée @home €'; do
     [ -d "$scratch/$want" ] || { echo "no directory '$want' among:"; ls -b "$scratch"; return 1; }
   done
   echo "window typing test passed"

@@ -9,6 +9,8 @@
 
 #include "platform/dos_names.h"
 
+#include "platform/code_page.h"
+
 namespace {
 
 // Aliases of a directory's host names, in host-name order as the directory tables give them.
@@ -161,11 +163,57 @@ TEST(DosNames, CreatedShortNamesAreCutAsDosCutsThem) {
   EXPECT_FALSE(dosnames::LongCreateName(std::string(256, 'x'), &host));
 }
 
+// The sequence of a character outside the code page.
+std::string Foreign(uint32_t codepoint) {
+  char bytes[codepage::kForeignBytes];
+  EXPECT_TRUE(codepage::EncodeForeign(codepoint, bytes));
+  return std::string(bytes, codepage::kForeignBytes);
+}
+
 TEST(DosNames, HostNamesDosCannotHoldAreShownWithUnderscores) {
   EXPECT_EQ(dosnames::HostToDos("a\\b:c"), "a_b_c");
   EXPECT_EQ(dosnames::HostToDos("\xFF\xFE"), "__");           // not UTF-8
-  EXPECT_EQ(dosnames::HostToDos("\xE2\x82\xAC"), "_");        // the euro sign: not in 437
+  EXPECT_EQ(dosnames::HostToDos("\xC2\x85"), "_");            // a C1 control
   EXPECT_EQ(dosnames::HostToDos("\xC3\xA9t\xC3\xA9"), "\x82t\x82");
+}
+
+// A character outside the code page travels as its sequence, so the long name is exact and leads
+// back to the host name; its alias has "_" for it. A name too long for a long-name record in that
+// form shows such characters as "_".
+TEST(DosNames, CharactersOutsideTheCodePageKeepTheLongNameExact) {
+  bool exact = false;
+  const std::string euro = dosnames::HostToDos("\xE2\x82\xAC", &exact);  // not in 437
+  EXPECT_EQ(euro, Foreign(0x20AC));
+  EXPECT_TRUE(exact);
+  const std::string kino = dosnames::HostToDos("\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE.txt", &exact);
+  EXPECT_TRUE(exact);
+  EXPECT_EQ(dosnames::DosToHost(kino), "\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE.txt");
+  std::string host;
+  EXPECT_TRUE(dosnames::LongCreateName(kino, &host));
+  EXPECT_EQ(host, "\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE.txt");
+  std::string name, ext;
+  dosnames::BasisName(kino, &name, &ext);
+  EXPECT_EQ(name + "." + ext, "____.TXT");
+  EXPECT_TRUE(dosnames::MatchLong("*" + Foreign(0x43E) + ".TXT", kino));
+  EXPECT_TRUE(dosnames::MatchLong("???" + Foreign(0x43E) + ".txt", kino));
+  EXPECT_FALSE(dosnames::MatchLong("???" + Foreign(0x41E) + ".txt", kino)) << "no case for sequences";
+  EXPECT_EQ(dosnames::Upper(kino), kino.substr(0, kino.size() - 3) + "TXT");
+  std::string longCyrillic;
+  for (int i = 0; i < 100; ++i) longCyrillic += "\xD0\x96";
+  EXPECT_EQ(dosnames::HostToDos(longCyrillic, &exact), std::string(100, '_'));
+  EXPECT_FALSE(exact);
+}
+
+// Under code page 866 a Cyrillic name is its own text and its alias Cyrillic, by the same rule.
+TEST(DosNames, CodePage866GivesCyrillicAliases) {
+  ASSERT_TRUE(codepage::Select(866));
+  const std::string report = dosnames::HostToDos("\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82 \xD0\xB7\xD0\xB0 \xD0\xBC\xD0\xB0\xD0\xB9.txt");
+  const std::string kino = dosnames::HostToDos("\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE");
+  std::vector<dosnames::Alias> aliases;
+  dosnames::AssignAliases({{report, true}, {kino, true}}, &aliases);
+  EXPECT_EQ(codepage::ToUtf8(aliases[0].data()), "\xD0\x9E\xD0\xA2\xD0\xA7\xD0\x81\xD0\xA2\xD0\x97~1.TXT");
+  EXPECT_EQ(codepage::ToUtf8(aliases[1].data()), "\xD0\x9A\xD0\x98\xD0\x9D\xD0\x9E");
+  ASSERT_TRUE(codepage::Select(codepage::kDefault));
 }
 
 // Each printable ASCII character as the text of a name and whether that text is exact: DOS's

@@ -16,8 +16,8 @@ constexpr int kW = 640;
 constexpr int kH = 480;
 
 std::string Read(const std::vector<uint8_t>& image, int x, int y, int n) {
-  std::vector<char> out(static_cast<size_t>(n) + 1, 'X');
-  glyphread::ReadCells(image.data(), x, y, n, out.data());
+  std::vector<char> out(static_cast<size_t>(n) * 3 + 1, 'X');
+  glyphread::ReadCells(image.data(), x, y, n, out.data(), static_cast<int>(out.size()));
   EXPECT_EQ(out[static_cast<size_t>(n)], '\0');
   return std::string(out.data());
 }

@@ -8,6 +8,7 @@
 #include "base/status_line.h"
 #include "panels/display.h"
 #include "panels/drives.h"
+#include "platform/code_page.h"
 #include "tests/unit/panel_fixture.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 using paneltest::PanelFixture;
 
 TEST(LongNameLine, SixtyCharactersWholeSixtyOneCut) {
-  char line[80];
+  char line[longnames::kLongNameLineBytes];
   const std::string sixty(60, 'x');
   longnames::LongNameLine(sixty.c_str(), line);
   EXPECT_EQ(std::string(line), "File name: " + sixty);
@@ -24,6 +25,15 @@ TEST(LongNameLine, SixtyCharactersWholeSixtyOneCut) {
   EXPECT_EQ(std::string(line), "File name: " + std::string(55, 'y') + "...");
   longnames::LongNameLine("", line);
   EXPECT_EQ(std::string(line), "File name: ");
+  // Characters outside the code page count one each and are never cut in two.
+  char zhe[codepage::kForeignBytes];
+  ASSERT_TRUE(codepage::EncodeForeign(0x416, zhe));
+  std::string cyrillic;
+  for (int i = 0; i < 60; ++i) cyrillic.append(zhe, sizeof zhe);
+  longnames::LongNameLine(cyrillic.c_str(), line);
+  EXPECT_EQ(std::string(line), "File name: " + cyrillic);
+  longnames::LongNameLine((cyrillic + "x").c_str(), line);
+  EXPECT_EQ(std::string(line), "File name: " + cyrillic.substr(0, 55 * sizeof zhe) + "...");
 }
 
 class LongNameTest : public PanelFixture {
