@@ -1,6 +1,11 @@
 // Delete: the selected files of the active panel and, bottom-up, the selected directory trees,
 // after a question (ask_delete: 1 always, 2 when directories are among them, 0 never). Attributes are cleared first so that
 // nothing resists; links are removed themselves, never what they lead to.
+//
+// With use_trash=1 each selected row goes to the desktop's trash instead, a directory whole in
+// one step, so the user can take it back. Where the drive has no trash the question says the
+// delete is final, asked whatever ask_delete says; a row that cannot go to the trash is never
+// removed instead: it is named, and the user goes on with the rest or stops.
 #include <cstdio>
 #include <cstring>
 
@@ -35,6 +40,13 @@ constexpr uint8_t kKeptAttributes = 0x27;
 
 using State = CommandState;
 
+// What the command does with the selection.
+enum class Way : int32_t {
+  kRemove,     // removed for good, as designed (use_trash=0)
+  kToTrash,    // to the trash
+  kNoTrash,    // use_trash=1 on a drive without a trash: removed for good, said so first
+};
+
 struct Deletion {
   char path[kPathBytes];
   State state;
@@ -42,6 +54,12 @@ struct Deletion {
   int64_t dirs;
   int64_t files;
   WalkState walk;
+  Way way;
+  int64_t rows;       // selected rows
+  int64_t rowsMet;    // rows handled so far
+  int64_t kept;       // rows that could not go to the trash and stayed
+  char keptName[panel::kNameWidth];  // the first of them
+  bool stoppedAtKept;  // the user stopped at one
 };
 
 Deletion gDeletion;
@@ -96,16 +114,34 @@ int Leave(WalkState& w, bool* gone, void*) {
 
 const WalkSteps kSteps{nullptr, nullptr, AfterOpen, AfterSkip, nullptr, nullptr, File, Leave};
 
-// The question's text beside the two buttons, what it deletes counted in it: "Are you sure to
-// / delete / 3 files and / 1 dir?", each line centred, in whole cells, in the 17 cells right of
-// the buttons.
-void DrawQuestion(int64_t files, int64_t dirs) {
+constexpr int32_t kQuestionLines = 4;
+
+// A question's text beside the two buttons, up to four lines, each centred, in whole cells, in
+// the 17 cells right of the buttons.
+void DrawLines(const char* const* lines, int32_t n) {
   constexpr int32_t kLeft = kQuestionX, kCells = 17, kTop = 129, kHeight = 61, kLineStep = 13;
+  const int32_t top = kTop + (kHeight - kLineStep * n) / 2 + 1;
+  for (int32_t i = 0; i < n; ++i) {
+    const auto length = static_cast<int32_t>(std::strlen(lines[i]));
+    font::DrawText(kLeft + font::kCellWidth * ((kCells - length) / 2), top + kLineStep * i,
+                   lines[i], colour::kText, colour::kStatus);
+  }
+}
+
+// The delete question, what it deletes counted in it and where it goes: "Are you sure to /
+// delete / 3 files and / 1 dir?"; "... / move to the trash / ..."; "No trash here: / delete
+// for good / ...".
+void DrawQuestion(int64_t files, int64_t dirs, Way way) {
   char counted[2][32];
   const auto count = [](char* out, int64_t n, const char* one, const char* more, const char* end) {
     std::snprintf(out, 32, "%lld %s%s", static_cast<long long>(n), n == 1 ? one : more, end);
   };
-  const char* lines[4] = {"Are you sure to", "delete", counted[0], counted[1]};
+  const char* lines[kQuestionLines] = {"Are you sure to", "delete", counted[0], counted[1]};
+  if (way == Way::kToTrash) lines[1] = "move to the trash";
+  if (way == Way::kNoTrash) {
+    lines[0] = "No trash here:";
+    lines[1] = "delete for good";
+  }
   int32_t n = 4;
   if (files > 0 && dirs > 0) {
     count(counted[0], files, "file", "files", " and");
@@ -115,12 +151,7 @@ void DrawQuestion(int64_t files, int64_t dirs) {
           files > 0 ? "files" : "dirs", "?");
     n = 3;
   }
-  const int32_t top = kTop + (kHeight - kLineStep * n) / 2 + 1;
-  for (int32_t i = 0; i < n; ++i) {
-    const auto length = static_cast<int32_t>(std::strlen(lines[i]));
-    font::DrawText(kLeft + font::kCellWidth * ((kCells - length) / 2), top + kLineStep * i,
-                   lines[i], colour::kText, colour::kStatus);
-  }
+  DrawLines(lines, n);
 }
 
 // The question's answer: Y yes; N, Esc, the No button and the right button no.
@@ -137,8 +168,45 @@ smalldialog::Answer WaitForAnswer() {
   }
 }
 
+// The small dialog with Yes and No beside the text draw() puts there; true for yes.
+bool Ask(void (*draw)(const void* context), const void* context) {
+  smalldialog::Open();
+  vesa::FillRect(214, 129, 212, 61, colour::kStatus);
+  skin::Put(skin::kMain, atlas::kYesButton, 217, 132);
+  skin::Put(skin::kMain, atlas::kNoButton, 217, 161);
+  draw(context);
+  const smalldialog::Answer answer = WaitForAnswer();
+  if (answer == smalldialog::kAccept) {
+    mouse::HideCursor();
+    skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, 217, 132);
+  }
+  smalldialog::Close();
+  return answer == smalldialog::kAccept;
+}
+
+// Where the selection goes: to the trash with use_trash=1 where the drive has one (asked of the
+// first selected row; the rows share one directory), else removed for good.
+Way ChooseWay(const panel::Panel& p) {
+  if (config::settings.use_trash != 1) return Way::kRemove;
+  for (int32_t row = 0; row < p.count && row < panel::Rows(); ++row) {
+    const char kind = p.entries[row].text[0];
+    if (kind != panel::kSelectedDirectory && kind != panel::kSelectedFile) continue;
+    char path[kPathBytes];
+    char name[panel::kNameWidth];
+    panel::RowName(p.entries[row], name);
+    bool usable = false;
+    if (CopyText(path, sizeof path, gDeletion.path) && JoinPath(path, sizeof path, name) &&
+        dos::TrashUsable(path, &usable) == dos::kOk && usable) {
+      return Way::kToTrash;
+    }
+    return Way::kNoTrash;
+  }
+  return Way::kToTrash;
+}
+
 // The question: with ask_delete 1 for any selection, with 2 only when a directory is among it,
-// never with 0; true to go on. A "no" leaves the status line as it was before the command.
+// never with 0, and always before a delete that is final although the trash was asked for;
+// true to go on. A "no" leaves the status line as it was before the command.
 bool Confirmed() {
   const panel::Panel& p = panel::Get(panel::Active());
   int64_t dirs = 0;
@@ -148,21 +216,61 @@ bool Confirmed() {
     if (kind == panel::kSelectedDirectory) ++dirs;
     if (kind == panel::kSelectedFile) ++files;
   }
+  gDeletion.rows = dirs + files;
+  gDeletion.way = ChooseWay(p);
   const int32_t ask = config::settings.ask_delete;
-  if (ask == 0 || dirs + files == 0 || (ask == 2 && dirs == 0) || (ask != 1 && ask != 2)) return true;
-  smalldialog::Open();
-  vesa::FillRect(214, 129, 212, 61, colour::kStatus);
-  skin::Put(skin::kMain, atlas::kYesButton, 217, 132);
-  skin::Put(skin::kMain, atlas::kNoButton, 217, 161);
-  DrawQuestion(files, dirs);
-  const smalldialog::Answer answer = WaitForAnswer();
-  if (answer == smalldialog::kAccept) {
-    mouse::HideCursor();
-    skin::PutMasked(skin::kMain, atlas::kDialogButtonPressed, 217, 132);
+  const bool asked = gDeletion.way == Way::kNoTrash || ask == 1 || (ask == 2 && dirs > 0);
+  if (!asked || dirs + files == 0) return true;
+  struct Counts {
+    int64_t files, dirs;
+    Way way;
+  } const counts{files, dirs, gDeletion.way};
+  const bool yes = Ask(
+      [](const void* context) {
+        const auto* c = static_cast<const Counts*>(context);
+        DrawQuestion(c->files, c->dirs, c->way);
+      },
+      &counts);
+  if (!yes) statusline::PutBack();
+  return yes;
+}
+
+// A row that could not go to the trash stays; the user goes on with the others (true) or stops.
+// The last row asks nothing: there is nothing to go on with.
+bool GoOnPast(const char* name) {
+  if (gDeletion.kept++ == 0) (void)CopyText(gDeletion.keptName, sizeof gDeletion.keptName, name);
+  if (gDeletion.rowsMet >= gDeletion.rows) return true;
+  const bool yes = Ask(
+      [](const void* context) {
+        const char* lines[kQuestionLines] = {"Can't trash", static_cast<const char*>(context), "Go on with",
+                                             "the others?"};
+        DrawLines(lines, kQuestionLines);
+      },
+      name);
+  if (!yes) {
+    gDeletion.stoppedAtKept = true;
+    (void)CopyText(gDeletion.keptName, sizeof gDeletion.keptName, name);
   }
-  smalldialog::Close();
-  if (answer != smalldialog::kAccept) statusline::PutBack();
-  return answer == smalldialog::kAccept;
+  statusline::PutStatusText(kX, kLabel);
+  return yes;
+}
+
+// One selected row to the trash, a directory whole.
+bool TrashRow(int32_t row, const char* name) {
+  ++gDeletion.rowsMet;
+  statusline::PutStatusText(kX, kLabel);
+  ShowName(kNameX, name);
+  ShowProgress();
+  char path[kPathBytes];
+  const bool directory = panel::Get(panel::Active()).entries[row].text[0] == panel::kSelectedDirectory;
+  if (!CopyText(path, sizeof path, gDeletion.path) || !JoinPath(path, sizeof path, name) ||
+      dos::MoveToTrash(path) != dos::kOk) {
+    return GoOnPast(name);
+  }
+  ++(directory ? gDeletion.dirs : gDeletion.files);
+  ShowPressEsc();
+  ProgressFileDone(panel::Get(panel::Active()).sizes[row]);
+  return true;
 }
 
 bool DirectoryRow(int32_t, const char* name) {
@@ -186,7 +294,8 @@ bool FileRow(int32_t row, const char* name) {
 void Rows() {
   StartProgress();
   ShowProgress();
-  if (SelectionWalk(gDeletion.path, RowSteps{DirectoryRow, FileRow}) == kSelectionAborted) gDeletion.state = State::kAbortedByUser;
+  const RowSteps steps = gDeletion.way == Way::kToTrash ? RowSteps{TrashRow, TrashRow} : RowSteps{DirectoryRow, FileRow};
+  if (SelectionWalk(gDeletion.path, steps) == kSelectionAborted) gDeletion.state = State::kAbortedByUser;
   EndProgress();
 }
 
@@ -216,8 +325,21 @@ void Report() {
     default: break;
   }
   char text[96];
-  std::snprintf(text, sizeof text, "Status: Deleted %lld dirs and %lld files.",
-                static_cast<long long>(gDeletion.dirs), static_cast<long long>(gDeletion.files));
+  if (gDeletion.stoppedAtKept) {
+    std::snprintf(text, sizeof text, "Error: Can't move %s to the trash!", gDeletion.keptName);
+  } else if (gDeletion.way == Way::kToTrash) {
+    std::snprintf(text, sizeof text, "Status: Moved %lld dirs and %lld files to the trash.",
+                  static_cast<long long>(gDeletion.dirs), static_cast<long long>(gDeletion.files));
+    if (gDeletion.kept > 0) {
+      char failed[40];
+      std::snprintf(failed, sizeof failed, " %lld failed: %s", static_cast<long long>(gDeletion.kept),
+                    gDeletion.keptName);
+      AppendTextCut(text, sizeof text, failed);
+    }
+  } else {
+    std::snprintf(text, sizeof text, "Status: Deleted %lld dirs and %lld files.",
+                  static_cast<long long>(gDeletion.dirs), static_cast<long long>(gDeletion.files));
+  }
   statusline::PutStatusText(kX, text);
 }
 

@@ -487,9 +487,11 @@ TEST_F(ConfigTest, ShippedFileReadsCleanlyWithTheDefaultNumbers) {
       &config::Settings::xspeed,        &config::Settings::yspeed,
   };
   for (const auto number : numbers) EXPECT_EQ(read.*number, defaults.*number);
-  // The one chosen difference: the shipped file keeps the dates of copies.
+  // The chosen differences: the shipped file keeps the dates of copies and uses the trash.
   EXPECT_EQ(read.keep_dates, 1);
   EXPECT_EQ(defaults.keep_dates, 0);
+  EXPECT_EQ(read.use_trash, 1);
+  EXPECT_EQ(defaults.use_trash, 0);
 }
 
 TEST(ConfigRules, MatchPrefix) {
