@@ -17,16 +17,17 @@
 namespace dos {
 namespace {
 
-// The entry path names, ready for a change, with its host path; a DOS error.
-int ResolveEntry(const char* path, dospath::Resolved* r, std::string* host) {
+// The entry path names, on a drive open to changes, with its host path; a DOS error. moving:
+// refused where the entry itself cannot move (the program's file, a mount point).
+int ResolveEntry(const char* path, bool moving, dospath::Resolved* r, std::string* host) {
   if (const int error = dospath::Resolve(path, false, r); error != kOk) return error;
   if (const int error = dospath::CheckChange(*r); error != kOk) return error;
   if (r->place == dospath::Place::kSwapFolder || r->last.empty()) return kErrAccessDenied;
   const dosdir::Entry* e = r->Found();
   if (e == nullptr) return kErrFileNotFound;
-  if (e->flags & dosdir::kProgram) return kErrAccessDenied;
-  // A mount point cannot leave its place; a link goes itself.
-  if ((e->flags & dosdir::kMount) && !(e->flags & dosdir::kLink)) return kErrAccessDenied;
+  // The program's own file stays; a mount point cannot leave its place; a link goes itself.
+  if (moving && (e->flags & dosdir::kProgram)) return kErrAccessDenied;
+  if (moving && (e->flags & dosdir::kMount) && !(e->flags & dosdir::kLink)) return kErrAccessDenied;
   *host = r->dirHost == "/" ? "/" + e->host : r->dirHost + "/" + e->host;
   return kOk;
 }
@@ -45,7 +46,7 @@ int TrashUsable(const char* path, bool* usable) noexcept {
   *usable = false;
   dospath::Resolved r;
   std::string host;
-  if (const int error = ResolveEntry(path, &r, &host); error != kOk) return error;
+  if (const int error = ResolveEntry(path, false, &r, &host); error != kOk) return error;
   *usable = hosttrash::CanTrash(host);
   return kOk;
 }
@@ -53,7 +54,7 @@ int TrashUsable(const char* path, bool* usable) noexcept {
 int MoveToTrash(const char* path) noexcept {
   dospath::Resolved r;
   std::string host;
-  if (const int error = ResolveEntry(path, &r, &host); error != kOk) return error;
+  if (const int error = ResolveEntry(path, true, &r, &host); error != kOk) return error;
   const dosdir::Entry entry = *r.Found();
   if (entry.attribute & kAttrDirectory) {
     std::string full;

@@ -35,14 +35,17 @@ bool MakeAll(const std::string& path) {
   return dossys::Mkdirat(AT_FDCWD, path.c_str(), kPrivate) == 0 || errno == EEXIST;
 }
 
-// A directory of the user's own, no link: it exists, or is made now.
-bool OwnDirectory(int atFd, const char* name) {
-  struct stat st {};
-  if (dossys::Fstatat(atFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno != ENOENT || dossys::Mkdirat(atFd, name, kPrivate) != 0) return false;
-    if (dossys::Fstatat(atFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+// The directory name in atFd, made now when missing, opened only when it is no link and the
+// user's own (checked on what was opened, so nothing put there meanwhile is taken).
+dossys::Fd OwnDirectory(int atFd, const char* name) {
+  constexpr int kFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW;
+  dossys::Fd fd(dossys::Openat(atFd, name, kFlags));
+  if (!fd.Valid() && errno == ENOENT && (dossys::Mkdirat(atFd, name, kPrivate) == 0 || errno == EEXIST)) {
+    fd.Reset(dossys::Openat(atFd, name, kFlags));
   }
-  return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+  struct stat st {};
+  if (!fd.Valid() || dossys::Fstat(fd.Get(), &st) != 0 || st.st_uid != ::geteuid()) return dossys::Fd();
+  return fd;
 }
 
 // The top of the mount that holds the directory path (device dev).
@@ -57,7 +60,7 @@ std::string TopOf(std::string path, dev_t dev) {
 }
 
 struct Trash {
-  std::string dir;       // holds info/ and files/
+  dossys::Fd dir;        // holds info/ and files/
   std::string original;  // the record's path of the entry: absolute, or below the mount's top
 };
 
@@ -66,28 +69,27 @@ bool Find(const std::string& dirHost, dev_t dev, const std::string& name, Trash*
   const std::string where = (dirHost == "/" ? std::string() : dirHost) + "/" + name;
   struct stat home {};
   if (dossys::Fstatat(AT_FDCWD, hosttrash::HomeDir().c_str(), &home, 0) == 0 && home.st_dev == dev) {
-    trash->dir = hosttrash::DataDir() + "/Trash";
+    const std::string dir = hosttrash::DataDir() + "/Trash";
     trash->original = where;
-    return MakeAll(trash->dir);
+    if (!MakeAll(dir)) return false;
+    trash->dir.Reset(dossys::Openat(AT_FDCWD, dir.c_str(), O_PATH | O_DIRECTORY));
+    return trash->dir.Valid();
   }
   const std::string top = TopOf(dirHost, dev);
   const std::string uid = std::to_string(static_cast<unsigned long>(::geteuid()));
   dossys::Fd topFd(dossys::Openat(AT_FDCWD, top.c_str(), O_PATH | O_DIRECTORY));
   if (!topFd.Valid()) return false;
   trash->original = top == "/" ? where.substr(1) : where.substr(top.size() + 1);
-  struct stat shared {};
-  if (dossys::Fstatat(topFd.Get(), ".Trash", &shared, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(shared.st_mode) &&
-      (shared.st_mode & S_ISVTX) != 0) {
-    dossys::Fd sharedFd(dossys::Openat(topFd.Get(), ".Trash", O_PATH | O_DIRECTORY | O_NOFOLLOW));
-    if (sharedFd.Valid() && OwnDirectory(sharedFd.Get(), uid.c_str())) {
-      trash->dir = (top == "/" ? std::string() : top) + "/.Trash/" + uid;
-      return true;
-    }
+  // The shared .Trash (sticky, no link) with the user's own folder in it, else .Trash-UID.
+  dossys::Fd shared(dossys::Openat(topFd.Get(), ".Trash", O_PATH | O_DIRECTORY | O_NOFOLLOW));
+  struct stat st {};
+  if (shared.Valid() && dossys::Fstat(shared.Get(), &st) == 0 && (st.st_mode & S_ISVTX) != 0) {
+    trash->dir = OwnDirectory(shared.Get(), uid.c_str());
+    if (trash->dir.Valid()) return true;
   }
   const std::string own = ".Trash-" + uid;
-  if (!OwnDirectory(topFd.Get(), own.c_str())) return false;
-  trash->dir = (top == "/" ? std::string() : top) + "/" + own;
-  return true;
+  trash->dir = OwnDirectory(topFd.Get(), own.c_str());
+  return trash->dir.Valid();
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -112,12 +114,8 @@ int PlaceOld(int dirFd, const std::string& dirHost, const std::string& temp, con
   if (!hosttrash::CanTrash(tempPath)) return EXDEV;
   Trash trash;
   if (!Find(dirHost, dir.st_dev, name, &trash)) return EXDEV;
-  dossys::Fd trashFd(dossys::Openat(AT_FDCWD, trash.dir.c_str(), O_PATH | O_DIRECTORY));
-  if (!trashFd.Valid() || !OwnDirectory(trashFd.Get(), "info") || !OwnDirectory(trashFd.Get(), "files")) {
-    return EXDEV;
-  }
-  dossys::Fd infoFd(dossys::Openat(trashFd.Get(), "info", O_PATH | O_DIRECTORY | O_NOFOLLOW));
-  dossys::Fd filesFd(dossys::Openat(trashFd.Get(), "files", O_PATH | O_DIRECTORY | O_NOFOLLOW));
+  const dossys::Fd infoFd = OwnDirectory(trash.dir.Get(), "info");
+  const dossys::Fd filesFd = OwnDirectory(trash.dir.Get(), "files");
   if (!infoFd.Valid() || !filesFd.Valid()) return EXDEV;
   const std::string record = hosttrash::RecordText(trash.original);
   for (int n = 1; n <= kNameTries; ++n) {
