@@ -216,7 +216,8 @@ int SettleCopies() noexcept;
 [[nodiscard]] int TrashUsable(const char* path, bool* usable) noexcept;
 // MoveToTrash: the file, link (itself) or directory (whole, in one step) path names goes to the
 // trash with its record, as the host names it at this moment; nothing is ever removed. A mount
-// point and a directory holding a drive's current directory are refused. kErrNoTrash where its
+// point, a directory with a file system mounted below it and a directory holding a drive's
+// current directory are refused. kErrNoTrash where its
 // file system has no trash after all; otherwise 0 or a DOS error, nothing changed.
 [[nodiscard]] int MoveToTrash(const char* path) noexcept;
 // Whether a file that CopyPlace replaces goes to the trash under its own name with its record

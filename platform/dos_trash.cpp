@@ -73,6 +73,8 @@ int MoveToTrash(const char* path) noexcept {
     return dospath::FromErrno(errno, dospath::Doing::kFile);
   }
   if (here.st_dev != there.st_dev || here.st_ino != there.st_ino) return kErrAccessDenied;
+  // A walk never enters another file system; nor does a trash take one along below a directory.
+  if (S_ISDIR(here.st_mode) && hosttrash::HoldsMount(host)) return kErrAccessDenied;
   const auto [dev, ino] = dosdir::Changing(&r.table);
   const hosttrash::Result result = hosttrash::Trash(host);
   if (result != hosttrash::kTrashed) {

@@ -3,6 +3,7 @@
 #include "platform/host_trash.h"
 
 #include <gio/gio.h>
+#include <gio/gunixmounts.h>
 
 namespace hosttrash {
 namespace {
@@ -51,6 +52,20 @@ bool CanTrash(const std::string& hostPath) {
   const bool can = g_file_info_get_attribute_boolean(info, G_FILE_ATTRIBUTE_ACCESS_CAN_TRASH) != FALSE;
   g_object_unref(info);
   return can;
+}
+
+bool HoldsMount(const std::string& hostPath) {
+  const std::string below = hostPath == "/" ? hostPath : hostPath + "/";
+  bool holds = false;
+  GList* mounts = g_unix_mounts_get(nullptr);
+  for (GList* at = mounts; at != nullptr; at = at->next) {
+    auto* mount = static_cast<GUnixMountEntry*>(at->data);
+    const char* path = g_unix_mount_get_mount_path(mount);
+    if (path != nullptr && std::string(path).rfind(below, 0) == 0) holds = true;
+    g_unix_mount_free(mount);
+  }
+  g_list_free(mounts);
+  return holds;
 }
 
 std::string RecordText(const std::string& original) {

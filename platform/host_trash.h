@@ -23,6 +23,10 @@ enum Result : int {
 // it never trashes on (tmpfs and the like) and a trash that cannot be made.
 [[nodiscard]] bool CanTrash(const std::string& hostPath);
 
+// Whether a file system is mounted anywhere below the directory at hostPath: such a directory
+// does not go to the trash whole, where emptying the trash would empty that file system too.
+[[nodiscard]] bool HoldsMount(const std::string& hostPath);
+
 // The home directory and the user's data folder as GIO sees them (the home trash is in the
 // latter, for files on the former's file system).
 [[nodiscard]] std::string HomeDir();

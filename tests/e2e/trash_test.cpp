@@ -83,12 +83,15 @@ class TrashE2E : public ::testing::Test {
   }
 
   // Runs the script with E: (left) and F: (right) mapped; the lines it printed, trimmed.
+  // prefix: a command line the program runs under.
   std::vector<std::string> Run(const std::string& script, const std::string& config,
-                               const std::string& e = "", const std::string& f = "") {
+                               const std::string& e = "", const std::string& f = "",
+                               const std::string& prefix = "") {
     e2e::InstallProgram(dir_, std::string(e2e::kQuietConfig) + config);
     const e2e::Run run = e2e::RunScript(
         dir_, "frames 3\n" + Drive(2, 'F') + Drive(1, 'E') + script + "quit\n",
-        "--drive E=" + (e.empty() ? e_ : e) + " --drive F=" + (f.empty() ? f_ : f), dir_.path() + "/zephanor");
+        "--drive E=" + (e.empty() ? e_ : e) + " --drive F=" + (f.empty() ? f_ : f), dir_.path() + "/zephanor",
+        prefix);
     EXPECT_EQ(run.status, 0) << run.err;
     std::vector<std::string> lines = e2e::ScriptLines(run);
     for (std::string& line : lines) line = Trim(line);
@@ -189,6 +192,22 @@ TEST_F(TrashE2E, ARowThatCannotGoToTheTrashStaysAndTheUserGoesOnOrStops) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "status: Status: Moved 0 dirs and 0 files to the trash. 2 failed: b.dat");
   EXPECT_TRUE(SameTree(dir_.path() + "/saved", e_));
+}
+
+// A directory with a file system mounted below it does not go to the trash whole (emptying the
+// trash would empty that file system): it stays, named, and nothing else of it moves.
+TEST_F(TrashE2E, ADirectoryWithAMountBelowItStays) {
+  if (std::system("unshare -m true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespaces here";
+  fs::create_directories(e_ + "/DIRA/SUB/MNT");
+  const std::string mount = "unshare -m sh -c " +
+                            e2e::ShellQuote("mount -t tmpfs none " + e2e::ShellQuote(e_ + "/DIRA/SUB/MNT") +
+                                            " && exec \"$@\"") +
+                            " sh";
+  const auto lines = Run(Row(0) + kDelete + kAccept + "status\n", kTrashOn, "", "", mount);
+  EXPECT_EQ(lines, std::vector<std::string>{"status: Status: Moved 0 dirs and 0 files to the trash. 1 failed: DIRA"});
+  EXPECT_TRUE(fs::is_directory(e_ + "/DIRA/SUB/MNT"));
+  EXPECT_EQ(ReadFile(e_ + "/DIRA/a1.txt"), "first file");
+  EXPECT_FALSE(fs::exists(trash_ + "/files/DIRA"));
 }
 
 // A drive whose file system keeps no trash (tmpfs, where GIO never trashes): the question says the
