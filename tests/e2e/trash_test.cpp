@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -98,13 +98,17 @@ class TrashE2E : public ::testing::Test {
     return lines;
   }
 
-  // The trash record of `name` names `original` and a deletion time.
+  // The trash record of `name` names `original` and a deletion time (YYYY-MM-DDThh:mm:ss).
   void ExpectRecord(const std::string& name, const std::string& original) const {
     const std::string info = ReadFile(trash_ + "/info/" + name + ".trashinfo");
-    const std::regex form("\\[Trash Info\\]\nPath=(.*)\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(info, m, form)) << info;
-    EXPECT_EQ(m[1].str(), Escaped(original));
+    const std::string head = "[Trash Info]\nPath=" + Escaped(original) + "\nDeletionDate=";
+    ASSERT_EQ(info.substr(0, head.size()), head) << info;
+    const std::string date = info.substr(head.size());
+    const std::string form = "dddd-dd-ddTdd:dd:dd\n";
+    ASSERT_EQ(date.size(), form.size()) << info;
+    for (size_t i = 0; i < form.size(); ++i) {
+      EXPECT_TRUE(form[i] == 'd' ? std::isdigit(static_cast<unsigned char>(date[i])) != 0 : date[i] == form[i]) << info;
+    }
   }
 
   // The names in a directory ("" entries when it is missing).
