@@ -111,6 +111,7 @@ constexpr NumberKey kNumbers[] = {
     {"win_long_names=", &Settings::win_long_names, 1, true, 1},
     {"keep_dates=", &Settings::keep_dates, 0, true, 0},
     {"codepage=", &Settings::codepage, 437, true, 437},
+    {"use_trash=", &Settings::use_trash, 0, true, 0},
     {"smooth_scroll=", &Settings::smooth_scroll, 1, false, 0},
     {"xspeed=", &Settings::xspeed, 102, false, 0},
     {"yspeed=", &Settings::yspeed, 102, false, 0},

@@ -51,6 +51,7 @@ struct Settings {
   int32_t win_long_names;
   int32_t keep_dates;  // 1: a copy keeps its source's modification time
   int32_t codepage;    // the OEM code page of names, the screen and typed letters (start-up)
+  int32_t use_trash;   // 1: DELETE and a replaced file go to the desktop's trash
   int32_t smooth_scroll;
   int32_t xspeed;
   int32_t yspeed;

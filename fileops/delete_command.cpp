@@ -1,6 +1,11 @@
 // Delete: the selected files of the active panel and, bottom-up, the selected directory trees,
 // after a question (ask_delete: 1 always, 2 when directories are among them, 0 never). Attributes are cleared first so that
 // nothing resists; links are removed themselves, never what they lead to.
+//
+// With use_trash=1 each selected row goes to the desktop's trash instead, a directory whole in
+// one step, so the user can take it back. Where the drive has no trash the question says the
+// delete is final, asked whatever ask_delete says; a row that cannot go to the trash is never
+// removed instead: it is named, and the user goes on with the rest or stops.
 #include <cstdio>
 #include <cstring>
 
@@ -29,6 +34,13 @@ constexpr uint8_t kKeptAttributes = 0x27;
 
 using State = CommandState;
 
+// What the command does with the selection.
+enum class Way : int32_t {
+  kRemove,     // removed for good, as designed (use_trash=0)
+  kToTrash,    // to the trash
+  kNoTrash,    // use_trash=1 on a drive without a trash: removed for good, said so first
+};
+
 struct Deletion {
   char path[kPathBytes];
   State state;
@@ -36,6 +48,12 @@ struct Deletion {
   int64_t dirs;
   int64_t files;
   WalkState walk;
+  Way way;
+  int64_t rows;       // selected rows
+  int64_t rowsMet;    // rows handled so far
+  int64_t kept;       // rows that could not go to the trash and stayed
+  char keptName[panel::kNameWidth];  // the first of them
+  bool stoppedAtKept;  // the user stopped at one
 };
 
 Deletion gDeletion;
@@ -90,25 +108,20 @@ int Leave(WalkState& w, bool* gone, void*) {
 
 const WalkSteps kSteps{nullptr, nullptr, AfterOpen, AfterSkip, nullptr, nullptr, File, Leave};
 
-// The question counts what it deletes: "Are you sure to / delete / 3 files and / 1 dir?". With
-// ask_delete 1 it is asked for any selection, with 2 only when a directory is among it, never
-// with 0; true to go on.
-bool Confirmed() {
-  const panel::Panel& p = panel::Get(panel::Active());
-  int64_t dirs = 0;
-  int64_t files = 0;
-  for (int32_t row = 0; row < p.count && row < panel::Rows(); ++row) {
-    const char kind = p.entries[row].text[0];
-    if (kind == panel::kSelectedDirectory) ++dirs;
-    if (kind == panel::kSelectedFile) ++files;
-  }
-  const int32_t ask = config::settings.ask_delete;
-  if (ask == 0 || dirs + files == 0 || (ask == 2 && dirs == 0) || (ask != 1 && ask != 2)) return true;
+// The delete question, what it deletes counted in it and where it goes: "Are you sure to /
+// delete / 3 files and / 1 dir?"; "... / move to the trash / ..."; "No trash here: / delete
+// for good / ..."; true for yes.
+bool AskDelete(int64_t files, int64_t dirs, Way way) {
   char counted[2][32];
   const auto count = [](char* out, int64_t n, const char* one, const char* more, const char* end) {
     std::snprintf(out, 32, "%lld %s%s", static_cast<long long>(n), n == 1 ? one : more, end);
   };
-  const char* lines[4] = {"Are you sure to", "delete", counted[0], counted[1]};
+  const char* lines[kQuestionLines] = {"Are you sure to", "delete", counted[0], counted[1]};
+  if (way == Way::kToTrash) lines[1] = "move to the trash";
+  if (way == Way::kNoTrash) {
+    lines[0] = "No trash here:";
+    lines[1] = "delete for good";
+  }
   int32_t n = 4;
   if (files > 0 && dirs > 0) {
     count(counted[0], files, "file", "files", " and");
@@ -119,6 +132,79 @@ bool Confirmed() {
     n = 3;
   }
   return AskYesNo(lines, n);
+}
+
+// Where the selection goes: to the trash with use_trash=1 where the drive has one (asked of the
+// first selected row; the rows share one directory), else removed for good.
+Way ChooseWay(const panel::Panel& p) {
+  if (config::settings.use_trash != 1) return Way::kRemove;
+  for (int32_t row = 0; row < p.count && row < panel::Rows(); ++row) {
+    const char kind = p.entries[row].text[0];
+    if (kind != panel::kSelectedDirectory && kind != panel::kSelectedFile) continue;
+    char path[kPathBytes];
+    char name[panel::kNameWidth];
+    panel::RowName(p.entries[row], name);
+    bool usable = false;
+    if (CopyText(path, sizeof path, gDeletion.path) && JoinPath(path, sizeof path, name) &&
+        dos::TrashUsable(path, &usable) == dos::kOk && usable) {
+      return Way::kToTrash;
+    }
+    return Way::kNoTrash;
+  }
+  return Way::kToTrash;
+}
+
+// The question: with ask_delete 1 for any selection, with 2 only when a directory is among it,
+// never with 0, and always before a delete that is final although the trash was asked for;
+// true to go on. A "no" leaves the status line as it was before the command.
+bool Confirmed() {
+  const panel::Panel& p = panel::Get(panel::Active());
+  int64_t dirs = 0;
+  int64_t files = 0;
+  for (int32_t row = 0; row < p.count && row < panel::Rows(); ++row) {
+    const char kind = p.entries[row].text[0];
+    if (kind == panel::kSelectedDirectory) ++dirs;
+    if (kind == panel::kSelectedFile) ++files;
+  }
+  gDeletion.rows = dirs + files;
+  gDeletion.way = ChooseWay(p);
+  const int32_t ask = config::settings.ask_delete;
+  const bool asked = gDeletion.way == Way::kNoTrash || ask == 1 || (ask == 2 && dirs > 0);
+  if (!asked || dirs + files == 0) return true;
+  return AskDelete(files, dirs, gDeletion.way);
+}
+
+// A row that could not go to the trash stays; the user goes on with the others (true) or stops.
+// The last row asks nothing: there is nothing to go on with.
+bool GoOnPast(const char* name) {
+  if (gDeletion.kept++ == 0) (void)CopyText(gDeletion.keptName, sizeof gDeletion.keptName, name);
+  if (gDeletion.rowsMet >= gDeletion.rows) return true;
+  const char* lines[kQuestionLines] = {"Can't trash", name, "Go on with", "the others?"};
+  const bool yes = AskYesNo(lines, kQuestionLines);
+  if (!yes) {
+    gDeletion.stoppedAtKept = true;
+    (void)CopyText(gDeletion.keptName, sizeof gDeletion.keptName, name);
+  }
+  statusline::PutStatusText(kX, kLabel);
+  return yes;
+}
+
+// One selected row to the trash, a directory whole.
+bool TrashRow(int32_t row, const char* name) {
+  ++gDeletion.rowsMet;
+  statusline::PutStatusText(kX, kLabel);
+  ShowName(kNameX, name);
+  ShowProgress();
+  char path[kPathBytes];
+  const bool directory = panel::Get(panel::Active()).entries[row].text[0] == panel::kSelectedDirectory;
+  if (!CopyText(path, sizeof path, gDeletion.path) || !JoinPath(path, sizeof path, name) ||
+      dos::MoveToTrash(path) != dos::kOk) {
+    return GoOnPast(name);
+  }
+  ++(directory ? gDeletion.dirs : gDeletion.files);
+  ShowPressEsc();
+  ProgressFileDone(panel::Get(panel::Active()).sizes[row]);
+  return true;
 }
 
 bool DirectoryRow(int32_t, const char* name) {
@@ -142,7 +228,8 @@ bool FileRow(int32_t row, const char* name) {
 void Rows() {
   StartProgress();
   ShowProgress();
-  if (SelectionWalk(gDeletion.path, RowSteps{DirectoryRow, FileRow}) == kSelectionAborted) gDeletion.state = State::kAbortedByUser;
+  const RowSteps steps = gDeletion.way == Way::kToTrash ? RowSteps{TrashRow, TrashRow} : RowSteps{DirectoryRow, FileRow};
+  if (SelectionWalk(gDeletion.path, steps) == kSelectionAborted) gDeletion.state = State::kAbortedByUser;
   EndProgress();
 }
 
@@ -172,8 +259,21 @@ void Report() {
     default: break;
   }
   char text[96];
-  std::snprintf(text, sizeof text, "Status: Deleted %lld dirs and %lld files.",
-                static_cast<long long>(gDeletion.dirs), static_cast<long long>(gDeletion.files));
+  if (gDeletion.stoppedAtKept) {
+    std::snprintf(text, sizeof text, "Error: Can't move %s to the trash!", gDeletion.keptName);
+  } else if (gDeletion.way == Way::kToTrash) {
+    std::snprintf(text, sizeof text, "Status: Moved %lld dirs and %lld files to the trash.",
+                  static_cast<long long>(gDeletion.dirs), static_cast<long long>(gDeletion.files));
+    if (gDeletion.kept > 0) {
+      char failed[40];
+      std::snprintf(failed, sizeof failed, " %lld failed: %s", static_cast<long long>(gDeletion.kept),
+                    gDeletion.keptName);
+      AppendTextCut(text, sizeof text, failed);
+    }
+  } else {
+    std::snprintf(text, sizeof text, "Status: Deleted %lld dirs and %lld files.",
+                  static_cast<long long>(gDeletion.dirs), static_cast<long long>(gDeletion.files));
+  }
   statusline::PutStatusText(kX, text);
 }
 

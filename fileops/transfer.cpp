@@ -533,6 +533,7 @@ bool Start(bool move) {
   std::memset(&gTransfer, 0, sizeof gTransfer);
   gTransfer.move = move;
   dos::CopyForgetPlaced();
+  dos::CopyReplacedToTrash(config::settings.use_trash == 1);
   ForgetOverwriteAnswers();
   const panel::Panel& source = panel::Get(panel::Active());
   const panel::Panel& target = panel::Get(panel::Other(panel::Active()));

@@ -54,7 +54,7 @@ std::string Snapshot() {
   for (const int32_t number :
        {s.max_DIR_size, s.Double_click_time, s.ask_delete, s.ask_overwrite, s.status_delay,
         s.show_copy_progress, s.check_shape, s.tab_size, s.quick, s.system, s.unconditional,
-        s.check_bad_clusters, s.win_long_names, s.keep_dates, s.smooth_scroll, s.xspeed, s.yspeed}) {
+        s.check_bad_clusters, s.win_long_names, s.keep_dates, s.use_trash, s.smooth_scroll, s.xspeed, s.yspeed}) {
     out += ' ' + std::to_string(number);
   }
   return out;

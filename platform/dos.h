@@ -42,6 +42,7 @@ enum : int {
   kErrDirectoryGone = 124,
   kErrNameTaken = 125,    // CopyPlace: a file holds the name now; the copy waits (not a DOS code)
   kErrKindDiffers = 126,  // a directory where a file would go, or a file where a directory would
+  kErrNoTrash = 127,      // MoveToTrash: this file system has no trash, or none can be made
 };
 
 // Attribute bits.
@@ -214,6 +215,21 @@ int SettleCopies() noexcept;
 // typed letters are of that code page.
 [[nodiscard]] int SetCodePage(int codePage) noexcept;
 [[nodiscard]] int CodePage() noexcept;
+// Not DOS services: the desktop's trash (the freedesktop.org trash of the entry's file system).
+// TrashUsable: whether the file, link or directory path names could go to the trash now (false
+// on a file system without one, such as tmpfs, or where none can be made). 0 or a DOS error
+// (a write-protected drive: kErrWriteProtect), *usable false then.
+[[nodiscard]] int TrashUsable(const char* path, bool* usable) noexcept;
+// MoveToTrash: the file, link (itself) or directory (whole, in one step) path names goes to the
+// trash with its record, as the host names it at this moment; nothing is ever removed. A mount
+// point, a directory with a file system mounted below it and a directory holding a drive's
+// current directory are refused. kErrNoTrash where its
+// file system has no trash after all; otherwise 0 or a DOS error, nothing changed.
+[[nodiscard]] int MoveToTrash(const char* path) noexcept;
+// Whether a file that CopyPlace replaces goes to the trash under its own name with its record
+// (where that needs no copying: the trash on its own file system) rather than being removed.
+// Off until set.
+void CopyReplacedToTrash(bool on) noexcept;
 
 // INT 13h AH = 04h verify of floppy drive 0 (A:) or 1 (B:): 0 ready, 80h time-out.
 [[nodiscard]] int BiosVerify(int drive) noexcept;

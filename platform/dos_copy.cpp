@@ -29,6 +29,7 @@
 #include "platform/dos_path.h"
 #include "platform/dos_state.h"
 #include "platform/dos_sys.h"
+#include "platform/trash_place.h"
 
 namespace dos {
 namespace {
@@ -65,6 +66,8 @@ struct Allowed {
   mode_t bits = 0;
 };
 Allowed gAllowed;
+
+bool gReplacedToTrash = false;
 
 void Remember(int drive, const std::string& dirHost, const std::string& name, doscopy::Role role,
               const std::string& standsFor, bool replaced, dossys::Fd hold = dossys::Fd()) {
@@ -181,8 +184,12 @@ int Exchange(dospath::Resolved& r, const std::string& temp, dossys::Fd copyHold,
   } else {
     return dropTemp(errno);
   }
-  // The new file holds the name; the old one goes.
-  if (dossys::Unlinkat(dirFd, aside.c_str(), 0) != 0) {
+  // The new file holds the name; the old one goes: to the trash under its own name where that
+  // takes one rename, its mark taken off only once it is there (a stop in between leaves it
+  // marked here, and the next run settles it as any old file).
+  if (gReplacedToTrash && trashplace::PlaceOld(dirFd, r.dirHost, aside, name) == 0) {
+    doscopy::UnmarkOpen(old.Get());
+  } else if (dossys::Unlinkat(dirFd, aside.c_str(), 0) != 0) {
     Remember(r.drive, r.dirHost, aside, doscopy::Role::kOldTarget, name, true, std::move(old));
     return done(kOk);
   }
@@ -443,6 +450,8 @@ void CopyDrop(int handle) noexcept {
   copy.temp = copy.from.host;
   Drop(copy, -1);
 }
+
+void CopyReplacedToTrash(bool on) noexcept { gReplacedToTrash = on; }
 
 void CopyForgetPlaced() noexcept {
   doscopy::ForgetPlaced();

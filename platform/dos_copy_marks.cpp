@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -221,6 +222,8 @@ void Unmark(int dirFd, const std::string& name) {
   if (!PlainName(name)) return;
   if (dossys::ProcPath(dirFd, name.c_str(), path, sizeof path)) (void)dossys::Removexattr(path, kKey);
 }
+
+void UnmarkOpen(int fd) { (void)::fremovexattr(fd, kKey); }
 
 bool TidyDirectory(int dirFd, const std::vector<std::string>& names) {
   struct Found {

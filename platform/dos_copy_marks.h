@@ -51,6 +51,8 @@ enum class Role : char { kNewCopy = 'N', kOldTarget = 'O' };
 [[nodiscard]] int MarkNamed(int dirFd, const std::string& name, Role role, const std::string& standsFor);
 // Takes the mark off again (a replacement that is in place, an old file back at its name).
 void Unmark(int dirFd, const std::string& name);
+// The same for the open file fd, wherever it is now (an old file gone to the trash).
+void UnmarkOpen(int fd);
 
 // Settles the temporaries among names (the host names of directory dirFd) that runs which have
 // ended left behind; true when anything in the directory changed.

@@ -273,6 +273,11 @@ void Idle() {
   tempahead::Drop();  // no directory is held open while the user is waited for
 }
 
+void OtherProgramRan() {
+  Idle();
+  dosdir::InvalidateAll();
+}
+
 using dosdrive::gDrives;
 
 int AddDriveOption(const char* value, char* error, int errorSize) {

@@ -19,6 +19,10 @@ namespace doshost {
 // directories they keep open for a burst of calls, which would keep a removable medium from
 // being unmounted.
 void Idle();
+// Another program ran with the user's rights: it may have changed anything on the drives,
+// rewritten files in place too (which leaves their directories' times as they were), so every
+// directory is read afresh when next looked at.
+void OtherProgramRan();
 // Forgets every drive, open handle and search (tests).
 void Reset();
 // BIOS verify calls made since the last Reset (tests count the floppy retries).

@@ -157,8 +157,8 @@ int Start(const std::string& hostProgram, bool linuxProgram, const char* const* 
   launch.replaces = dosenv::DriveEntry;
   const int code = ptyconsole::Run(launch);
   // The program may have changed anything on the drives: what the file services know of them is
-  // looked at again, as after a wait for the user.
-  doshost::Idle();
+  // read again.
+  doshost::OtherProgramRan();
   return code;
 }
 

@@ -55,6 +55,7 @@ struct Case {
   bool longNames;   // the machine's long-file-name services (--machine lfn=)
   bool noFeatures;  // files without a name, the exchange of two names and extended attributes
                     // refused, as on exFAT, vfat and many FUSE and network file systems
+  const char* config = "";  // more configuration (use_trash=1: replaced files go to the trash)
 };
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
@@ -67,6 +68,8 @@ constexpr Case kCases[] = {
     {"DeleteShortNames", Command::kDelete, false, false},
     {"CopyNoFeatures", Command::kCopy, true, true},
     {"MoveNoFeatures", Command::kMove, true, true},
+    {"CopyToTrash", Command::kCopy, true, false, "use_trash=1;\n"},
+    {"CopyToTrashNoFeatures", Command::kCopy, true, true, "use_trash=1;\n"},
 };
 
 struct FixtureFile {
@@ -192,7 +195,9 @@ class CrashSweep : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     // Old targets are replaced without the question: the sweep is about the replacing itself.
-    program_ = e2e::InstallProgram(dir_, std::string(e2e::kQuietConfig) + "ask_overwrite=0;\n");
+    program_ = e2e::InstallProgram(dir_, std::string(e2e::kQuietConfig) + "ask_overwrite=0;\n" + GetParam().config);
+    // The data home (XDG_DATA_HOME) made before the program's directory settles.
+    fs::create_directories(dir_.path() + "/.local/share");
     files_ = FixtureOf(GetParam());
     names_ = Expectations(GetParam().command, files_);
     for (size_t i = 0; i < kSlots; ++i) slots_[i].root = trees_.path() + "/" + std::to_string(i);
@@ -219,6 +224,8 @@ class CrashSweep : public ::testing::TestWithParam<Case> {
 
   // One run of the program on the slot's drives (none when root is empty).
   e2e::Run Start(const std::string& root, const std::string& script, const std::string& machine = "") {
+    // Each run meets an empty trash, so that the names it takes there cost the same calls.
+    fs::remove_all(dir_.path() + "/.local/share/Trash");
     std::string args = GetParam().longNames ? "" : "--machine lfn=0 ";
     if (!root.empty()) args += "--drive E=" + root + "/e --drive F=" + root + "/f ";
     if (!machine.empty()) args += "--machine " + machine;

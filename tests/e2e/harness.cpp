@@ -32,10 +32,11 @@ std::string ScriptCommand(const ScratchDir& dir, const std::string& script, cons
                           const std::string& given, const std::string& prefix) {
   const std::string executable = given.empty() ? InstallProgram(dir) : given;
   dir.Write("script.txt", script);
-  // The scratch dir is the home and holds the configuration home: a run never sees the real
-  // user's files.
+  // The scratch dir is the home and holds the configuration home and the data home (with its
+  // trash): a run never sees the real user's files.
   return "cd " + ShellQuote(dir.path()) + " && HOME=" + ShellQuote(dir.path()) +
-         " XDG_CONFIG_HOME=" + ShellQuote(dir.path() + "/.config") + " " + prefix +
+         " XDG_CONFIG_HOME=" + ShellQuote(dir.path() + "/.config") +
+         " XDG_DATA_HOME=" + ShellQuote(dir.path() + "/.local/share") + " " + prefix +
          (prefix.empty() ? "" : " ") + ShellQuote(executable) + " " + args +
          " --headless --script script.txt >" + ShellQuote(dir.path() + "/stdout.txt") +
          " 2>" + ShellQuote(dir.path() + "/stderr.txt") + " </dev/null";

@@ -18,7 +18,11 @@ make_dir() {
 fotos() {
   xdotool type --delay 40 'Fotos '
   xdotool key shift+adiaeresis  # xdotool types capitals outside ASCII in lower case
-  xdotool type --delay 40 'rger über Straße'
+  xdotool type --delay 40 'rger über Stra'
+  # A letter the keymap lacks is typed through a keycode xdotool maps for it and maps back at
+  # once; a loaded machine can read that keycode after the mapping went, so it is sent alone.
+  xdotool key ssharp
+  xdotool type --delay 40 'e'
 }
 dessert() {
   xdotool type --delay 40 'Cr'

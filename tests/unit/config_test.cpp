@@ -450,8 +450,7 @@ TEST_F(ConfigTest, MaxDirSizeIsKeptInRangeAndReadingsNeverExceedTheArrays) {
 }
 
 TEST_F(ConfigTest, ShippedFileReadsCleanlyWithTheDefaultNumbers) {
-  const std::filesystem::path shipped =
-      std::filesystem::path(__FILE__).parent_path() / "../../dist/zephanor.cfg";
+  const std::filesystem::path shipped = ZEPHANOR_SHIPPED_CFG;
   std::ifstream in(shipped, std::ios::binary);
   ASSERT_TRUE(in) << shipped;
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -487,12 +486,14 @@ TEST_F(ConfigTest, ShippedFileReadsCleanlyWithTheDefaultNumbers) {
       &config::Settings::xspeed,        &config::Settings::yspeed,
   };
   for (const auto number : numbers) EXPECT_EQ(read.*number, defaults.*number);
-  // The chosen differences: the shipped file keeps the dates of copies and lists a camera
-  // folder whole.
+  // The chosen differences: the shipped file keeps the dates of copies, lists a camera folder
+  // whole and uses the trash.
   EXPECT_EQ(read.keep_dates, 1);
   EXPECT_EQ(defaults.keep_dates, 0);
   EXPECT_EQ(read.max_DIR_size, config::kMaxDirSize);
   EXPECT_EQ(defaults.max_DIR_size, 3000);
+  EXPECT_EQ(read.use_trash, 1);
+  EXPECT_EQ(defaults.use_trash, 0);
 }
 
 TEST(ConfigRules, MatchPrefix) {
