@@ -171,7 +171,7 @@ void ReadAheadOfWalk(int dirFd, const std::string& dirHost, const Table& table) 
     std::vector<const char*> names;
     names.reserve(next.size());
     for (const std::string& n : next) names.push_back(n.c_str());
-    (void)dossys::ReadAhead(dirFd, names.data(), names.size(), gSettle);  // only a hint
+    (void)dirahead::Queue(dirFd, names.data(), names.size(), gSettle);  // only a hint
   }
   if (here.subdirs.empty()) return;
   if (gWalked.size() >= kWalkedKept) gWalked.pop_front();

@@ -222,9 +222,13 @@ TEST_F(DosCopy, AnOldFileThatCannotBeRemovedIsRetried) {
 // Where the file system cannot make files without a name, the copy lives under a marked
 // temporary name, which a failure or Esc removes.
 TEST_F(DosCopy, WithoutNamelessFilesATemporaryNameIsUsedAndRemoved) {
-  dossys::Calls().makeTemp = [](int, dev_t, ino_t, mode_t) {
-    errno = EOPNOTSUPP;
-    return -1;
+  static const auto kRealOpenat = dossys::Calls().openat;
+  dossys::Calls().openat = [](int dir, const char* name, int flags, mode_t mode) {
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+      errno = EOPNOTSUPP;
+      return -1;
+    }
+    return kRealOpenat(dir, name, flags, mode);
   };
   Write("e/a.txt", "new");
   MountEF();
