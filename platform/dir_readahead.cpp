@@ -143,7 +143,7 @@ bool ListNext() {
 }  // namespace
 
 int Queue(int dir, const char* const* names, size_t count, int64_t settle) {
-  if (count == 0) return 0;
+  if (count == 0 || !doshelper::Available()) return 0;
   const int copy = dossys::Fcntl(dir, F_DUPFD_CLOEXEC, 0);
   if (copy < 0) return -1;
   auto shared = std::make_shared<OwnedFd>(copy);

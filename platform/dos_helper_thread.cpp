@@ -2,6 +2,8 @@
 // posted.
 #include "platform/dos_helper_thread.h"
 
+#include <sched.h>
+
 #include <array>
 #include <condition_variable>
 #include <cstdint>
@@ -85,6 +87,15 @@ Helper& TheHelper() {
 }
 
 }  // namespace
+
+bool Available() {
+  static const bool available = [] {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    return ::sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) > 1;
+  }();
+  return available;
+}
 
 void Post(Job job, Piece piece) { TheHelper().Post(job, piece); }
 

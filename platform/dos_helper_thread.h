@@ -19,7 +19,9 @@
 //
 // The helper sleeps until work is posted: it never looks for work in a loop. Work is posted in
 // batches (a directory's names, a stock of files, a run of directories), so that one wake-up
-// serves many files; posting work already waiting costs a lock and no wake-up.
+// serves many files; posting work already waiting costs a lock and no wake-up. Where the process
+// may run on one CPU only, the jobs post nothing (Available): work handed over could only wait
+// for the CPU the program's thread holds, and each hand-over would cost two task switches.
 // Internal to platform/dos*.cpp.
 
 namespace doshelper {
@@ -29,6 +31,9 @@ enum class Job : int { kEntries, kTemporaries, kListings, kCount };
 // One piece of a job's work: true when it did a piece, false when none is left. The helper asks
 // for pieces until none is left, and between pieces serves a job earlier in the queue first.
 using Piece = bool (*)();
+
+// Whether the jobs hand work to the helper: the process may run on more than one CPU (asked once).
+[[nodiscard]] bool Available();
 
 // Makes sure the helper works on job (with piece as its work) until it has none left, waking it
 // when it sleeps. The helper starts with the first work posted and lives as long as the process.

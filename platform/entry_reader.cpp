@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <mutex>
 
 #include "platform/dos_helper_thread.h"
@@ -27,7 +28,7 @@ struct Job {
   const char* key;
   EntryRead* out;
   std::atomic<size_t> next{0};
-  std::atomic<bool> helped{false};  // the helper has finished its part
+  bool helped = false;  // the helper has finished its part (guarded by gMutex)
 };
 
 bool NoAttributes(int error) { return error == ENOTSUP || error == ENOSYS; }
@@ -68,8 +69,9 @@ void Work(Job* job) {
   }
 }
 
-std::mutex gMutex;       // guards gOffered
-Job* gOffered = nullptr;  // the job the helper may take a part of
+std::mutex gMutex;              // guards gOffered and each job's helped
+std::condition_variable gHelped;  // the caller sleeps on it for the helper's last names
+Job* gOffered = nullptr;         // the job the helper may take a part of
 
 // The helper's piece: its part of the job offered, if any.
 bool HelpOffered() {
@@ -80,8 +82,11 @@ bool HelpOffered() {
   }
   if (job == nullptr) return false;
   Work(job);
-  job->helped.store(true, std::memory_order_release);
-  job->helped.notify_one();
+  {
+    const std::lock_guard<std::mutex> lock(gMutex);
+    job->helped = true;
+  }
+  gHelped.notify_one();
   return true;
 }
 
@@ -91,7 +96,7 @@ void ReadAll(int dir, const char* const* names, size_t count, const char* key, E
              Meanwhile meanwhile, void* context) {
   Job job{dir, names, count, key, out};
   for (size_t i = 0; i < count; ++i) out[i].statError = dossys::CountedAs(dossys::Call::kFstatat) == 0 ? 0 : errno;
-  const bool shared = count >= kShared;
+  const bool shared = count >= kShared && doshelper::Available();
   if (shared) {
     {
       const std::lock_guard<std::mutex> lock(gMutex);
@@ -102,15 +107,13 @@ void ReadAll(int dir, const char* const* names, size_t count, const char* key, E
   if (meanwhile != nullptr) meanwhile(context);
   Work(&job);
   if (!shared) return;
-  {
-    // Not taken yet: withdrawn, as nothing is left to do. Taken: its last names are under way.
-    const std::lock_guard<std::mutex> lock(gMutex);
-    if (gOffered == &job) {
-      gOffered = nullptr;
-      return;
-    }
+  // Not taken yet: withdrawn, as nothing is left to do. Taken: its last names are under way.
+  std::unique_lock<std::mutex> lock(gMutex);
+  if (gOffered == &job) {
+    gOffered = nullptr;
+    return;
   }
-  job.helped.wait(false, std::memory_order_acquire);
+  gHelped.wait(lock, [&job] { return job.helped; });
 }
 
 }  // namespace entryreader

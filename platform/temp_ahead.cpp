@@ -95,6 +95,7 @@ void Release(bool every, dev_t dev, ino_t ino) {
 
 int Make(int dir, dev_t dev, ino_t ino, mode_t mode) {
   if (dossys::CountedAs(dossys::Call::kOpenat) != 0) return -1;
+  if (!doshelper::Available()) return dossys::Calls().openat(dir, ".", kFlags, mode);
   int taken = -1;
   std::vector<int> stale;
   bool ask = false;

@@ -47,7 +47,9 @@ TEST_F(DirAhead, AWalksNextDirectoriesAreListedAheadAndOutsideChangesStillShow) 
   EXPECT_EQ(List("C:\\T\\B\\*.*"), (std::vector<std::string>{".", "..", "Y.TXT"}));
   // Its listing ahead was made before the change: read again.
   EXPECT_EQ(List("C:\\T\\C\\*.*"), (std::vector<std::string>{".", "..", "NEW.TXT", "Z.TXT"}));
-  EXPECT_TRUE(reads.WithinBudget());
+  if (doshelper::Available()) {
+    EXPECT_TRUE(reads.WithinBudget());
+  }
 }
 
 TEST_F(DirAhead, NoListingOutlivesItsBurst) {

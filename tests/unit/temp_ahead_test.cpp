@@ -37,9 +37,10 @@ class TempAhead : public DosFixture {
   }
   static int Make(const Dir& d, mode_t mode) { return tempahead::Make(d.fd, d.st.st_dev, d.st.st_ino, mode); }
   // Waits for the helper to have made what it was asked for; true when a file is waiting.
+  // Where there is no helper, there is never one: the copies are made as they are asked for.
   static bool WaitReady() {
     doshelper::WaitIdle();
-    return tempahead::Ready() > 0;
+    return tempahead::Ready() > 0 || !doshelper::Available();
   }
   // The directory a nameless file was made in, as the kernel names it.
   static std::string MadeIn(int fd) {
