@@ -92,7 +92,8 @@ Wanted TakeFront() {
 // listed: gone, changed too lately, or listed already in this burst. The lock is not held.
 bool ListOne(const Wanted& wanted, Listing* out, std::shared_ptr<OwnedFd>* dir, std::vector<std::string>* subdirs) {
   const dossys::Table& host = dossys::Calls();
-  const int fd = host.openat(wanted.dir->fd, wanted.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+  const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  const int fd = host.openat(wanted.dir->fd, wanted.name.c_str(), flags, 0);
   if (fd < 0) return false;
   *dir = std::make_shared<OwnedFd>(fd);
   struct stat st {};

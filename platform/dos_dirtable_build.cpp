@@ -40,7 +40,8 @@ int ReadNames(int dirFd, const struct stat* dirStat, std::vector<Name>* names) {
     const dossys::Fd dir(dossys::Openat(dirFd, ".", O_RDONLY | O_DIRECTORY));
     if (!dir.Valid() || dirrecords::ReadAll(dir.Get(), dossys::Getdents, &records) != 0) return errno;
   }
-  dirrecords::ForEach(records, [names](const dirrecords::Entry& e) { names->push_back(Name{e.name, e.ino}); });
+  dirrecords::ForEach(records,
+                      [names](const dirrecords::Entry& e) { names->push_back(Name{e.name, e.ino}); });
   return 0;
 }
 
@@ -238,8 +239,8 @@ int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& d
       if (batch.size() < kBatchAtLeast) {
         reads.clear();
       } else {
-        entryreader::ReadAll(dirFd, batch.data(), batch.size(), dosattr::StoredKey(dirStat.st_dev), reads.data(),
-                             work.done ? nullptr : WorkOutNames, &work);
+        entryreader::ReadAll(dirFd, batch.data(), batch.size(), dosattr::StoredKey(dirStat.st_dev),
+                             reads.data(), work.done ? nullptr : WorkOutNames, &work);
       }
     }
     Entry entry;

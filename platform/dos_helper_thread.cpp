@@ -70,7 +70,7 @@ class Helper {
     }
   }
 
-  std::mutex mutex_;  // guards everything below
+  std::mutex mutex_;              // guards everything below
   std::condition_variable work_;  // the helper sleeps on it
   std::condition_variable idle_;  // WaitIdle sleeps on it
   bool started_ = false;

@@ -69,9 +69,9 @@ void Work(Job* job) {
   }
 }
 
-std::mutex gMutex;              // guards gOffered and each job's helped
+std::mutex gMutex;                // guards gOffered and each job's helped
 std::condition_variable gHelped;  // the caller sleeps on it for the helper's last names
-Job* gOffered = nullptr;         // the job the helper may take a part of
+Job* gOffered = nullptr;          // the job the helper may take a part of
 
 // The helper's piece: its part of the job offered, if any.
 bool HelpOffered() {
@@ -95,7 +95,9 @@ bool HelpOffered() {
 void ReadAll(int dir, const char* const* names, size_t count, const char* key, EntryRead* out,
              Meanwhile meanwhile, void* context) {
   Job job{dir, names, count, key, out};
-  for (size_t i = 0; i < count; ++i) out[i].statError = dossys::CountedAs(dossys::Call::kFstatat) == 0 ? 0 : errno;
+  for (size_t i = 0; i < count; ++i) {
+    out[i].statError = dossys::CountedAs(dossys::Call::kFstatat) == 0 ? 0 : errno;
+  }
   const bool shared = count >= kShared && doshelper::Available();
   if (shared) {
     {

@@ -34,7 +34,7 @@ struct Slot {
   std::vector<int> ready;  // files made ahead, not yet taken
   bool wanted = false;     // the helper is to fill the stock
   bool refused = false;    // the helper could not make one here: the caller makes its own
-  uint64_t epoch = 0;      // changes whenever the slot is given another directory or mode, or dropped
+  uint64_t epoch = 0;  // changes whenever the slot is given another directory or mode, or dropped
 };
 
 std::mutex gMutex;  // guards gSlot

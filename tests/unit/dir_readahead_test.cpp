@@ -41,7 +41,8 @@ TEST_F(DirAhead, AWalksNextDirectoriesAreListedAheadAndOutsideChangesStillShow) 
   ASSERT_EQ(List("C:\\T\\*.*").size(), 5u);  // ".", "..", A, B, C
   WaitForHelper();
   Write("t/c/new.txt", "new");  // after C was listed ahead
-  const budget::Spend reads("the rest of a walk read ahead, one directory changed since", {dossys::Call::kGetdents});
+  const budget::Spend reads("the rest of a walk read ahead, one directory changed since",
+                            {dossys::Call::kGetdents});
   EXPECT_EQ(List("C:\\T\\A\\*.*"), (std::vector<std::string>{".", "..", "SUB", "X.TXT"}));
   EXPECT_EQ(List("C:\\T\\A\\SUB\\*.*"), (std::vector<std::string>{".", "..", "W.TXT"}));
   EXPECT_EQ(List("C:\\T\\B\\*.*"), (std::vector<std::string>{".", "..", "Y.TXT"}));

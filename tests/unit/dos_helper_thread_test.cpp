@@ -11,9 +11,9 @@
 namespace {
 
 std::mutex gMutex;
-std::string gOrder;               // the pieces done, a letter each
-std::atomic<bool> gHold{false};   // the first listing piece waits while it is set
-std::atomic<bool> gHeld{false};   // the first listing piece is waiting
+std::string gOrder;                                 // the pieces done, a letter each
+std::atomic<bool> gHold{false};                     // the first listing piece waits while it is set
+std::atomic<bool> gHeld{false};                     // the first listing piece is waiting
 int gEntries = 0, gTemporaries = 0, gListings = 0;  // pieces left of each job
 
 bool Piece(int* left, char letter) {

@@ -26,7 +26,8 @@ inline const std::vector<dossys::Call> kLookups{C::kFstatat, C::kFstat, C::kGetd
 
 inline const Budget kBudgets[] = {
     // A walk lists T, then A, SUB, B and C: A, SUB and B come from the listings read ahead; C
-    // changed after it was read ahead and is read again (a getdents with its names, one at the end).
+    // changed after it was read ahead and is read again (a getdents with its names, one at the
+    // end).
     {"the rest of a walk read ahead, one directory changed since", {C::kGetdents}, 2},
     // Within a burst, what was read is used again, the layer's own changes included.
     {"a path named again within a burst", kLookups, 0},
