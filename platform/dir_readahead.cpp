@@ -91,7 +91,7 @@ Wanted TakeFront() {
 // the file system gives entry types), with dir then left open for them. False when it is not
 // listed: gone, changed too lately, or listed already in this burst. The lock is not held.
 bool ListOne(const Wanted& wanted, Listing* out, std::shared_ptr<OwnedFd>* dir, std::vector<std::string>* subdirs) {
-  const dossys::Table& host = dossys::Calls();
+  const dossys::Table& host = dossys::Real();
   const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
   const int fd = host.openat(wanted.dir->fd, wanted.name.c_str(), flags, 0);
   if (fd < 0) return false;

@@ -15,7 +15,10 @@
 //     times are those it was read under.
 // No job changes anything a user can see, decides a step that destroys or replaces, or touches
 // the program thread's tables and remembered paths. Each job's memory is guarded by its own
-// lock; the queue's by the lock here, which no job holds while it works.
+// lock; the queue's by the lock here, which no job holds while it works. The work a job does
+// ahead calls the host's own calls (dossys::Real); the entries, the program thread's own work
+// shared, call those in force (dossys::Calls). Either way the program's thread counts what it
+// takes as the calls it stands for, so that injected faults land where they would without help.
 //
 // The helper sleeps until work is posted: it never looks for work in a loop. Work is posted in
 // batches (a directory's names, a stock of files, a run of directories), so that one wake-up

@@ -160,6 +160,7 @@ bool ProcPath(int dir, const char* name, char* path, size_t size) {
 }
 
 Table& Calls() { return gTable; }
+const Table& Real() { return kReal; }
 int CountedAs(Call kind) { return Fails(kind) ? -1 : 0; }
 void ResetCalls() { gTable = kReal; }
 

@@ -27,7 +27,8 @@ namespace dossys {
 // (PLAIN: counted, then failed or passed on; OWN: written by hand). The enum, the table, the real
 // table and the wrappers are all made from this list, so they cannot disagree.
 // Each is a call of the host, nothing more: work on the helper thread (dos_helper_thread.h)
-// calls the table in force uncounted, and is counted where it stands for a call (CountedAs).
+// calls the host uncounted (Calls or Real), and is counted on the program's thread where it
+// stands for a call made there (CountedAs).
 //  getdents: getdents64 on a directory opened for reading (dir_records.h reads with it).
 //  getxattr, setxattr, removexattr: never following a final link. Reading and setting are by
 //    directory and name (getxattrat and setxattrat where the kernel has them, else the
@@ -111,6 +112,9 @@ struct Table {
 // the helper thread is idle (doshelper::WaitIdle).
 Table& Calls();
 void ResetCalls();
+// The host's own calls, never replaced: for work on the helper thread done ahead of the
+// program's thread, which a test's stand-in meant for that thread must not meet.
+const Table& Real();
 
 // Work done elsewhere (ahead, or on the helper thread) that stands for a call of kind made now:
 // counted as that call and failed as it would be when a fault is injected. 0, or -1 with errno.

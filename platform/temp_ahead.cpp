@@ -41,7 +41,7 @@ std::mutex gMutex;  // guards gSlot
 Slot gSlot;
 
 void CloseAll(const std::vector<int>& fds) {
-  for (const int fd : fds) dossys::Calls().close(fd);
+  for (const int fd : fds) dossys::Real().close(fd);
 }
 
 // The helper's piece: one more file of the stock made.
@@ -60,7 +60,7 @@ bool MakeNext() {
     mode = gSlot.mode;
     epoch = gSlot.epoch;
   }
-  const int fd = dossys::Calls().openat(dir->fd, ".", kFlags, mode);
+  const int fd = dossys::Real().openat(dir->fd, ".", kFlags, mode);
   {
     const std::lock_guard<std::mutex> lock(gMutex);
     if (gSlot.epoch == epoch) {
@@ -73,7 +73,7 @@ bool MakeNext() {
       return true;
     }
   }
-  if (fd >= 0) dossys::Calls().close(fd);  // made for a directory or mode let go meanwhile
+  if (fd >= 0) dossys::Real().close(fd);  // made for a directory or mode let go meanwhile
   return true;
 }
 
@@ -96,16 +96,16 @@ void Release(bool every, dev_t dev, ino_t ino) {
 int Make(int dir, dev_t dev, ino_t ino, mode_t mode) {
   if (dossys::CountedAs(dossys::Call::kOpenat) != 0) return -1;
   if (!doshelper::Available()) return dossys::Calls().openat(dir, ".", kFlags, mode);
-  int taken = -1;
+  int fd = -1;
   std::vector<int> stale;
-  bool ask = false;
+  uint64_t epoch = 0;
   {
     const std::lock_guard<std::mutex> lock(gMutex);
     const bool same = gSlot.dir != nullptr && gSlot.dev == dev && gSlot.ino == ino;
     if (same && gSlot.mode == mode) {
       if (!gSlot.ready.empty()) {
         // The first made goes first: every file is taken in the order it was made.
-        taken = gSlot.ready.front();
+        fd = gSlot.ready.front();
         gSlot.ready.erase(gSlot.ready.begin());
       }
     } else {
@@ -120,12 +120,25 @@ int Make(int dir, dev_t dev, ino_t ino, mode_t mode) {
       stale.swap(gSlot.ready);
       ++gSlot.epoch;
     }
-    ask = !gSlot.wanted && gSlot.dir != nullptr && !gSlot.refused && gSlot.ready.size() < kRefill;
-    if (ask) gSlot.wanted = true;
+    epoch = gSlot.epoch;
   }
   CloseAll(stale);
+  if (fd < 0) fd = dossys::Calls().openat(dir, ".", kFlags, mode);
+  const int error = errno;
+  bool ask = false;
+  {
+    // More are made ahead only where this thread could make one: where the host (or a test's
+    // stand-in for it) refuses nameless files, the helper is never asked.
+    const std::lock_guard<std::mutex> lock(gMutex);
+    if (gSlot.epoch == epoch) {
+      if (fd < 0) gSlot.refused = true;
+      ask = !gSlot.wanted && gSlot.dir != nullptr && !gSlot.refused && gSlot.ready.size() < kRefill;
+      if (ask) gSlot.wanted = true;
+    }
+  }
   if (ask) doshelper::Post(doshelper::Job::kTemporaries, MakeNext);
-  return taken >= 0 ? taken : dossys::Calls().openat(dir, ".", kFlags, mode);
+  errno = error;
+  return fd;
 }
 
 void Drop() { Release(true, 0, 0); }
