@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/dos_helper_thread.h"
 #include "platform/dos_sys.h"
 #include "tests/unit/dos_fixture.h"
 #include "tests/unit/tree_snapshot.h"
@@ -243,6 +244,13 @@ TEST_F(DosCopy, WithoutNamelessFilesATemporaryNameIsUsedAndRemoved) {
   }
   dos::CopyDrop(handle);
   EXPECT_TRUE(treetest::Snapshot(root_ + "/f").empty());
+  // Nor is one made ahead for the next copies, which take temporary names too.
+  for (int next = 0; next < 2; ++next) {
+    doshelper::WaitIdle();
+    ASSERT_EQ(dos::CopyBegin("F:\\", &handle), dos::kOk);
+    EXPECT_EQ(List("F:\\*.*").size(), 1u);
+    dos::CopyDrop(handle);
+  }
   EXPECT_EQ(CopyOne("A.TXT", "new"), dos::kOk);
   EXPECT_EQ(treetest::Snapshot(root_ + "/f"), (Tree{{"a.txt", "new"}}));
   if (AttributesWork()) {
