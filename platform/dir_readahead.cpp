@@ -1,15 +1,12 @@
-// Directory listings read ahead on the entry reader's helper thread.
+// Directory listings read ahead on the helper thread.
 #include "platform/dir_readahead.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
-#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -19,7 +16,9 @@
 #include <vector>
 
 #include "platform/dir_key.h"
-#include "platform/entry_reader.h"
+#include "platform/dir_records.h"
+#include "platform/dos_helper_thread.h"
+#include "platform/dos_sys.h"
 #include "platform/file_time.h"
 #include "platform/owned_fd.h"
 
@@ -92,11 +91,13 @@ Wanted TakeFront() {
 // the file system gives entry types), with dir then left open for them. False when it is not
 // listed: gone, changed too lately, or listed already in this burst. The lock is not held.
 bool ListOne(const Wanted& wanted, Listing* out, std::shared_ptr<OwnedFd>* dir, std::vector<std::string>* subdirs) {
-  const int fd = ::openat(wanted.dir->fd, wanted.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const dossys::Table& host = dossys::Real();
+  const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  const int fd = host.openat(wanted.dir->fd, wanted.name.c_str(), flags, 0);
   if (fd < 0) return false;
   *dir = std::make_shared<OwnedFd>(fd);
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return false;
+  if (host.fstat(fd, &st) != 0) return false;
   {
     const std::lock_guard<std::mutex> lock(gMutex);
     if (gListed.size() >= kListedKept) gListed.clear();
@@ -110,31 +111,14 @@ bool ListOne(const Wanted& wanted, Listing* out, std::shared_ptr<OwnedFd>* dir, 
   out->ino = st.st_ino;
   out->mtime = st.st_mtim;
   out->ctime = st.st_ctim;
-  alignas(8) char buffer[32 * 1024];
-  for (;;) {
-    const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-    if (n < 0) return false;
-    if (n == 0) return true;
-    out->records.insert(out->records.end(), buffer, buffer + n);
-    // linux_dirent64: inode, offset, record length, type, name.
-    constexpr size_t kLength = 16;
-    constexpr size_t kType = 18;
-    constexpr size_t kName = 19;
-    for (long at = 0; at + static_cast<long>(kName) < n;) {
-      unsigned short length = 0;
-      std::memcpy(&length, buffer + at + kLength, sizeof length);
-      const char* name = buffer + at + kName;
-      if (static_cast<unsigned char>(buffer[at + kType]) == DT_DIR && std::strcmp(name, ".") != 0 &&
-          std::strcmp(name, "..") != 0) {
-        subdirs->emplace_back(name);
-      }
-      if (length == 0) break;
-      at += length;
-    }
-  }
+  if (dirrecords::ReadAll(fd, host.getdents, &out->records) != 0) return false;
+  dirrecords::ForEach(out->records, [subdirs](const dirrecords::Entry& e) {
+    if (e.type == DT_DIR) subdirs->emplace_back(e.name);
+  });
+  return true;
 }
 
-// The helper's spare work: one wanted directory listed and kept, its subdirectories wanted next.
+// The helper's piece: one wanted directory listed and kept, its subdirectories wanted next.
 bool ListNext() {
   Wanted wanted;
   {
@@ -160,15 +144,15 @@ bool ListNext() {
 }  // namespace
 
 int Queue(int dir, const char* const* names, size_t count, int64_t settle) {
-  if (count == 0) return 0;
-  const int copy = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
+  if (count == 0 || !doshelper::Available()) return 0;
+  const int copy = dossys::Fcntl(dir, F_DUPFD_CLOEXEC, 0);
   if (copy < 0) return -1;
   auto shared = std::make_shared<OwnedFd>(copy);
   {
     const std::lock_guard<std::mutex> lock(gMutex);
     WantInFront(shared, std::vector<std::string>(names, names + count), settle);
   }
-  entryreader::OfferSpareWork(ListNext);
+  doshelper::Post(doshelper::Job::kListings, ListNext);
   return 0;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Directories listed ahead: while a walk works on one directory, the entry reader's helper thread
-// lists the ones the walk goes to next, so that their names are at hand when it gets there.
-// A listing is handed out only while the directory's times are those it was read under.
-// Internal to platform/dos*.cpp.
+// Directories listed ahead: while a walk works on one directory, the helper thread
+// (dos_helper_thread.h) lists the ones the walk goes to next, so that their names are at hand
+// when it gets there. A listing is handed out only while the directory's times are those it was
+// read under. Internal to platform/dos*.cpp.
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -11,10 +11,11 @@
 
 namespace dirahead {
 
-// Lists the directories names (relative to the open directory dir) on the helper thread while it
-// has nothing else to do. A listing is kept only when the directory's last change was more than
-// settle nanoseconds before it was read, so that any later change shows in its times. dir may be
-// closed on return. 0, or -1 with errno when dir cannot be kept open.
+// Lists the directories names (relative to the open directory dir, "../x" for a sibling) on the
+// helper thread after its other work: they are likely to be listed soon. A listing is kept only
+// when the directory's last change was more than settle nanoseconds before it was read, so that
+// any later change shows in its times. dir may be closed on return. 0, or -1 with errno when dir
+// cannot be kept open (its copy is made with the host's counted fcntl).
 int Queue(int dir, const char* const* names, size_t count, int64_t settle);
 // The listing read ahead of the directory st describes (getdents64 records), when one was read
 // under the times st shows; it is handed out once. False when there is none.

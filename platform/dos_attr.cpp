@@ -76,7 +76,7 @@ uint8_t FromHost(const struct stat& st, std::string_view hostName, int stored) {
 }
 
 int ReadStored(int dirFd, const char* name, const struct stat& st, bool* noXattr,
-               const dossys::EntryRead* read) {
+               const entryreader::EntryRead* read) {
   const auto kept = gMemory.find({st.st_dev, st.st_ino});
   if (kept != gMemory.end()) return kept->second;
   if (*noXattr || S_ISLNK(st.st_mode)) return -1;

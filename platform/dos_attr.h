@@ -10,7 +10,7 @@
 #include <ctime>
 #include <string_view>
 
-#include "platform/dos_sys.h"
+#include "platform/entry_reader.h"
 
 namespace dosattr {
 
@@ -23,10 +23,10 @@ namespace dosattr {
 
 // The stored H/S/A bits of name in the directory dirFd (O_PATH), or -1 when none are kept.
 // Reading stops trying xattrs on a file system that has none (*noXattr set). read: the value
-// as dossys::ReadEntries read it already, instead of reading it now.
+// as entryreader::ReadAll read it already, instead of reading it now.
 [[nodiscard]] int ReadStored(int dirFd, const char* name, const struct stat& st, bool* noXattr,
-                             const dossys::EntryRead* read = nullptr);
-// The key of the stored attributes on the device, for dossys::ReadEntries: null where the file
+                             const entryreader::EntryRead* read = nullptr);
+// The key of the stored attributes on the device, for entryreader::ReadAll: null where the file
 // system is known to have none.
 [[nodiscard]] const char* StoredKey(dev_t dev);
 // Keeps the attribute bits for name: in user.DOSATTRIB as "0x%x", or in memory when the file

@@ -29,6 +29,7 @@
 #include "platform/dos_path.h"
 #include "platform/dos_state.h"
 #include "platform/dos_sys.h"
+#include "platform/temp_ahead.h"
 #include "platform/trash_place.h"
 
 namespace dos {
@@ -326,7 +327,7 @@ int CopyBegin(const char* dir, int* handle) noexcept {
   // from an earlier copy into this directory, made with a plain file's at once.
   const bool known = gAllowed.burst == dosdir::Burst() && gAllowed.dev == id.dev && gAllowed.ino == id.ino;
   const mode_t made = known ? kPlainPermission : kEveryPermission;
-  dossys::Fd fd(dossys::MakeTemp(dirFd, id.dev, id.ino, made));
+  dossys::Fd fd(tempahead::Make(dirFd, id.dev, id.ino, made));
   if (!fd.Valid()) {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
       return dospath::FromErrno(errno, dospath::Doing::kFile);

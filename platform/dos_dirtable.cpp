@@ -17,6 +17,7 @@
 #include "platform/dos_attr.h"
 #include "platform/dos_dirtable_build.h"
 #include "platform/dos_drive.h"
+#include "platform/dos_helper_thread.h"
 #include "platform/dos_path.h"
 #include "platform/dos_sys.h"
 #include "platform/file_time.h"
@@ -145,6 +146,7 @@ std::deque<Walked>& gWalked = *new std::deque<Walked>();
 constexpr size_t kWalkedKept = 32;
 
 void ReadAheadOfWalk(int dirFd, const std::string& dirHost, const Table& table) {
+  if (!doshelper::Available()) return;  // nobody to read ahead
   Walked here{dirHost, {}, 0, gBurst};
   for (const Entry& e : table.entries) {
     if ((e.attribute & dos::kAttrDirectory) && !(e.flags & (kLink | kProgram))) here.subdirs.push_back(e.host);
@@ -171,7 +173,7 @@ void ReadAheadOfWalk(int dirFd, const std::string& dirHost, const Table& table) 
     std::vector<const char*> names;
     names.reserve(next.size());
     for (const std::string& n : next) names.push_back(n.c_str());
-    (void)dossys::ReadAhead(dirFd, names.data(), names.size(), gSettle);  // only a hint
+    (void)dirahead::Queue(dirFd, names.data(), names.size(), gSettle);  // only a hint
   }
   if (here.subdirs.empty()) return;
   if (gWalked.size() >= kWalkedKept) gWalked.pop_front();

@@ -1,4 +1,4 @@
-// Building a directory's table: its names read (one host call for many where it is large,
+// Building a directory's table: its names read (a batch of many where it is large,
 // shared with the helper thread), the temporaries of ended runs settled, each entry's stat and
 // stored attribute, the long names and 8.3 aliases.
 #include "platform/dos_dirtable_build.h"
@@ -11,6 +11,8 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "platform/dir_readahead.h"
+#include "platform/dir_records.h"
 #include "platform/dos.h"
 #include "platform/dos_attr.h"
 #include "platform/dos_copy_journal.h"
@@ -22,38 +24,24 @@
 namespace dosdir {
 namespace {
 
-// linux_dirent64 as getdents64 returns it.
-struct RawDirent {
-  uint64_t ino;
-  int64_t off;
-  unsigned short reclen;
-  unsigned char type;
-  char name[1];
-};
-
 struct Name {
   std::string host;
   uint64_t ino;  // the directory entry's own inode (a link's, not its target's)
   bool operator<(const Name& other) const { return host < other.host; }
 };
 
-// The names of the open directory dirFd. dirStat, when given, lets a listing read ahead under the
-// same times stand for reading it again.
+// The names of the open directory dirFd (any descriptor of it, O_PATH too). dirStat, when given,
+// lets a listing read ahead under the same times stand for reading it again.
 int ReadNames(int dirFd, const struct stat* dirStat, std::vector<Name>* names) {
   // Kept between calls: a walk lists directory after directory.
   static std::vector<char>& records = *new std::vector<char>();
   records.clear();
-  if (dossys::ReadNames(dirFd, dirStat, &records) != 0) return errno;
-  for (size_t at = 0; at + offsetof(RawDirent, name) < records.size();) {
-    RawDirent record;
-    std::memcpy(&record, records.data() + at, offsetof(RawDirent, name));
-    const char* name = records.data() + at + offsetof(RawDirent, name);
-    if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {
-      names->push_back(Name{name, record.ino});
-    }
-    if (record.reclen == 0) break;
-    at += record.reclen;
+  if (dirStat == nullptr || !dirahead::Take(*dirStat, &records)) {
+    const dossys::Fd dir(dossys::Openat(dirFd, ".", O_RDONLY | O_DIRECTORY));
+    if (!dir.Valid() || dirrecords::ReadAll(dir.Get(), dossys::Getdents, &records) != 0) return errno;
   }
+  dirrecords::ForEach(records,
+                      [names](const dirrecords::Entry& e) { names->push_back(Name{e.name, e.ino}); });
   return 0;
 }
 
@@ -158,7 +146,7 @@ void WorkOutNames(void* context) {
   work->done = true;
 }
 
-// Names read with one host call: enough to share between two threads, few enough to keep the
+// Names read in one batch: enough to share between two threads, few enough to keep the
 // results small. Smaller directories are read name by name.
 constexpr size_t kBatchNames = 1024;
 constexpr size_t kBatchAtLeast = 48;
@@ -168,7 +156,7 @@ constexpr size_t kBatchAtLeast = 48;
 // What a directory entry's stat st says: attribute, flags, date, time and size. 0 or an errno.
 int FillEntry(int drive, int dirFd, const struct stat& dirStat, const std::string& dirHost,
               const std::string& name, struct stat st, Entry* entry, bool* noXattr,
-              const dossys::EntryRead* read) {
+              const entryreader::EntryRead* read) {
   entry->ino = static_cast<uint64_t>(st.st_ino);
   entry->flags &= kProgram;
   int stored = -1;
@@ -231,7 +219,7 @@ int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& d
   work.names = &names;
   // The names not known from before are read in batches, each with one host call.
   std::vector<const char*> batch;
-  std::vector<dossys::EntryRead> reads;
+  std::vector<entryreader::EntryRead> reads;
   size_t next = 0;  // the first name not yet in a batch
   size_t read = 0;  // the next result of the batch
   for (size_t i = 0; i < names.size(); ++i) {
@@ -250,15 +238,15 @@ int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& d
       read = 0;
       if (batch.size() < kBatchAtLeast) {
         reads.clear();
-      } else if (dossys::ReadEntries(dirFd, batch.data(), batch.size(), dosattr::StoredKey(dirStat.st_dev),
-                                     reads.data(), work.done ? nullptr : WorkOutNames, &work) != 0) {
-        reads.clear();  // read one by one instead
+      } else {
+        entryreader::ReadAll(dirFd, batch.data(), batch.size(), dosattr::StoredKey(dirStat.st_dev),
+                             reads.data(), work.done ? nullptr : WorkOutNames, &work);
       }
     }
     Entry entry;
     int error = 0;
     if (read < reads.size()) {
-      const dossys::EntryRead& r = reads[read++];
+      const entryreader::EntryRead& r = reads[read++];
       error = r.statError != 0 ? r.statError
                                : FillEntry(drive, dirFd, dirStat, dirHost, named.host, r.st, &entry, &noXattr, &r);
     } else {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/dos_dirtable.h"
-#include "platform/dos_sys.h"
+#include "platform/entry_reader.h"
 
 namespace dosdir {
 
@@ -20,7 +20,7 @@ inline bool HostBefore(const Entry& e, std::string_view host) { return e.host < 
 // read: what the entry reader already learned of its stored attribute, if anything.
 [[nodiscard]] int FillEntry(int drive, int dirFd, const struct stat& dirStat, const std::string& dirHost,
                             const std::string& name, struct stat st, Entry* entry, bool* noXattr,
-                            const dossys::EntryRead* read = nullptr);
+                            const entryreader::EntryRead* read = nullptr);
 // The same after a stat of the name.
 [[nodiscard]] int ReadEntry(int drive, int dirFd, const struct stat& dirStat, const std::string& dirHost,
                             const std::string& name, Entry* entry, bool* noXattr);

@@ -15,11 +15,7 @@
 #include <cstdio>
 
 #include "platform/crash_point.h"
-#include "platform/dir_readahead.h"
 #include "platform/dos_faults.h"
-#include "platform/entry_reader.h"
-#include "platform/owned_fd.h"
-#include "platform/temp_ahead.h"
 
 namespace dossys {
 namespace {
@@ -30,25 +26,7 @@ int RealOpenat(int dir, const char* name, int flags, mode_t mode) {
 int RealFstatat(int dir, const char* name, struct stat* st, int flags) {
   return ::fstatat(dir, name, st, flags);
 }
-// The directory is opened for reading only when its names are not at hand already: a walk takes
-// most listings from the read-ahead, and its descriptors are O_PATH ones.
-int RealReadNames(int dir, const struct stat* dirStat, std::vector<char>* records) {
-  if (dirStat != nullptr && dirahead::Take(*dirStat, records)) return 0;
-  const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  const ownedfd::OwnedFd owned(fd);
-  alignas(8) char buffer[64 * 1024];
-  for (;;) {
-    const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-    if (n < 0) return -1;
-    if (n == 0) return 0;
-    records->insert(records->end(), buffer, buffer + n);
-  }
-}
-int RealMakeTemp(int dir, dev_t dev, ino_t ino, mode_t mode) { return tempahead::Make(dir, dev, ino, mode); }
-int RealReadAhead(int dir, const char* const* names, size_t count, int64_t settle) {
-  return dirahead::Queue(dir, names, count, settle);
-}
+long RealGetdents(int fd, void* buffer, size_t size) { return ::syscall(SYS_getdents64, fd, buffer, size); }
 #ifndef SYS_getxattrat
 #define SYS_getxattrat 464
 #endif
@@ -58,7 +36,7 @@ struct XattrArgs {
   uint32_t size;
   uint32_t flags;
 };
-std::atomic<bool> gNoGetxattrat{false};  // read by the entry reader's helper too
+std::atomic<bool> gNoGetxattrat{false};  // read by the helper thread too
 
 // A DOS rename never replaces a file: one that appears under the new name after the layer
 // looked is refused, not overwritten. File systems without the flag get a plain rename after a
@@ -95,10 +73,6 @@ ssize_t RealGetxattr(int dir, const char* name, const char* key, void* value, si
     return -1;
   }
   return ::lgetxattr(path, key, value, size);
-}
-int RealReadEntries(int dir, const char* const* names, size_t count, const char* key, EntryRead* out,
-                    Meanwhile meanwhile, void* context) {
-  return entryreader::ReadAll(dir, names, count, key, out, RealGetxattr, meanwhile, context);
 }
 #ifndef SYS_setxattrat
 #define SYS_setxattrat 463
@@ -186,6 +160,8 @@ bool ProcPath(int dir, const char* name, char* path, size_t size) {
 }
 
 Table& Calls() { return gTable; }
+const Table& Real() { return kReal; }
+int CountedAs(Call kind) { return Fails(kind) ? -1 : 0; }
 void ResetCalls() { gTable = kReal; }
 
 // PLAIN wrappers fail when a fault is due and pass the call on otherwise; OWN ones are below.

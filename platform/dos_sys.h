@@ -22,33 +22,14 @@
 
 namespace dossys {
 
-// Work the caller of readentries does while the names are read.
-using Meanwhile = void (*)(void* context);
-
-// What readentries learns of one name: its stat, or the errno of the stat; then the length of the
-// attribute's value in value, or -1 with the errno of the read (0 when it was not read).
-struct EntryRead {
-  int statError;
-  struct stat st;
-  ssize_t stored;
-  int storedError;
-  unsigned char value[128];
-};
-
 // The host calls, one line each: its kind, its table member, its wrapper, result, parameters, the
 // arguments the wrapper passes on, the real call (platform/dos_sys.cpp) and the wrapper's form
 // (PLAIN: counted, then failed or passed on; OWN: written by hand). The enum, the table, the real
 // table and the wrappers are all made from this list, so they cannot disagree.
-//  readnames: the entries of the open directory dir (any descriptor of it, O_PATH too), as
-//    linux_dirent64 records appended to records. dirStat, when given, is the directory's stat
-//    taken just before: a listing read ahead (readahead) under the times it shows is taken instead
-//    of reading it.
-//  maketemp: a file without a name (O_TMPFILE, read-write) made with mode in the open directory
-//    dir, whose device and inode are dev and ino; the helper thread makes the next one for the same
-//    directory and mode while the caller fills this one.
-//  readahead: the directories names (relative to dir, "../x" for a sibling) are likely to be
-//    listed soon: the helper thread lists them while it has nothing else to do, keeping a listing
-//    only when the directory's last change was more than settle nanoseconds before.
+// Each is a call of the host, nothing more: work on the helper thread (dos_helper_thread.h)
+// calls the host uncounted (Calls or Real), and is counted on the program's thread where it
+// stands for a call made there (CountedAs).
+//  getdents: getdents64 on a directory opened for reading (dir_records.h reads with it).
 //  getxattr, setxattr, removexattr: never following a final link. Reading and setting are by
 //    directory and name (getxattrat and setxattrat where the kernel has them, else the
 //    directory's /proc link); removing, rare, by path ("/proc/self/fd/N/name").
@@ -59,11 +40,6 @@ struct EntryRead {
 //  symlinkat: a new symbolic link holding target; never replaces a name.
 //  replaceat: a rename that replaces what the new name holds, in one step: only for a link or
 //    file the user agreed to replace, looked at just before.
-//  readentries: the stat of many names of one directory (never following a final link) and,
-//    for each that is not a link, the value of one extended attribute (none when key is null),
-//    the work shared with a second thread. Fails only as a whole, before reading anything.
-//    meanwhile, when given, is called once with context on the calling thread while the other
-//    thread reads, before the caller joins the reading (not called when the call fails).
 #define DOSSYS_CALLS(X)                                                                          \
   X(kOpenat, openat, Openat, int, (int dir, const char* name, int flags, mode_t mode),          \
     (dir, name, flags | O_CLOEXEC, mode), RealOpenat, PLAIN)                                     \
@@ -84,14 +60,8 @@ struct EntryRead {
   X(kRenameat, renameat, Renameat, int,                                                          \
     (int fromDir, const char* from, int toDir, const char* to),                                  \
     (fromDir, from, toDir, to), RealRenameat, PLAIN)                                             \
-  X(kReadNames, readNames, ReadNames, int,                                                       \
-    (int fd, const struct stat* dirStat, std::vector<char>* records), (fd, dirStat, records),    \
-    RealReadNames, PLAIN)                                                                        \
-  X(kMakeTemp, makeTemp, MakeTemp, int, (int dir, dev_t dev, ino_t ino, mode_t mode),           \
-    (dir, dev, ino, mode), RealMakeTemp, PLAIN)                                                  \
-  X(kReadAhead, readAhead, ReadAhead, int,                                                       \
-    (int dir, const char* const* names, size_t count, int64_t settle),                           \
-    (dir, names, count, settle), RealReadAhead, PLAIN)                                           \
+  X(kGetdents, getdents, Getdents, long, (int fd, void* buffer, size_t size), (fd, buffer, size), \
+    RealGetdents, PLAIN)                                                                         \
   X(kReadlinkat, readlinkat, Readlinkat, ssize_t,                                                \
     (int dir, const char* name, char* buffer, size_t size), (dir, name, buffer, size),           \
     ::readlinkat, PLAIN)                                                                         \
@@ -124,11 +94,7 @@ struct EntryRead {
   X(kRemovexattr, removexattr, Removexattr, int, (const char* path, const char* key),           \
     (path, key), RealRemovexattr, PLAIN)                                                         \
   X(kSymlinkat, symlinkat, Symlinkat, int, (const char* target, int dir, const char* name),     \
-    (target, dir, name), ::symlinkat, PLAIN)                                                     \
-  X(kReadEntries, readEntries, ReadEntries, int,                                                 \
-    (int dir, const char* const* names, size_t count, const char* key, EntryRead* out,            \
-     Meanwhile meanwhile, void* context),                                                        \
-    (dir, names, count, key, out, meanwhile, context), RealReadEntries, PLAIN)
+    (target, dir, name), ::symlinkat, PLAIN)
 
 // The kinds of host call, one per table slot.
 #define DOSSYS_KIND(kind, member, Wrapper, Result, params, args, real, form) kind,
@@ -142,9 +108,17 @@ struct Table {
 };
 #undef DOSSYS_MEMBER
 
-// The table in force; tests may replace single entries (Reset puts the real calls back).
+// The table in force; tests may replace single entries (Reset puts the real calls back), while
+// the helper thread is idle (doshelper::WaitIdle).
 Table& Calls();
 void ResetCalls();
+// The host's own calls, never replaced: for work on the helper thread done ahead of the
+// program's thread, which a test's stand-in meant for that thread must not meet.
+const Table& Real();
+
+// Work done elsewhere (ahead, or on the helper thread) that stands for a call of kind made now:
+// counted as that call and failed as it would be when a fault is injected. 0, or -1 with errno.
+int CountedAs(Call kind);
 
 // The path of name inside the open directory dir through its /proc descriptor link, for calls
 // that only take paths. False when it does not fit.

@@ -1,16 +1,16 @@
-// Two threads read a directory's entries: the caller and one helper that waits for work.
+// A directory's entries read by the caller and the helper thread side by side.
 #include "platform/entry_reader.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
+
+#include "platform/dos_helper_thread.h"
+#include "platform/dos_sys.h"
 
 namespace entryreader {
 namespace {
@@ -26,29 +26,29 @@ struct Job {
   const char* const* names;
   size_t count;
   const char* key;
-  dossys::EntryRead* out;
-  AttributeReader read;
+  EntryRead* out;
   std::atomic<size_t> next{0};
-  std::atomic<bool> helped{false};  // the helper has finished its part
+  bool helped = false;  // the helper has finished its part (guarded by gMutex)
 };
 
 bool NoAttributes(int error) { return error == ENOTSUP || error == ENOSYS; }
 
 void ReadOne(const Job& job, size_t i, bool* noAttributes) {
-  dossys::EntryRead& e = job.out[i];
+  EntryRead& e = job.out[i];
+  if (e.statError != 0) return;  // an injected fault
   e.stored = -1;
   e.storedError = 0;
-  if (::fstatat(job.dir, job.names[i], &e.st, AT_SYMLINK_NOFOLLOW) != 0) {
+  const dossys::Table& host = dossys::Calls();
+  if (host.fstatat(job.dir, job.names[i], &e.st, AT_SYMLINK_NOFOLLOW) != 0) {
     e.statError = errno;
     return;
   }
-  e.statError = 0;
   if (job.key == nullptr || S_ISLNK(e.st.st_mode)) return;
   if (*noAttributes) {
     e.storedError = ENOTSUP;
     return;
   }
-  e.stored = job.read(job.dir, job.names[i], job.key, e.value, sizeof e.value);
+  e.stored = host.getxattr(job.dir, job.names[i], job.key, e.value, sizeof e.value);
   if (e.stored < 0) {
     e.storedError = errno;
     *noAttributes = NoAttributes(errno);
@@ -69,120 +69,53 @@ void Work(Job* job) {
   }
 }
 
-void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#else
-  std::this_thread::yield();
-#endif
-}
+std::mutex gMutex;                // guards gOffered and each job's helped
+std::condition_variable gHelped;  // the caller sleeps on it for the helper's last names
+Job* gOffered = nullptr;          // the job the helper may take a part of
 
-// The helper: started at the first large directory (or the first spare work), then waiting for the
-// next one for as long as the program runs (it holds nothing between jobs). A walk lists directory
-// after directory: the helper looks for the next job for a little while before it goes to sleep,
-// as being woken costs about as much as reading a directory of a hundred names. Names offered go
-// before spare work.
-class Helper {
- public:
-  Helper() { std::thread([this] { Loop(); }).detach(); }
-
-  void Run(Job* job, dossys::Meanwhile meanwhile, void* context) {
-    offered_.store(job);
-    if (sleeping_.load()) {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      wake_.notify_one();
-    }
-    if (meanwhile != nullptr) meanwhile(context);
-    Work(job);
-    // Not taken yet: withdrawn, as nothing is left to do. Taken: its last names are under way.
-    Job* expected = job;
-    if (offered_.compare_exchange_strong(expected, nullptr)) return;
-    while (!job->helped.load(std::memory_order_acquire)) Pause();
+// The helper's piece: its part of the job offered, if any.
+bool HelpOffered() {
+  Job* job = nullptr;
+  {
+    const std::lock_guard<std::mutex> lock(gMutex);
+    std::swap(job, gOffered);
   }
-
-  void Offer(Piece piece) {
-    for (std::atomic<Piece>& kind : pieces_) {
-      Piece none = nullptr;
-      if (kind.load() == piece || kind.compare_exchange_strong(none, piece) || none == piece) break;
-    }
-    spare_.store(true);
-    if (sleeping_.load()) {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      wake_.notify_one();
-    }
+  if (job == nullptr) return false;
+  Work(job);
+  {
+    const std::lock_guard<std::mutex> lock(gMutex);
+    job->helped = true;
   }
-
- private:
-  // Pause loops the helper looks for work before sleeping (about 0.2 ms on a current machine).
-  static constexpr int kLooks = 8192;
-
-  bool TakeOffered() {
-    Job* job = offered_.load();
-    if (job == nullptr || !offered_.compare_exchange_strong(job, nullptr)) return false;
-    Work(job);
-    job->helped.store(true, std::memory_order_release);
-    return true;
-  }
-
-  // Spare work piece by piece until none is left or names are offered; true when any was done.
-  bool DoSpare() {
-    if (!spare_.load(std::memory_order_relaxed) || !spare_.exchange(false)) return false;
-    bool more = true;
-    while (more && offered_.load() == nullptr) {
-      more = false;
-      for (std::atomic<Piece>& kind : pieces_) {
-        const Piece piece = kind.load();
-        if (piece != nullptr && offered_.load() == nullptr && piece()) more = true;
-      }
-    }
-    if (more) spare_.store(true);  // interrupted: the rest after the names
-    return true;
-  }
-
-  void Loop() {
-    for (;;) {
-      for (int look = 0; look < kLooks; ++look) {
-        if (TakeOffered() || DoSpare()) {
-          look = 0;
-          continue;
-        }
-        Pause();
-      }
-      std::unique_lock<std::mutex> lock(mutex_);
-      sleeping_.store(true);
-      wake_.wait(lock, [this] { return offered_.load() != nullptr || spare_.load(); });
-      sleeping_.store(false);
-    }
-  }
-
-  std::atomic<Job*> offered_{nullptr};
-  std::array<std::atomic<Piece>, 4> pieces_{};  // the kinds of spare work offered so far
-  std::atomic<bool> spare_{false};
-  std::atomic<bool> sleeping_{false};
-  std::mutex mutex_;
-  std::condition_variable wake_;
-};
-
-// Never freed: the helper lives as long as the process.
-Helper& TheHelper() {
-  static Helper* const helper = new Helper();
-  return *helper;
+  gHelped.notify_one();
+  return true;
 }
 
 }  // namespace
 
-int ReadAll(int dir, const char* const* names, size_t count, const char* key, dossys::EntryRead* out,
-            AttributeReader read, dossys::Meanwhile meanwhile, void* context) {
-  Job job{dir, names, count, key, out, read};
-  if (count < kShared) {
-    if (meanwhile != nullptr) meanwhile(context);
-    Work(&job);
-    return 0;
+void ReadAll(int dir, const char* const* names, size_t count, const char* key, EntryRead* out,
+             Meanwhile meanwhile, void* context) {
+  Job job{dir, names, count, key, out};
+  for (size_t i = 0; i < count; ++i) {
+    out[i].statError = dossys::CountedAs(dossys::Call::kFstatat) == 0 ? 0 : errno;
   }
-  TheHelper().Run(&job, meanwhile, context);
-  return 0;
+  const bool shared = count >= kShared && doshelper::Available();
+  if (shared) {
+    {
+      const std::lock_guard<std::mutex> lock(gMutex);
+      gOffered = &job;
+    }
+    doshelper::Post(doshelper::Job::kEntries, HelpOffered);
+  }
+  if (meanwhile != nullptr) meanwhile(context);
+  Work(&job);
+  if (!shared) return;
+  // Not taken yet: withdrawn, as nothing is left to do. Taken: its last names are under way.
+  std::unique_lock<std::mutex> lock(gMutex);
+  if (gOffered == &job) {
+    gOffered = nullptr;
+    return;
+  }
+  gHelped.wait(lock, [&job] { return job.helped; });
 }
-
-void OfferSpareWork(Piece piece) { TheHelper().Offer(piece); }
 
 }  // namespace entryreader

@@ -1,30 +1,35 @@
 #pragma once
-// Reads the stat and one stored attribute of many names of a directory with two threads: a
-// listing of thousands of files spends its time in the kernel's lookups of each name, which
-// two cores do side by side. Internal to platform/dos_sys.cpp.
+// Reads the stat and one stored attribute of many names of a directory, the work shared with
+// the helper thread (dos_helper_thread.h): a listing of thousands of files spends its time in the
+// kernel's lookups of each name, which two cores do side by side. Internal to platform/dos*.cpp.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 
-#include "platform/dos_sys.h"
-
 namespace entryreader {
 
-// The attribute reader used for each name: getxattr by directory and name, never following a
-// final link.
-using AttributeReader = ssize_t (*)(int dir, const char* name, const char* key, void* value, size_t size);
+// What is learnt of one name: its stat, or the errno of the stat; then the length of the
+// attribute's value in value, or -1 with the errno of the read (0 when it was not read).
+struct EntryRead {
+  int statError;
+  struct stat st;
+  ssize_t stored;
+  int storedError;
+  unsigned char value[128];
+};
 
-// Fills out[i] for names[i] (see dossys::EntryRead); a file system that has no extended
-// attributes is asked once a thread, not once a name. meanwhile, when given, is called with
-// context on the calling thread while the helper reads, before the caller reads too. Always 0.
-int ReadAll(int dir, const char* const* names, size_t count, const char* key, dossys::EntryRead* out,
-            AttributeReader read, dossys::Meanwhile meanwhile = nullptr, void* context = nullptr);
+// Work the caller does while the helper reads.
+using Meanwhile = void (*)(void* context);
 
-// Work the helper does while no names are offered, one piece a call: true when it did a piece,
-// false when none is left. The helper looks for names between pieces, so reading names never
-// waits for more than one piece. Wakes the helper. A few kinds of work (one function each) may
-// be offered; each is asked for pieces until it has none left.
-using Piece = bool (*)();
-void OfferSpareWork(Piece piece);
+// Fills out[i] for names[i] of the open directory dir (any descriptor of it, O_PATH too), never
+// following a final link; for each name that is not a link, the value of the extended attribute
+// key too (none when key is null). The stats are counted as the host's fstatat calls on this
+// thread, in the order of the names, and an injected fault fails the stat of its name
+// (dos_faults.h); the rest is done with the host calls in force, uncounted. A file system that
+// has no extended attributes is asked once a thread, not once a name. meanwhile, when given, is
+// called with context on this thread while the helper reads, before this thread reads too.
+void ReadAll(int dir, const char* const* names, size_t count, const char* key, EntryRead* out,
+             Meanwhile meanwhile = nullptr, void* context = nullptr);
 
 }  // namespace entryreader

@@ -1,22 +1,27 @@
-// Nameless files made ahead on the entry reader's helper thread.
+// Nameless files made ahead on the helper thread, a stock at a time.
 #include "platform/temp_ahead.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
-#include "platform/entry_reader.h"
+#include "platform/dos_helper_thread.h"
+#include "platform/dos_sys.h"
 #include "platform/owned_fd.h"
 
 namespace tempahead {
 namespace {
 
 constexpr int kFlags = O_TMPFILE | O_RDWR | O_CLOEXEC;
+// The stock made ahead, and the level it is filled again below: one wake-up of the helper makes
+// kStock - kRefill files.
+constexpr size_t kStock = 32;
+constexpr size_t kRefill = 8;
 
 using ownedfd::OwnedFd;
 
@@ -26,20 +31,20 @@ struct Slot {
   dev_t dev = 0;
   ino_t ino = 0;
   mode_t mode = 0;
-  int ready = -1;        // the file made ahead, not yet taken
-  bool wanted = false;   // the helper is to make one
-  bool refused = false;  // the helper could not make one here: the caller makes its own
-  uint64_t epoch = 0;    // changes whenever the slot is given another directory or mode, or dropped
+  std::vector<int> ready;  // files made ahead, not yet taken
+  bool wanted = false;     // the helper is to fill the stock
+  bool refused = false;    // the helper could not make one here: the caller makes its own
+  uint64_t epoch = 0;  // changes whenever the slot is given another directory or mode, or dropped
 };
 
 std::mutex gMutex;  // guards gSlot
 Slot gSlot;
 
-void CloseQuietly(int fd) {
-  if (fd >= 0) ::close(fd);
+void CloseAll(const std::vector<int>& fds) {
+  for (const int fd : fds) dossys::Real().close(fd);
 }
 
-// The helper's spare work: the wanted file made.
+// The helper's piece: one more file of the stock made.
 bool MakeNext() {
   std::shared_ptr<OwnedFd> dir;
   mode_t mode = 0;
@@ -47,26 +52,28 @@ bool MakeNext() {
   {
     const std::lock_guard<std::mutex> lock(gMutex);
     if (!gSlot.wanted) return false;
-    gSlot.wanted = false;
-    if (gSlot.ready >= 0) return true;  // one came in since it was asked for
+    if (gSlot.dir == nullptr || gSlot.refused || gSlot.ready.size() >= kStock) {
+      gSlot.wanted = false;
+      return false;
+    }
     dir = gSlot.dir;
     mode = gSlot.mode;
     epoch = gSlot.epoch;
   }
-  const int fd = ::openat(dir->fd, ".", kFlags, mode);
-  int unused = fd;
+  const int fd = dossys::Real().openat(dir->fd, ".", kFlags, mode);
   {
     const std::lock_guard<std::mutex> lock(gMutex);
     if (gSlot.epoch == epoch) {
       if (fd < 0) {
         gSlot.refused = true;
-      } else if (gSlot.ready < 0) {
-        gSlot.ready = fd;
-        unused = -1;
+        gSlot.wanted = false;
+        return false;
       }
+      gSlot.ready.push_back(fd);
+      return true;
     }
   }
-  CloseQuietly(unused);
+  if (fd >= 0) dossys::Real().close(fd);  // made for a directory or mode let go meanwhile
   return true;
 }
 
@@ -81,20 +88,26 @@ void Release(bool every, dev_t dev, ino_t ino) {
     std::swap(old, gSlot);
     gSlot.epoch = epoch + 1;
   }
-  CloseQuietly(old.ready);
+  CloseAll(old.ready);
 }
 
 }  // namespace
 
 int Make(int dir, dev_t dev, ino_t ino, mode_t mode) {
-  int taken = -1;
-  int stale = -1;
-  bool ask = false;
+  if (dossys::CountedAs(dossys::Call::kOpenat) != 0) return -1;
+  if (!doshelper::Available()) return dossys::Calls().openat(dir, ".", kFlags, mode);
+  int fd = -1;
+  std::vector<int> stale;
+  uint64_t epoch = 0;
   {
     const std::lock_guard<std::mutex> lock(gMutex);
     const bool same = gSlot.dir != nullptr && gSlot.dev == dev && gSlot.ino == ino;
     if (same && gSlot.mode == mode) {
-      std::swap(taken, gSlot.ready);
+      if (!gSlot.ready.empty()) {
+        // The first made goes first: every file is taken in the order it was made.
+        fd = gSlot.ready.front();
+        gSlot.ready.erase(gSlot.ready.begin());
+      }
     } else {
       if (!same) {
         const int copy = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
@@ -104,24 +117,37 @@ int Make(int dir, dev_t dev, ino_t ino, mode_t mode) {
         gSlot.refused = false;
       }
       gSlot.mode = mode;
-      std::swap(stale, gSlot.ready);
+      stale.swap(gSlot.ready);
       ++gSlot.epoch;
     }
-    ask = gSlot.dir != nullptr && !gSlot.refused && gSlot.ready < 0;
-    gSlot.wanted = ask;
+    epoch = gSlot.epoch;
   }
-  CloseQuietly(stale);
-  if (ask) entryreader::OfferSpareWork(MakeNext);
-  return taken >= 0 ? taken : ::openat(dir, ".", kFlags, mode);
+  CloseAll(stale);
+  if (fd < 0) fd = dossys::Calls().openat(dir, ".", kFlags, mode);
+  const int error = errno;
+  bool ask = false;
+  {
+    // More are made ahead only where this thread could make one: where the host (or a test's
+    // stand-in for it) refuses nameless files, the helper is never asked.
+    const std::lock_guard<std::mutex> lock(gMutex);
+    if (gSlot.epoch == epoch) {
+      if (fd < 0) gSlot.refused = true;
+      ask = !gSlot.wanted && gSlot.dir != nullptr && !gSlot.refused && gSlot.ready.size() < kRefill;
+      if (ask) gSlot.wanted = true;
+    }
+  }
+  if (ask) doshelper::Post(doshelper::Job::kTemporaries, MakeNext);
+  errno = error;
+  return fd;
 }
 
 void Drop() { Release(true, 0, 0); }
 
 void Forget(dev_t dev, ino_t ino) { Release(false, dev, ino); }
 
-bool Ready() {
+size_t Ready() {
   const std::lock_guard<std::mutex> lock(gMutex);
-  return gSlot.ready >= 0;
+  return gSlot.ready.size();
 }
 
 }  // namespace tempahead

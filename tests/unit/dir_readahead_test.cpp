@@ -8,8 +8,10 @@
 #include <thread>
 
 #include "platform/dir_readahead.h"
+#include "platform/dos_helper_thread.h"
 #include "platform/dos_sys.h"
 #include "tests/unit/dos_fixture.h"
+#include "tests/unit/host_call_budget.h"
 
 namespace {
 
@@ -22,13 +24,8 @@ class DirAhead : public DosFixture {
     Write("t/b/y.txt", "y");
     Write("t/c/z.txt", "z");
   }
-  // Waits (at most five seconds) until the helper has listed what it was asked for.
-  static void WaitForHelper() {
-    for (int i = 0; i < 5000 && dirahead::Pending() > 0; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_EQ(dirahead::Pending(), 0u);
-  }
+  // Waits until the helper has done what it was asked for.
+  static void WaitForHelper() { doshelper::WaitIdle(); }
   static bool Has(const std::vector<std::string>& names, const char* name) {
     return std::find(names.begin(), names.end(), name) != names.end();
   }
@@ -40,25 +37,20 @@ TEST_F(DirAhead, AWalksNextDirectoriesAreListedAheadAndOutsideChangesStillShow) 
   dosdir::SetSettleTime(10'000'000);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   Mount();
-  // A walk from C:\: A, B and C are listed ahead, and SUB, found in A, with them.
+  // A walk from C:\T: A, B and C are listed ahead, and SUB, found in A, with them.
   ASSERT_EQ(List("C:\\T\\*.*").size(), 5u);  // ".", "..", A, B, C
   WaitForHelper();
-  EXPECT_EQ(dirahead::Kept(), 4u);
-  ASSERT_TRUE(Has(List("C:\\T\\A\\*.*"), "X.TXT"));  // A's listing is used; SUB is not listed twice
-  WaitForHelper();
-  EXPECT_EQ(dirahead::Kept(), 3u);
-
   Write("t/c/new.txt", "new");  // after C was listed ahead
-  const int reads = dosfaults::CallCount(dossys::Call::kReadNames);
-  EXPECT_TRUE(Has(List("C:\\T\\A\\SUB\\*.*"), "W.TXT"));
-  EXPECT_EQ(dirahead::Kept(), 2u);
-  EXPECT_TRUE(Has(List("C:\\T\\B\\*.*"), "Y.TXT"));
-  EXPECT_EQ(dirahead::Kept(), 1u);
-  const auto c = List("C:\\T\\C\\*.*");
-  EXPECT_TRUE(Has(c, "Z.TXT"));
-  EXPECT_TRUE(Has(c, "NEW.TXT"));  // its listing ahead was made before the change: read again
-  EXPECT_EQ(dirahead::Kept(), 0u);
-  EXPECT_EQ(dosfaults::CallCount(dossys::Call::kReadNames), reads + 3);  // one each, ahead or not
+  const budget::Spend reads("the rest of a walk read ahead, one directory changed since",
+                            {dossys::Call::kGetdents});
+  EXPECT_EQ(List("C:\\T\\A\\*.*"), (std::vector<std::string>{".", "..", "SUB", "X.TXT"}));
+  EXPECT_EQ(List("C:\\T\\A\\SUB\\*.*"), (std::vector<std::string>{".", "..", "W.TXT"}));
+  EXPECT_EQ(List("C:\\T\\B\\*.*"), (std::vector<std::string>{".", "..", "Y.TXT"}));
+  // Its listing ahead was made before the change: read again.
+  EXPECT_EQ(List("C:\\T\\C\\*.*"), (std::vector<std::string>{".", "..", "NEW.TXT", "Z.TXT"}));
+  if (doshelper::Available()) {
+    EXPECT_TRUE(reads.WithinBudget());
+  }
 }
 
 TEST_F(DirAhead, NoListingOutlivesItsBurst) {
@@ -68,8 +60,7 @@ TEST_F(DirAhead, NoListingOutlivesItsBurst) {
   Mount();
   (void)List("C:\\T\\*.*");
   WaitForHelper();
-  ASSERT_EQ(dirahead::Kept(), 4u);
-  doshost::Idle();  // the machine waits for the user
+  doshost::Idle();  // the machine waits for the user: nothing read ahead is held meanwhile
   EXPECT_EQ(dirahead::Kept(), 0u);
   std::filesystem::remove(Host("t/b/y.txt"));
   EXPECT_FALSE(Has(List("C:\\T\\B\\*.*"), "Y.TXT"));
@@ -86,13 +77,14 @@ TEST_F(DirAhead, OnlySettledDirectoriesAreKeptAndHintsMayFail) {
   EXPECT_EQ(dirahead::Kept(), 0u);
 
   doshost::Idle();
-  dosfaults::FailFrom(dossys::Call::kReadAhead, 1, EMFILE);
+  dosfaults::FailFrom(dossys::Call::kFcntl, 1, EMFILE);  // no directory can be held for the helper
   dosdir::SetSettleTime(0);
   (void)List("C:\\T\\*.*");
   EXPECT_TRUE(Has(List("C:\\T\\A\\*.*"), "X.TXT"));
   EXPECT_TRUE(Has(List("C:\\T\\B\\*.*"), "Y.TXT"));
   EXPECT_TRUE(Has(List("C:\\T\\C\\*.*"), "Z.TXT"));
-  EXPECT_EQ(dirahead::Pending() + dirahead::Kept(), 0u);
+  WaitForHelper();
+  EXPECT_EQ(dirahead::Kept(), 0u);
 }
 
 // However many directories a walk asks for, only a few directory descriptors are held for them.

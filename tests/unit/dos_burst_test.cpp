@@ -15,6 +15,7 @@
 #include "platform/dos_attr.h"
 #include "platform/dos_sys.h"
 #include "tests/unit/dos_fixture.h"
+#include "tests/unit/host_call_budget.h"
 
 namespace {
 
@@ -23,8 +24,9 @@ class DosBurst : public DosFixture {
   static int Calls(dossys::Call kind) { return dosfaults::CallCount(kind); }
   // The host calls that look a path up or read a directory, in all.
   static int Lookups() {
-    return Calls(dossys::Call::kFstatat) + Calls(dossys::Call::kFstat) + Calls(dossys::Call::kReadNames) +
-           Calls(dossys::Call::kGetxattr);
+    int n = 0;
+    for (const dossys::Call c : budget::kLookups) n += Calls(c);
+    return n;
   }
   static uint64_t FreeBytes(int drive) {
     dos::DiskFree free{};
@@ -65,14 +67,16 @@ TEST_F(DosBurst, APathNamedAgainInABurstIsLookedUpOnce) {
   ASSERT_GT(FreeBytes(3), 0u);
   const int lookups = Lookups();
   const int statvfs = Calls(dossys::Call::kStatvfs);
+  const budget::Spend looks("a path named again within a burst", budget::kLookups);
+  const budget::Spend space("free space asked again within a burst", {dossys::Call::kStatvfs});
   uint8_t attribute = 0;
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(dos::GetAttributes("C:\\A\\B\\F.TXT", &attribute), dos::kOk);
     EXPECT_EQ(List("C:\\A\\B\\F.TXT"), std::vector<std::string>{"F.TXT"});
     EXPECT_GT(FreeBytes(3), 0u);
   }
-  EXPECT_EQ(Lookups(), lookups);
-  EXPECT_EQ(Calls(dossys::Call::kStatvfs), statvfs);
+  EXPECT_TRUE(looks.WithinBudget());
+  EXPECT_TRUE(space.WithinBudget());
   doshost::Idle();
   EXPECT_GT(FreeBytes(3), 0u);
   EXPECT_EQ(Calls(dossys::Call::kStatvfs), statvfs + 1);
@@ -210,12 +214,12 @@ TEST_F(DosBurst, AWalkIntoASubdirectoryOpensOnlyItsOwnLevel) {
   Mount();
   dosdir::SetSettleTime(0);
   ASSERT_EQ(List("C:\\A\\B\\*.*"), (std::vector<std::string>{".", "..", "C1", "C2"}));
-  const int opens = Calls(dossys::Call::kOpenat);
+  const budget::Spend opens("a walk into a subdirectory", {dossys::Call::kOpenat});
   EXPECT_EQ(List("C:\\A\\B\\C1\\*.*"), (std::vector<std::string>{".", "..", "F.TXT"}));
-  EXPECT_EQ(Calls(dossys::Call::kOpenat), opens + 1);  // the level; its names come with one listing call
-  const int lookups = Lookups();
+  EXPECT_TRUE(opens.WithinBudget());
+  const budget::Spend looks("a directory listed again within a burst", budget::kLookups);
   EXPECT_EQ(List("C:\\A\\B\\*.*"), (std::vector<std::string>{".", "..", "C1", "C2"}));
-  EXPECT_EQ(Lookups(), lookups);
+  EXPECT_TRUE(looks.WithinBudget());
   std::filesystem::rename(Host("a/b"), Host("a/old"));
   Write("a/b/c2/h.txt", "h");
   doshost::Idle();
@@ -341,11 +345,13 @@ TEST_F(DosBurst, DirectoriesOnTheWayAreReadOnceABurstHoweverLatelyTheyChanged) {
   dos::Close(handle);
   uint8_t attribute = 0;
   ASSERT_EQ(dos::GetAttributes("C:\\A\\B\\F.TXT", &attribute), dos::kOk);
-  const int reads = Calls(dossys::Call::kReadNames);
-  for (const char* name : {"C:\\A\\B\\F.TXT", "C:\\A\\B\\MINE.TXT", "C:\\A\\B\\NONE.TXT", "C:\\A\\B\\F.TXT"}) {
-    (void)dos::GetAttributes(name, &attribute);
+  const budget::Spend reads("a directory named again within a burst however lately it changed",
+                            {dossys::Call::kGetdents});
+  for (const char* name : {"C:\\A\\B\\F.TXT", "C:\\A\\B\\MINE.TXT", "C:\\A\\B\\F.TXT"}) {
+    EXPECT_EQ(dos::GetAttributes(name, &attribute), dos::kOk) << name;
   }
-  EXPECT_EQ(Calls(dossys::Call::kReadNames), reads);
+  EXPECT_EQ(dos::GetAttributes("C:\\A\\B\\NONE.TXT", &attribute), dos::kErrFileNotFound);
+  EXPECT_TRUE(reads.WithinBudget());
 
   std::filesystem::rename(Host("a/b"), Host("a/c"));
   doshost::Idle();

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/dos_helper_thread.h"
 #include "platform/dos_sys.h"
 #include "tests/unit/dos_fixture.h"
 #include "tests/unit/tree_snapshot.h"
@@ -222,9 +223,13 @@ TEST_F(DosCopy, AnOldFileThatCannotBeRemovedIsRetried) {
 // Where the file system cannot make files without a name, the copy lives under a marked
 // temporary name, which a failure or Esc removes.
 TEST_F(DosCopy, WithoutNamelessFilesATemporaryNameIsUsedAndRemoved) {
-  dossys::Calls().makeTemp = [](int, dev_t, ino_t, mode_t) {
-    errno = EOPNOTSUPP;
-    return -1;
+  static const auto kRealOpenat = dossys::Calls().openat;
+  dossys::Calls().openat = [](int dir, const char* name, int flags, mode_t mode) {
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+      errno = EOPNOTSUPP;
+      return -1;
+    }
+    return kRealOpenat(dir, name, flags, mode);
   };
   Write("e/a.txt", "new");
   MountEF();
@@ -239,6 +244,13 @@ TEST_F(DosCopy, WithoutNamelessFilesATemporaryNameIsUsedAndRemoved) {
   }
   dos::CopyDrop(handle);
   EXPECT_TRUE(treetest::Snapshot(root_ + "/f").empty());
+  // Nor is one made ahead for the next copies, which take temporary names too.
+  for (int next = 0; next < 2; ++next) {
+    doshelper::WaitIdle();
+    ASSERT_EQ(dos::CopyBegin("F:\\", &handle), dos::kOk);
+    EXPECT_EQ(List("F:\\*.*").size(), 1u);
+    dos::CopyDrop(handle);
+  }
   EXPECT_EQ(CopyOne("A.TXT", "new"), dos::kOk);
   EXPECT_EQ(treetest::Snapshot(root_ + "/f"), (Tree{{"a.txt", "new"}}));
   if (AttributesWork()) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "dos_fixture.h"
+#include "tests/unit/host_call_budget.h"
 #include "platform/dir_readahead.h"
 #include "platform/dos_faults.h"
 
@@ -172,7 +173,7 @@ TEST_F(DosTables, TablesChangedInPlaceMatchAFreshReading) {
     const auto before = aliases(Entries());
     SCOPED_TRACE(std::string(step.what) + " " + step.name);
     int handle = -1;
-    const int reads = dosfaults::CallCount(dossys::Call::kReadNames);
+    const budget::Spend reads("a change of the layer's own, kept in place", {dossys::Call::kGetdents});
     switch (step.what[0]) {
       case 'c':
         ASSERT_EQ(dos::Create(step.name, 0x20, &handle), dos::kOk);
@@ -188,7 +189,7 @@ TEST_F(DosTables, TablesChangedInPlaceMatchAFreshReading) {
     }
     const auto kept = Entries();
     if (step.inPlace) {
-      EXPECT_EQ(dosfaults::CallCount(dossys::Call::kReadNames), reads);
+      EXPECT_TRUE(reads.WithinBudget());
     }
     for (const auto& [name, alias] : aliases(kept)) {
       if (before.count(name) != 0 && step.to == nullptr) {
@@ -404,9 +405,9 @@ TEST_F(DosTables, NamesAreFoundByAliasThenLongName) {
   }
 }
 
-// A large directory is read with one host call for its names' data, shared between two threads;
-// what it lists is what reading name by name lists: sizes, dates, stored attributes, links and
-// subdirectories. When that call fails, the names are read one by one.
+// A large directory's entries are read in batches shared between two threads; what it lists is
+// what the host holds: sizes, dates, stored attributes, links and subdirectories. A stat that
+// fails within a batch fails the listing, and leaves nothing behind that a later one would use.
 TEST_F(DosTables, ALargeDirectoryReadsAsItsNamesOneByOne) {
   namespace fs = std::filesystem;
   constexpr int kFiles = 300;
@@ -440,11 +441,9 @@ TEST_F(DosTables, ALargeDirectoryReadsAsItsNamesOneByOne) {
     dos::FindClose(&data);
     return out;
   };
-  const int batches = dosfaults::CallCount(dossys::Call::kReadEntries);
-  const int stats = dosfaults::CallCount(dossys::Call::kFstatat);
+  const budget::Spend stats("a large directory listed", {dossys::Call::kFstatat});
   const std::map<std::string, Seen> together = listing();
-  EXPECT_GT(dosfaults::CallCount(dossys::Call::kReadEntries), batches);
-  EXPECT_LT(dosfaults::CallCount(dossys::Call::kFstatat) - stats, 20);
+  EXPECT_TRUE(stats.WithinBudget());
   ASSERT_EQ(together.size(), kFiles + kLong + 5u + 2u + 2u);  // with "." and ".."
   for (int i = 0; i < kFiles; ++i) {
     const Seen& f = together.at("F" + std::to_string(i) + ".TXT");
@@ -460,10 +459,9 @@ TEST_F(DosTables, ALargeDirectoryReadsAsItsNamesOneByOne) {
   EXPECT_EQ(together.at("LONGNA~5.TEX").size, 1002u);
 
   dosdir::InvalidateAll();
-  dosfaults::FailFrom(dossys::Call::kReadEntries, 1, EIO);
-  const int before = dosfaults::CallCount(dossys::Call::kFstatat);
+  dosfaults::FailNth(dossys::Call::kFstatat, kFiles / 2, EIO);
+  EXPECT_NE(listing(), together);
   EXPECT_EQ(listing(), together);
-  EXPECT_GE(dosfaults::CallCount(dossys::Call::kFstatat) - before, kFiles);
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST_F(DosFiles, InjectedFaultsGiveTheirDosErrors) {
   EXPECT_EQ(ReadHost("f.txt"), "content");
   // The drive goes away: its root cannot be opened, listed or asked for its free space any more.
   dosfaults::FailFrom(dossys::Call::kOpenat, 1, ENOENT);
-  dosfaults::FailFrom(dossys::Call::kReadNames, 1, ENOENT);
+  dosfaults::FailFrom(dossys::Call::kGetdents, 1, ENOENT);
   dosfaults::FailFrom(dossys::Call::kStatvfs, 1, ENOENT);
   EXPECT_EQ(dos::Open("C:\\F.TXT", dos::kOpenRead, &handle), dos::kErrNotReady);
   dos::DiskFree free;

@@ -5,6 +5,7 @@
 
 #include "platform/dos_dirtable.h"
 #include "tests/unit/dos_fixture.h"
+#include "tests/unit/host_call_budget.h"
 
 namespace {
 
@@ -71,17 +72,17 @@ TEST_F(DosFind, ReOpenAndSkipReusesTheTable) {
   Mount();
   dosdir::SetSettleTime(0);  // the directory was made just now: trust its table at once
   ASSERT_EQ(List("C:\\D\\*.*").size(), 52u);
-  const int before = dosfaults::CallCount(dossys::Call::kReadNames);
-  const int statsBefore = dosfaults::CallCount(dossys::Call::kFstatat);
+  const budget::Spend reads("a search opened again and again on one directory", {dossys::Call::kGetdents});
+  // No stat an entry: at most the drive root's, looked up by its path on each re-open.
+  const budget::Spend stats("a search opened again and again on one directory", {dossys::Call::kFstatat});
   for (int skip = 0; skip < 20; ++skip) {
     dos::FindData data;
     ASSERT_EQ(dos::FindFirst("C:\\D\\*.*", 0x37, &data), dos::kOk);
     for (int i = 0; i < skip; ++i) ASSERT_EQ(dos::FindNext(&data), dos::kOk);
     dos::FindClose(&data);
   }
-  EXPECT_EQ(dosfaults::CallCount(dossys::Call::kReadNames), before);
-  // No stat an entry: at most the drive root's, looked up by its path on each re-open.
-  EXPECT_LE(dosfaults::CallCount(dossys::Call::kFstatat), statsBefore + 20);
+  EXPECT_TRUE(reads.WithinBudget());
+  EXPECT_TRUE(stats.WithinBudget());
   // A change through the layer is seen at once.
   ASSERT_EQ(dos::Delete("C:\\D\\F0"), dos::kOk);
   EXPECT_EQ(List("C:\\D\\*.*").size(), 51u);

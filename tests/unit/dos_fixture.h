@@ -14,6 +14,7 @@
 #include "platform/dos.h"
 #include "platform/dos_dirtable.h"
 #include "platform/dos_faults.h"
+#include "platform/dos_helper_thread.h"
 #include "platform/dos_host.h"
 
 class DosFixture : public ::testing::Test {
@@ -25,6 +26,7 @@ class DosFixture : public ::testing::Test {
     // The journal of copies goes to the scratch directory too, never to the user's state.
     ::setenv("XDG_STATE_HOME", (root_ + "/state").c_str(), 1);
     doshost::Reset();
+    doshelper::WaitIdle();  // the host calls in force change only while the helper is idle
     dosfaults::Clear();
   }
 
@@ -32,6 +34,7 @@ class DosFixture : public ::testing::Test {
     dosdir::SetSettleTime(-1);
     doshost::Reset();
     ::unsetenv("XDG_STATE_HOME");
+    doshelper::WaitIdle();
     dosfaults::Clear();
     std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add);

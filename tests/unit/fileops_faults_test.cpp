@@ -282,7 +282,7 @@ class FileopsFaults : public PanelFixture {
         const int step = points > 0 && n > points ? (n - 1) / (points - 1) : 1;
         for (int at = 1; at <= n; at = at == n ? at + 1 : std::min(at + step, n)) {
           const bool space = call == dossys::Call::kWrite || call == dossys::Call::kMkdirat ||
-                             call == dossys::Call::kOpenat || call == dossys::Call::kMakeTemp;
+                             call == dossys::Call::kOpenat;
           RunWithFault(c, kFailOnce, call, at, space && at % 2 == 0 ? ENOSPC : EIO, tree);
           RunWithFault(c, kFailFromThen, call, at, call == dossys::Call::kOpenat ? ENODEV : EIO, tree);
         }
@@ -465,7 +465,7 @@ TEST_F(FileopsFaults, AFailedLookupNeverLeavesAFileUnderItsAlias) {
   for (Command c : {kCopy, kMoveAcross, kMoveWithin}) {
     const std::vector<int> counts = CleanCounts(c, tree);
     for (dossys::Call call : {dossys::Call::kOpenat, dossys::Call::kFstat, dossys::Call::kFstatat,
-                              dossys::Call::kReadNames, dossys::Call::kGetxattr}) {
+                              dossys::Call::kGetdents, dossys::Call::kGetxattr}) {
       for (int at = 1; at <= counts[static_cast<size_t>(call)]; ++at) {
         RunWithFault(c, kFailOnce, call, at, EIO, tree);
       }

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/dos_helper_thread.h"
 #include "platform/temp_ahead.h"
 #include "tests/unit/dos_fixture.h"
 
@@ -35,10 +36,11 @@ class TempAhead : public DosFixture {
     return d;
   }
   static int Make(const Dir& d, mode_t mode) { return tempahead::Make(d.fd, d.st.st_dev, d.st.st_ino, mode); }
-  // Waits (at most five seconds) for the helper to have made the next file.
+  // Waits for the helper to have made what it was asked for; true when a file is waiting.
+  // Where there is no helper, there is never one: the copies are made as they are asked for.
   static bool WaitReady() {
-    for (int i = 0; i < 5000 && !tempahead::Ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return tempahead::Ready();
+    doshelper::WaitIdle();
+    return tempahead::Ready() > 0 || !doshelper::Available();
   }
   // The directory a nameless file was made in, as the kernel names it.
   static std::string MadeIn(int fd) {
@@ -88,7 +90,7 @@ TEST_F(TempAhead, NothingIsKeptWhileTheUserIsWaitedFor) {
   ::close(Make(a, 0600));
   ASSERT_TRUE(WaitReady());
   doshost::Idle();
-  EXPECT_FALSE(tempahead::Ready());
+  EXPECT_EQ(tempahead::Ready(), 0u);
   ::close(a.fd);
 }
 
