@@ -13,6 +13,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_attr.h"
+#include "platform/dos_change.h"
 #include "platform/dos_copy_journal.h"
 #include "platform/dos_copy_marks.h"
 #include "platform/dos_drive.h"
@@ -67,9 +68,11 @@ bool TidyTemporaries(int drive, int dirFd, const std::vector<Name>& names) {
   if (candidates.empty()) return false;
   const dosdrive::Drive* d = dosdrive::Get(drive);
   if (d == nullptr || d->readOnly) return false;
+  // The names are read again after this, so no table needs telling.
+  doschange::Change change(drive, dirFd, doschange::Told::kNever);
   const bool settled = dosjournal::SettleEnded(dirFd);
-  if (!doscopy::TidyDirectory(dirFd, candidates) && !settled) return false;
-  dosdrive::SpaceFreed(drive);
+  if (!doscopy::TidyDirectory(&change, candidates) && !settled) return false;
+  change.FreesSpace();
   return true;
 }
 
