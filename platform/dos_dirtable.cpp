@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <unordered_set>
@@ -15,10 +17,12 @@
 #include "platform/dir_readahead.h"
 #include "platform/dos.h"
 #include "platform/dos_attr.h"
+#include "platform/dos_burst.h"
 #include "platform/dos_dirtable_build.h"
 #include "platform/dos_drive.h"
 #include "platform/dos_path.h"
 #include "platform/dos_sys.h"
+#include "platform/dos_table_check.h"
 #include "platform/file_time.h"
 #include "platform/temp_ahead.h"
 
@@ -28,13 +32,7 @@ namespace {
 uint64_t gGeneration = 0;
 
 constexpr size_t kCacheSize = 16;
-// A table older than this is read again even when the directory looks unchanged: files can be
-// rewritten in place without touching their directory.
-constexpr auto kMaxAge = std::chrono::seconds(2);
-// Directory times come from a coarse clock: a change made within this long after the last one
-// may leave them as they were, so a table built that soon after a change is not trusted.
-constexpr int64_t kSettleNanoseconds = 100'000'000;
-int64_t gSettle = kSettleNanoseconds;
+int64_t gSettle = dosburst::kSettleNanoseconds;
 
 struct Cached {
   std::shared_ptr<Table> table;
@@ -46,6 +44,12 @@ struct Cached {
   std::vector<std::string> stale;  // entries changed through this layer since the table was built
   std::vector<std::string> touched;  // entries whose data alone was changed through this layer
   uint64_t checked = 0;  // the burst in which the table was last found to match its directory
+  std::string dirHost;   // where it was read (for the test runs' check)
+  bool inPlace = false;  // changed in place since the last wait for the user
+
+  [[nodiscard]] dosburst::TableState State() const {
+    return dosburst::TableState{checked, settled, !stale.empty(), !touched.empty(), built};
+  }
 };
 constexpr size_t kStaleNamesKept = 64;  // beyond this many, the whole directory is read again
 // Never destroyed: at exit, taking apart tables of tens of thousands of names would only cost
@@ -55,9 +59,11 @@ uint64_t gUseClock = 0;
 // Bursts of calls between two waits for the user; a table checked in this one is trusted.
 uint64_t gBurst = 1;
 
-bool TrustedNow(const Cached& c) {
-  return c.checked == gBurst && c.settled && c.stale.empty() && c.touched.empty();
+// The burst's trust predicate and time rule (dos_burst.h) for a cached table.
+bool MayTrust(const Cached& c, dosburst::Use use, std::chrono::steady_clock::time_point now) {
+  return dosburst::MayTrust(c.State(), use, gBurst, now);
 }
+bool MayTrust(const Cached& c, dosburst::Use use) { return MayTrust(c, use, std::chrono::steady_clock::now()); }
 
 // When this layer last changed each directory (realtime nanoseconds). A table built after a
 // change of our own is trusted at once: waiting for the directory's times to settle after every
@@ -214,6 +220,21 @@ void Hold(const Table& table) {
   }
 }
 
+// The test runs' check (dos_table_check.h): every table changed in place since the last wait,
+// and still taken as current, against a fresh read of its directory.
+void CheckInPlace() {
+  for (Cached& c : gCache) {
+    if (!c.inPlace) continue;
+    c.inPlace = false;
+    if (!c.stale.empty() || !c.touched.empty()) continue;  // read again at its next use anyway
+    const std::string difference = TableDifference(*c.table, c.dirHost, c.mtime, c.ctime);
+    if (difference.empty()) continue;
+    std::fprintf(stderr, "zephanor: the table of %s kept in place differs from the directory: %s\n",
+                 c.dirHost.c_str(), difference.c_str());
+    std::abort();
+  }
+}
+
 }  // namespace
 
 int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, const struct stat* known) {
@@ -232,19 +253,16 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, cons
   auto built = now;
   for (auto c = gCache.begin(); c != gCache.end(); ++c) {
     if (c->table->dev != st.st_dev || c->table->ino != st.st_ino || c->table->drive != drive) continue;
-    // Within a burst a table is not read again for its age: only other programs' changes
-    // would show, and those are looked for when the next burst begins.
-    const bool young = now - c->built < kMaxAge || c->checked == gBurst;
-    const bool unchanged = c->settled && SameTime(c->mtime, st.st_mtim) &&
-                           SameTime(c->ctime, st.st_ctim) && young;
-    if (unchanged && c->stale.empty() && c->touched.empty()) {
+    const bool sameTimes = SameTime(c->mtime, st.st_mtim) && SameTime(c->ctime, st.st_ctim);
+    if (sameTimes && MayTrust(*c, dosburst::Use::kTimesUnchanged, now)) {
       c->lastUse = ++gUseClock;
       c->checked = gBurst;
       *table = c->table;
       return 0;
     }
     dospath::ForgetResolved(DirId{st.st_dev, st.st_ino});  // they hold the table changed or replaced now
-    if (unchanged && c->stale.empty() && Refresh(&*c, dirFd, st, dirHost)) {
+    const bool namesKept = sameTimes && MayTrust(*c, dosburst::Use::kNamesKept, now);
+    if (namesKept && Refresh(&*c, dirFd, st, dirHost)) {
       c->lastUse = ++gUseClock;
       c->checked = gBurst;
       *table = c->table;
@@ -254,7 +272,7 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, cons
     // After changes made through this layer, read the names again and the stat data only of
     // what is new or was changed. Otherwise (a change from outside, or a table older than the
     // limit: files can be rewritten in place without their directory showing it) read it whole.
-    if (young && (!c->stale.empty() || (unchanged && !c->touched.empty()))) {
+    if (dosburst::Young(c->State(), gBurst, now) && (!c->stale.empty() || (namesKept && !c->touched.empty()))) {
       previous = c->table;
       stale = std::move(c->stale);
       for (const std::string& name : c->touched) AddName(&stale, name);
@@ -282,7 +300,7 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, cons
     Hold(*oldest->table);
     gCache.erase(oldest);
   }
-  gCache.push_back(Cached{fresh, st.st_mtim, st.st_ctim, built, settled, ++gUseClock, {}, {}, gBurst});
+  gCache.push_back(Cached{fresh, st.st_mtim, st.st_ctim, built, settled, ++gUseClock, {}, {}, gBurst, dirHost});
   ReadAheadOfWalk(dirFd, dirHost, *fresh);
   *table = std::move(fresh);
   return 0;
@@ -290,13 +308,11 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, cons
 
 namespace {
 
-// The cached table of the directory id when it was checked in this burst and nothing the layer
-// did since is waiting to be read; settled: its times must also show any later change.
-bool CheckedNow(int drive, DirId id, bool settled, TablePtr* table) {
+// The cached table of the directory id when it may be trusted for use now.
+bool CheckedNow(int drive, DirId id, dosburst::Use use, TablePtr* table) {
   for (Cached& c : gCache) {
     if (c.table->dev != id.dev || c.table->ino != id.ino || c.table->drive != drive) continue;
-    const bool checked = c.checked == gBurst && c.stale.empty() && c.touched.empty();
-    if (!checked || (settled && !c.settled)) return false;
+    if (!MayTrust(c, use)) return false;
     c.lastUse = ++gUseClock;
     *table = c.table;
     return true;
@@ -306,14 +322,18 @@ bool CheckedNow(int drive, DirId id, bool settled, TablePtr* table) {
 
 }  // namespace
 
-bool Trusted(int drive, DirId id, TablePtr* table) { return CheckedNow(drive, id, true, table); }
+bool Trusted(int drive, DirId id, TablePtr* table) {
+  return CheckedNow(drive, id, dosburst::Use::kWithoutLooking, table);
+}
 
-bool CheckedThisBurst(int drive, DirId id, TablePtr* table) { return CheckedNow(drive, id, false, table); }
+bool CheckedThisBurst(int drive, DirId id, TablePtr* table) {
+  return CheckedNow(drive, id, dosburst::Use::kPassingThrough, table);
+}
 
 bool TrustedTime(int drive, DirId id, struct timespec* mtime) {
   for (const Cached& c : gCache) {
     if (c.table->dev != id.dev || c.table->ino != id.ino || c.table->drive != drive) continue;
-    if (!TrustedNow(c)) return false;
+    if (!MayTrust(c, dosburst::Use::kWithoutLooking)) return false;
     *mtime = c.mtime;
     return true;
   }
@@ -325,6 +345,7 @@ int LoadKnown(int drive, DirId id, int dirFd, const std::string& dirHost, TableP
 }
 
 void NewBurst() {
+  if (TableCheckOn()) CheckInPlace();
   ++gBurst;
   gWalked.clear();
   dirahead::Drop();  // other programs' changes are looked for again
@@ -383,6 +404,7 @@ void Restamped(DirId id, const std::string& host, uint8_t attribute) {
     }
     if (c.table.use_count() > 1) c.table = std::make_shared<Table>(*c.table);
     c.table->entries[static_cast<size_t>(i)].attribute = attribute;
+    c.inPlace = true;
   }
 }
 
@@ -427,8 +449,7 @@ Cached* CurrentAfterChange(const struct stat& st, const std::string& host) {
   Cached* current = nullptr;
   for (Cached& c : gCache) {
     if (c.table->dev != st.st_dev || c.table->ino != st.st_ino) continue;
-    if (current != nullptr || !c.settled || !c.stale.empty() ||
-        (c.checked != gBurst && std::chrono::steady_clock::now() - c.built >= kMaxAge)) {
+    if (current != nullptr || !MayTrust(c, dosburst::Use::kNamesKept)) {
       MarkStale(&c, host);
       continue;
     }
@@ -476,6 +497,7 @@ void Added(int dirFd, const std::string& dirHost, const std::string& host, const
   std::memcpy(entry.alias.data(), alias.c_str(), alias.size() + 1);
   entry.host = host;
   c->table->Insert(std::move(entry));
+  c->inPlace = true;
   c->mtime = st.st_mtim;
   c->ctime = st.st_ctim;
 }
@@ -503,6 +525,7 @@ void Removed(int dirFd, const std::string& host) {
     return;
   }
   c->table->Erase(static_cast<size_t>(i));
+  c->inPlace = true;
   std::erase(c->touched, host);
   c->mtime = st.st_mtim;
   c->ctime = st.st_ctim;
@@ -532,7 +555,7 @@ void InvalidateAll() {
 uint64_t Generation() { return gGeneration; }
 
 void SetSettleTime(int64_t nanoseconds) {
-  gSettle = nanoseconds < 0 ? kSettleNanoseconds : nanoseconds;
+  gSettle = nanoseconds < 0 ? dosburst::kSettleNanoseconds : nanoseconds;
 }
 
 }  // namespace dosdir

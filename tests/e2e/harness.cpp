@@ -33,9 +33,10 @@ std::string ScriptCommand(const ScratchDir& dir, const std::string& script, cons
   const std::string executable = given.empty() ? InstallProgram(dir) : given;
   dir.Write("script.txt", script);
   // The scratch dir is the home and holds the configuration home: a run never sees the real
-  // user's files.
+  // user's files. Every run checks the directory tables it keeps in place against the host at
+  // each wait for the user, and stops at the first difference.
   return "cd " + ShellQuote(dir.path()) + " && HOME=" + ShellQuote(dir.path()) +
-         " XDG_CONFIG_HOME=" + ShellQuote(dir.path() + "/.config") + " " + prefix +
+         " XDG_CONFIG_HOME=" + ShellQuote(dir.path() + "/.config") + " ZEPHANOR_TABLE_CHECK=1 " + prefix +
          (prefix.empty() ? "" : " ") + ShellQuote(executable) + " " + args +
          " --headless --script script.txt >" + ShellQuote(dir.path() + "/stdout.txt") +
          " 2>" + ShellQuote(dir.path() + "/stderr.txt") + " </dev/null";

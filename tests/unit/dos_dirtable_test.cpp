@@ -1,11 +1,14 @@
 // The directory tables follow every change: changes made through the DOS services refresh only
 // what they touched, changes from outside make the table be read again.
+#include <fcntl.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -14,6 +17,7 @@
 #include "dos_fixture.h"
 #include "platform/dir_readahead.h"
 #include "platform/dos_faults.h"
+#include "platform/dos_table_check.h"
 
 namespace {
 
@@ -464,6 +468,45 @@ TEST_F(DosTables, ALargeDirectoryReadsAsItsNamesOneByOne) {
   const int before = dosfaults::CallCount(dossys::Call::kFstatat);
   EXPECT_EQ(listing(), together);
   EXPECT_GE(dosfaults::CallCount(dossys::Call::kFstatat) - before, kFiles);
+}
+
+// The test runs' check of tables kept in place: a table as read matches; one that misses a name,
+// invents one or holds an old size is named; a directory changed since (by another program) is
+// passed over.
+TEST_F(DosTables, TheTableCheckNamesWhatATableGotWrong) {
+  Write("a.txt", "aaa");
+  Write("b.txt", "bb");
+  Mount();
+  const int fd = ::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  dosdir::TablePtr table;
+  ASSERT_EQ(dosdir::Load(2, fd, root_, &table), 0);
+  struct stat st {};
+  ASSERT_EQ(::fstat(fd, &st), 0);
+  ::close(fd);
+  const auto difference = [&](const dosdir::Table& t) {
+    return dosdir::TableDifference(t, root_, st.st_mtim, st.st_ctim);
+  };
+  EXPECT_EQ(difference(*table), "");
+  const int a = table->FindHost("a.txt");
+  ASSERT_GE(a, 0);
+
+  dosdir::Table missing = *table;
+  missing.Erase(static_cast<size_t>(a));
+  EXPECT_EQ(difference(missing), "\"a.txt\" on the host, not listed");
+  dosdir::Table invented = *table;
+  dosdir::Entry ghost = table->entries[static_cast<size_t>(a)];
+  ghost.host = "ghost.txt";
+  std::strcpy(ghost.alias.data(), "GHOST.TXT");
+  invented.Insert(ghost);
+  EXPECT_EQ(difference(invented), "\"ghost.txt\" listed, not on the host");
+  dosdir::Table sized = *table;
+  sized.entries[static_cast<size_t>(a)].size = 7;
+  EXPECT_EQ(difference(sized), "\"a.txt\": size");
+
+  struct timespec later = st.st_mtim;
+  ++later.tv_sec;
+  EXPECT_EQ(dosdir::TableDifference(missing, root_, later, st.st_ctim), "");
 }
 
 }  // namespace
