@@ -296,6 +296,41 @@ int PlaceAs(Copy& copy, dospath::Resolved& r, const Choice& choice, std::pair<de
   return result;
 }
 
+// No nameless files in r's directory: a marked temporary name instead (its name into host, the
+// file open as fd), held from its making and in the journal before it is made, so that a kill can
+// leave no file nobody knows of. A DOS error.
+int NamedTemporary(const dospath::Resolved& r, doschange::Change* change, mode_t made, std::string* host,
+                   dossys::Fd* fd) {
+  const int dirFd = r.dir.Get();
+  int error = 0;
+  for (int tries = 0; tries < kTemporaryTries && !fd->Valid(); ++tries) {
+    *host = doscopy::NextTemporaryName();
+    struct stat there {};
+    if (dossys::Fstatat(dirFd, host->c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+      error = EEXIST;
+      continue;
+    }
+    if (errno != ENOENT) break;
+    error = dosjournal::Record(dirFd, r.dirHost, *host, doscopy::Role::kNewCopy, std::string(), -1, 0, false);
+    if (error != 0) break;
+    fd->Reset(change->Create(*host, O_RDWR | O_NOFOLLOW, made));
+    if (!fd->Valid()) {
+      const int failed = errno;
+      dosjournal::Withdraw(dirFd, r.dirHost, *host);  // the name is not ours
+      if (failed != EEXIST) break;
+    }
+  }
+  if (error == 0 && !fd->Valid()) error = errno;
+  if (!fd->Valid()) return dospath::FromErrno(error, dospath::Doing::kFile);
+  (void)doscopy::Hold(fd->Get());
+  if (const int marked = Note(dirFd, r.dirHost, fd->Get(), *host, doscopy::Role::kNewCopy, std::string(), false);
+      marked != 0) {
+    (void)change->Unlink(*host);
+    return dospath::FromErrno(marked, dospath::Doing::kFile);
+  }
+  return kOk;
+}
+
 }  // namespace
 
 int CopyBegin(const char* dir, int* handle) noexcept {
@@ -316,34 +351,7 @@ int CopyBegin(const char* dir, int* handle) noexcept {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
       return dospath::FromErrno(errno, dospath::Doing::kFile);
     }
-    // No nameless files here: a marked temporary name instead, held from its making and in the
-    // journal before it is made, so that a kill can leave no file nobody knows of.
-    int error = 0;
-    for (int tries = 0; tries < kTemporaryTries && !fd.Valid(); ++tries) {
-      host = doscopy::NextTemporaryName();
-      struct stat there {};
-      if (dossys::Fstatat(dirFd, host.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
-        error = EEXIST;
-        continue;
-      }
-      if (errno != ENOENT) break;
-      error = dosjournal::Record(dirFd, r.dirHost, host, doscopy::Role::kNewCopy, std::string(), -1, 0, false);
-      if (error != 0) break;
-      fd.Reset(change.Create(host, O_RDWR | O_NOFOLLOW, made));
-      if (!fd.Valid()) {
-        const int failed = errno;
-        dosjournal::Withdraw(dirFd, r.dirHost, host);  // the name is not ours
-        if (failed != EEXIST) break;
-      }
-    }
-    if (error == 0 && !fd.Valid()) error = errno;
-    if (!fd.Valid()) return dospath::FromErrno(error, dospath::Doing::kFile);
-    (void)doscopy::Hold(fd.Get());
-    if (const int marked = Note(dirFd, r.dirHost, fd.Get(), host, doscopy::Role::kNewCopy, std::string(), false);
-        marked != 0) {
-      (void)change.Unlink(host);
-      return dospath::FromErrno(marked, dospath::Doing::kFile);
-    }
+    if (const int error = NamedTemporary(r, &change, made, &host, &fd); error != kOk) return error;
   }
   if (!known) {
     struct stat st {};

@@ -237,6 +237,64 @@ void CheckInPlace() {
 
 }  // namespace
 
+namespace {
+
+// What a table read anew starts from: the table it replaces, what of it may be kept, and when
+// what it keeps was read.
+struct Rebuild {
+  TablePtr previous;  // entries kept unless stale
+  TablePtr before;    // whatever was known of the directory, for its 8.3 names
+  std::vector<std::string> stale;
+  std::chrono::steady_clock::time_point built;
+};
+
+// The cached table of the directory whose stat st was just taken, when it may stand for it as it
+// is (or with the entries the layer touched read again): true with *table. Otherwise the cached
+// table, if any, leaves the cache and what of it may be kept goes into rebuild.
+bool FromCache(int drive, int dirFd, const std::string& dirHost, const struct stat& st,
+               std::chrono::steady_clock::time_point now, TablePtr* table, Rebuild* rebuild) {
+  for (auto c = gCache.begin(); c != gCache.end(); ++c) {
+    if (c->table->dev != st.st_dev || c->table->ino != st.st_ino || c->table->drive != drive) continue;
+    const bool sameTimes = SameTime(c->mtime, st.st_mtim) && SameTime(c->ctime, st.st_ctim);
+    const bool trusted = sameTimes && MayTrust(*c, dosburst::Use::kTimesUnchanged, now);
+    if (!trusted) dospath::ForgetResolved(DirId{st.st_dev, st.st_ino});  // they hold the table changed or replaced now
+    const bool namesKept = sameTimes && MayTrust(*c, dosburst::Use::kNamesKept, now);
+    if (trusted || (namesKept && Refresh(&*c, dirFd, st, dirHost))) {
+      c->lastUse = ++gUseClock;
+      c->checked = gBurst;
+      *table = c->table;
+      return true;
+    }
+    rebuild->before = c->table;
+    // After changes made through this layer, read the names again and the stat data only of
+    // what is new or was changed. Otherwise (a change from outside, or a table older than the
+    // limit: files can be rewritten in place without their directory showing it) read it whole.
+    if (dosburst::Young(c->State(), gBurst, now) && (!c->stale.empty() || (namesKept && !c->touched.empty()))) {
+      rebuild->previous = c->table;
+      rebuild->stale = std::move(c->stale);
+      for (const std::string& name : c->touched) AddName(&rebuild->stale, name);
+      rebuild->built = c->built;
+    }
+    gCache.erase(c);
+    return false;
+  }
+  return false;
+}
+
+// A table built now joins the cache, the least lately used one leaving it when it is full.
+void Keep(const std::shared_ptr<Table>& fresh, const struct stat& st, std::chrono::steady_clock::time_point built,
+          bool settled, const std::string& dirHost) {
+  if (gCache.size() >= kCacheSize) {
+    const auto oldest = std::min_element(gCache.begin(), gCache.end(),
+        [](const Cached& a, const Cached& b) { return a.lastUse < b.lastUse; });
+    Hold(*oldest->table);
+    gCache.erase(oldest);
+  }
+  gCache.push_back(Cached{fresh, st.st_mtim, st.st_ctim, built, settled, ++gUseClock, {}, {}, gBurst, dirHost});
+}
+
+}  // namespace
+
 int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, const struct stat* known) {
   table->reset();
   struct stat st {};
@@ -247,60 +305,24 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, cons
   }
   if (!S_ISDIR(st.st_mode)) return ENOTDIR;
   const auto now = std::chrono::steady_clock::now();
-  TablePtr previous;
-  TablePtr before;  // whatever was known of the directory, for its 8.3 names
-  std::vector<std::string> stale;
-  auto built = now;
-  for (auto c = gCache.begin(); c != gCache.end(); ++c) {
-    if (c->table->dev != st.st_dev || c->table->ino != st.st_ino || c->table->drive != drive) continue;
-    const bool sameTimes = SameTime(c->mtime, st.st_mtim) && SameTime(c->ctime, st.st_ctim);
-    if (sameTimes && MayTrust(*c, dosburst::Use::kTimesUnchanged, now)) {
-      c->lastUse = ++gUseClock;
-      c->checked = gBurst;
-      *table = c->table;
-      return 0;
-    }
-    dospath::ForgetResolved(DirId{st.st_dev, st.st_ino});  // they hold the table changed or replaced now
-    const bool namesKept = sameTimes && MayTrust(*c, dosburst::Use::kNamesKept, now);
-    if (namesKept && Refresh(&*c, dirFd, st, dirHost)) {
-      c->lastUse = ++gUseClock;
-      c->checked = gBurst;
-      *table = c->table;
-      return 0;
-    }
-    before = c->table;
-    // After changes made through this layer, read the names again and the stat data only of
-    // what is new or was changed. Otherwise (a change from outside, or a table older than the
-    // limit: files can be rewritten in place without their directory showing it) read it whole.
-    if (dosburst::Young(c->State(), gBurst, now) && (!c->stale.empty() || (namesKept && !c->touched.empty()))) {
-      previous = c->table;
-      stale = std::move(c->stale);
-      for (const std::string& name : c->touched) AddName(&stale, name);
-      built = c->built;
-    }
-    gCache.erase(c);
-    break;
-  }
+  Rebuild rebuild;
+  rebuild.built = now;
+  if (FromCache(drive, dirFd, dirHost, st, now, table, &rebuild)) return 0;
   const auto held = gHeld.find(DirKey{st.st_dev, st.st_ino});
   if (held != gHeld.end()) {
-    if (before == nullptr) before = held->second.names;
+    if (rebuild.before == nullptr) rebuild.before = held->second.names;
     gHeld.erase(held);  // the table built now holds them
   }
   const bool settled = Settled(st);
   dospath::ForgetResolved(DirId{st.st_dev, st.st_ino});  // a table read anew replaces theirs
   std::shared_ptr<Table> fresh;
-  if (const int error = Build(drive, dirFd, st, dirHost, previous.get(), stale, before.get(), &fresh);
+  if (const int error = Build(drive, dirFd, st, dirHost, rebuild.previous.get(), rebuild.stale,
+                              rebuild.before.get(), &fresh);
       error != 0) {
-    if (before != nullptr) Hold(*before);
+    if (rebuild.before != nullptr) Hold(*rebuild.before);
     return error;
   }
-  if (gCache.size() >= kCacheSize) {
-    const auto oldest = std::min_element(gCache.begin(), gCache.end(),
-        [](const Cached& a, const Cached& b) { return a.lastUse < b.lastUse; });
-    Hold(*oldest->table);
-    gCache.erase(oldest);
-  }
-  gCache.push_back(Cached{fresh, st.st_mtim, st.st_ctim, built, settled, ++gUseClock, {}, {}, gBurst, dirHost});
+  Keep(fresh, st, rebuild.built, settled, dirHost);
   ReadAheadOfWalk(dirFd, dirHost, *fresh);
   *table = std::move(fresh);
   return 0;
