@@ -12,11 +12,12 @@
 #include "platform/dos.h"
 #include "platform/dos_change.h"
 #include "platform/dos_sys.h"
+#include "platform/xattr_keys.h"
 
 namespace dosattr {
 namespace {
 
-constexpr char kXattrKey[] = "user.DOSATTRIB";
+constexpr const char* kXattrKey = xattrkeys::kDosAttributes;
 constexpr uint8_t kStoredBits = dos::kAttrHidden | dos::kAttrSystem | dos::kAttrArchive;
 
 // Attributes kept for the run where the file system has no user xattrs.

@@ -12,11 +12,12 @@
 
 #include "platform/dos_change.h"
 #include "platform/dos_sys.h"
+#include "platform/xattr_keys.h"
 
 namespace doscopy {
 namespace {
 
-constexpr char kKey[] = "user.zephanor.copy";
+constexpr const char* kKey = xattrkeys::kCopyMark;
 constexpr size_t kMarkBytes = 512;
 // The byte a run locks to hold a temporary: far past any real file's end, so that a lock a
 // user's program takes on the file's data never meets it.

@@ -483,20 +483,36 @@ Cached* CurrentAfterChange(const struct stat& st, const std::string& host) {
   return current;
 }
 
+// After the layer changed a name (host) in the directory dirFd: its stat into st, the paths
+// through it forgotten, and into current its table when that may be changed in place. False when
+// the directory cannot be looked at: then everything is read again.
+bool AfterChange(int dirFd, const std::string& host, struct stat* st, Cached** current) {
+  if (dossys::Fstat(dirFd, st) != 0) {
+    InvalidateAll();
+    return false;
+  }
+  dospath::ForgetResolved(DirId{st->st_dev, st->st_ino});
+  *current = CurrentAfterChange(*st, host);
+  return true;
+}
+
+// A table was changed in place: it holds the directory as the directory's times st now show.
+void ChangedInPlace(Cached* c, const struct stat& st) {
+  c->inPlace = true;
+  c->mtime = st.st_mtim;
+  c->ctime = st.st_ctim;
+}
+
 }  // namespace
 
 void Added(int dirFd, const std::string& dirHost, const std::string& host, const Entry* was,
            const struct stat* fresh) {
   struct stat st {};
-  if (dossys::Fstat(dirFd, &st) != 0) {
-    InvalidateAll();
-    return;
-  }
-  dospath::ForgetResolved(DirId{st.st_dev, st.st_ino});
+  Cached* c = nullptr;
+  if (!AfterChange(dirFd, host, &st, &c)) return;
   // Only a name that claims its own upper-case form as alias (exactly a valid 8.3 name), free so
   // far, leaves every other alias as it was; any other name makes the aliases be given again
   // from the whole directory.
-  Cached* c = CurrentAfterChange(st, host);
   // A renamed entry keeps what was known of it, unless it is a link (a relative one may lead
   // elsewhere from its new place) or its name now hides it or no longer does.
   const bool keep = was != nullptr && !(was->flags & (kLink | kProgram)) &&
@@ -519,21 +535,15 @@ void Added(int dirFd, const std::string& dirHost, const std::string& host, const
   std::memcpy(entry.alias.data(), alias.c_str(), alias.size() + 1);
   entry.host = host;
   c->table->Insert(std::move(entry));
-  c->inPlace = true;
-  c->mtime = st.st_mtim;
-  c->ctime = st.st_ctim;
+  ChangedInPlace(c, st);
 }
 
 void Removed(int dirFd, const std::string& host) {
   struct stat st {};
-  if (dossys::Fstat(dirFd, &st) != 0) {
-    InvalidateAll();
-    return;
-  }
-  dospath::ForgetResolved(DirId{st.st_dev, st.st_ino});
+  Cached* c = nullptr;
+  if (!AfterChange(dirFd, host, &st, &c)) return;
   // Only an alias that no numeric tail can give and that no other name would claim is freed
   // without changing another alias.
-  Cached* c = CurrentAfterChange(st, host);
   const int i = c == nullptr ? -1 : c->table->FindHost(host);
   if (i < 0) {
     Invalidate(st.st_dev, st.st_ino, host);
@@ -547,10 +557,8 @@ void Removed(int dirFd, const std::string& host) {
     return;
   }
   c->table->Erase(static_cast<size_t>(i));
-  c->inPlace = true;
   std::erase(c->touched, host);
-  c->mtime = st.st_mtim;
-  c->ctime = st.st_ctim;
+  ChangedInPlace(c, st);
 }
 
 void Gone(DirId id) {

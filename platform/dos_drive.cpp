@@ -27,7 +27,9 @@
 #include "platform/dos_state.h"
 #include "platform/dos_sys.h"
 #include "platform/machine.h"
+#include "platform/path_components.h"
 #include "platform/temp_ahead.h"
+#include "platform/xattr_keys.h"
 
 namespace dosdrive {
 namespace {
@@ -115,19 +117,7 @@ std::string Normalize(std::string_view path) {
     if (getcwd(cwd, sizeof cwd) == nullptr) return std::string();
     full = std::string(cwd).append("/").append(full);
   }
-  std::vector<std::string> parts;
-  size_t at = 0;
-  while (at <= full.size()) {
-    size_t end = full.find('/', at);
-    if (end == std::string::npos) end = full.size();
-    std::string part = full.substr(at, end - at);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(std::move(part));
-    }
-    at = end + 1;
-  }
+  const std::vector<std::string> parts = pathparts::Components(full);
   std::string out;
   for (const std::string& part : parts) out.append("/").append(part);
   return out.empty() ? "/" : out;
@@ -257,7 +247,7 @@ bool VolumeLabel(int drive, std::string* label) {
     *label = d->label;
   } else {
     char value[64];
-    const ssize_t n = dossys::Getxattr(AT_FDCWD, d->realRoot.c_str(), "user.DOSLABEL", value, sizeof value);
+    const ssize_t n = dossys::Getxattr(AT_FDCWD, d->realRoot.c_str(), xattrkeys::kVolumeLabel, value, sizeof value);
     if (n > 0) *label = LabelText(std::string_view(value, strnlen(value, static_cast<size_t>(n))));
   }
   return !label->empty();

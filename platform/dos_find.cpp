@@ -265,6 +265,15 @@ bool FindLabel(const char* pattern, FindData* data) {
   return true;
 }
 
+// The first entry of a search just begun: kOk, or kErrFileNotFound (a name without wildcards)
+// or kErrNoMoreFiles with the search ended.
+int First(Search* s, bool longNames, const dosdir::Entry** entry, const char** dots) {
+  if (Next(s, longNames, entry, dots)) return kOk;
+  const bool exact = s->exact;
+  *s = Search();
+  return exact ? kErrFileNotFound : kErrNoMoreFiles;
+}
+
 }  // namespace
 
 int FindFirst(const char* pattern, uint8_t attributes, FindData* data) noexcept {
@@ -283,11 +292,7 @@ int FindFirst(const char* pattern, uint8_t attributes, FindData* data) noexcept 
   }
   const dosdir::Entry* e = nullptr;
   const char* dots = nullptr;
-  if (!Next(&s, false, &e, &dots)) {
-    const bool exact = s.exact;
-    s = Search();
-    return exact ? kErrFileNotFound : kErrNoMoreFiles;
-  }
+  if (const int error = First(&s, false, &e, &dots); error != kOk) return error;
   FillShort(s, e, dots, data);
   Stamp(slot, s.serial, data);
   return kOk;
@@ -328,11 +333,7 @@ int LfnFindFirst(const char* pattern, uint16_t allowed, uint16_t required, LfnFi
   }
   const dosdir::Entry* e = nullptr;
   const char* dots = nullptr;
-  if (!Next(&s, true, &e, &dots)) {
-    const bool exact = s.exact;
-    s = Search();
-    return exact ? kErrFileNotFound : kErrNoMoreFiles;
-  }
+  if (const int error = First(&s, true, &e, &dots); error != kOk) return error;
   FillLong(s, e, dots, data);
   *handle = slot + 1;
   return kOk;

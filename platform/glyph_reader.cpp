@@ -26,19 +26,27 @@ int CodeOfInk(const uint8_t* mask) {
   return -1;
 }
 
-char ReadCell(const uint8_t* image, int x, int y) {
-  const uint8_t first = image[y * kWidth + x];
-  int other = -1;  // the second colour, once seen
-  uint8_t mask[kCellH] = {};
+// The pixels of the cell at (x, y) that are not paper, as rows of bits (bit 7 the leftmost), and
+// their one colour in ink (-1 when there are none). False when they have more than one colour.
+bool InkOf(const uint8_t* image, int x, int y, uint8_t paper, uint8_t* mask, int* ink) {
+  *ink = -1;
+  std::fill(mask, mask + kCellH, 0);
   for (int row = 0; row < kCellH; ++row) {
     const uint8_t* line = image + (y + row) * kWidth + x;
     for (int col = 0; col < kCellW; ++col) {
-      if (line[col] == first) continue;
-      if (other < 0) other = line[col];
-      if (line[col] != other) return '?';  // a third colour: not text
+      if (line[col] == paper) continue;
+      if (*ink < 0) *ink = line[col];
+      if (line[col] != *ink) return false;
       mask[row] = static_cast<uint8_t>(mask[row] | (0x80 >> col));
     }
   }
+  return true;
+}
+
+char ReadCell(const uint8_t* image, int x, int y) {
+  int other = -1;  // the second colour, once seen
+  uint8_t mask[kCellH] = {};
+  if (!InkOf(image, x, y, image[y * kWidth + x], mask, &other)) return '?';  // a third colour: not text
   if (other < 0) return ' ';
   int code = CodeOfInk(mask);  // the top-left pixel is paper, the differing pixels ink
   if (code < 0) {              // or the top-left pixel is ink
@@ -70,15 +78,7 @@ bool PaperColumn(const uint8_t* image, int x, int y, uint8_t paper) {
 int GlyphAt(const uint8_t* image, int x, int y, uint8_t paper) {
   int ink = -1;
   uint8_t mask[kCellH] = {};
-  for (int row = 0; row < kCellH; ++row) {
-    const uint8_t* line = image + (y + row) * kWidth + x;
-    for (int col = 0; col < kCellW; ++col) {
-      if (line[col] == paper) continue;
-      if (ink < 0) ink = line[col];
-      if (line[col] != ink) return -1;
-      mask[row] = static_cast<uint8_t>(mask[row] | (0x80 >> col));
-    }
-  }
+  if (!InkOf(image, x, y, paper, mask, &ink)) return -1;
   return ink < 0 ? -1 : CodeOfInk(mask);
 }
 

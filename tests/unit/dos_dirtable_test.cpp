@@ -18,6 +18,7 @@
 #include "platform/dir_readahead.h"
 #include "platform/dos_faults.h"
 #include "platform/dos_table_check.h"
+#include "platform/xattr_keys.h"
 
 namespace {
 
@@ -421,10 +422,10 @@ TEST_F(DosTables, ALargeDirectoryReadsAsItsNamesOneByOne) {
   // Long names that share their 8.3 basis take numeric tails in name order, sizes telling them apart.
   constexpr int kLong = 12;
   for (int i = 0; i < kLong; ++i) Write("big/Long Name " + std::to_string(i) + ".text", std::string(1000 + i, 'y'));
-  const bool stored = ::lsetxattr(Host("big/f3.txt").c_str(), "user.DOSATTRIB", "0x2", 3, 0) == 0;
+  const bool stored = ::lsetxattr(Host("big/f3.txt").c_str(), xattrkeys::kDosAttributes, "0x2", 3, 0) == 0;
   if (stored) {
     for (int i = 3; i < kFiles; i += 10) {
-      ASSERT_EQ(::lsetxattr(Host("big/f" + std::to_string(i) + ".txt").c_str(), "user.DOSATTRIB", "0x2", 3, 0), 0);
+      ASSERT_EQ(::lsetxattr(Host("big/f" + std::to_string(i) + ".txt").c_str(), xattrkeys::kDosAttributes, "0x2", 3, 0), 0);
     }
   }
   Mount();
