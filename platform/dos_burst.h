@@ -14,8 +14,9 @@
 //    removed directory takes its table along at once.
 //  - the paths resolved lately and the directories kept open for them (dos_path_memory.h):
 //    answered only while the table of their directory may be trusted; forgotten at every change
-//    of a directory they pass through, and the open directories let go at every wait (they would
-//    keep a removable medium from being unmounted).
+//    of a directory they pass through (a change in their own directory only has their last name
+//    looked up again), and the open directories let go at every wait (they would keep a
+//    removable medium from being unmounted).
 //  - the 8.3 names of directories whose tables left the cache: kept for a burst whatever their
 //    number, trimmed to the least lately used when the next begins.
 //  - listings read ahead and a nameless file made ahead: dropped at every wait.
@@ -24,7 +25,8 @@
 //  - the permission bits a new file may have in a directory, the stat of the file last opened
 //    for reading, whether a directory is still inside its drive: for the burst they were learned
 //    in.
-// InvalidateAll (drives change) drops every one of them and begins a new burst.
+// InvalidateAll (the drives change) drops the tables, the names held, the paths and the listings
+// read ahead, and begins a new burst, which ends every memory kept for the burst it was learned in.
 //
 // The rule that outranks all of it: memory may decide what to show and where to look, never a
 // step that destroys or replaces. Such a step is decided on the host's answer at that moment: a
