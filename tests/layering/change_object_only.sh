@@ -12,7 +12,12 @@ members='mkdirat|unlinkat|renameat|linkat|symlinkat|exchangeat|replaceat|setxatt
 # The cache's own calls for a change, made around it.
 told='dosdir::(Changing|Added|Removed|Invalidate|InvalidateDir|Touched|TouchedDir|Restamped|Gone)\b|dosdrive::Space(Used|Freed)\b'
 
-sources=$(git ls-files -co --exclude-standard -- '*.cpp' '*.h' | grep -Ev '^(tests|bench|fuzz|build[^/]*)/' || true)
+sources=$(find . -path ./tests -prune -o -path ./bench -prune -o -path ./fuzz -prune -o -path './build*' -prune \
+  -o -path ./.git -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | sed 's|^\./||' | sort)
+if ! grep -q '^platform/dos_change.cpp$' <<<"$sources"; then
+  echo "platform/dos_change.cpp not found below $1"
+  exit 1
+fi
 failed=0
 report() {
   echo "$1"
