@@ -394,15 +394,6 @@ void Invalidate(dev_t dev, ino_t ino, const std::string& host) {
   gOwnChanges[DirKey{dev, ino}] = OwnChange{RealtimeNow(), true};
 }
 
-void InvalidateDir(int dirFd, const std::string& host) {
-  struct stat st {};
-  if (dossys::Fstat(dirFd, &st) == 0) {
-    Invalidate(st.st_dev, st.st_ino, host);
-  } else {
-    InvalidateAll();
-  }
-}
-
 void Touched(dev_t dev, ino_t ino, const std::string& host) {
   dospath::ForgetResolved(DirId{dev, ino});
   for (Cached& c : gCache) {
@@ -427,15 +418,6 @@ void Restamped(DirId id, const std::string& host, uint8_t attribute) {
     if (c.table.use_count() > 1) c.table = std::make_shared<Table>(*c.table);
     c.table->entries[static_cast<size_t>(i)].attribute = attribute;
     c.inPlace = true;
-  }
-}
-
-void TouchedDir(int dirFd, const std::string& host) {
-  struct stat st {};
-  if (dossys::Fstat(dirFd, &st) == 0) {
-    Touched(st.st_dev, st.st_ino, host);
-  } else {
-    InvalidateAll();
   }
 }
 

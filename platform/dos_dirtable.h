@@ -123,7 +123,6 @@ void NewBurst();
 // After a change made through this layer: what the table says about the entry with that host
 // name (or, without a name, about every entry) is read again at the next Load.
 void Invalidate(dev_t dev, ino_t ino, const std::string& host = std::string());
-void InvalidateDir(int dirFd, const std::string& host = std::string());
 void InvalidateAll();
 // After a change through this layer to an entry's data only (contents, times, attributes; not
 // its name): only that entry's stat data is read again at the next Load, the names are kept.
@@ -132,7 +131,6 @@ void Touched(dev_t dev, ino_t ino, const std::string& host);
 // attributes; the directory itself does not change): the table holds the new attribute at once.
 // The caller holds no table of the directory.
 void Restamped(DirId id, const std::string& host, uint8_t attribute);
-void TouchedDir(int dirFd, const std::string& host);
 // Changes of names made through this layer, told around the change (by the change object,
 // dos_change.h, alone) so that the table is kept up to date in place instead of being read again:
 // Changing before the change is made (its times are then taken as ours), then Added or Removed
