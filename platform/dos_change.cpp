@@ -50,14 +50,12 @@ void Change::Announce() const {
   if (told_ == Told::kNow) dosdir::Changing(id_);
 }
 
-// A step failed: what it may have changed is read again (at once while told now), errno kept.
+// A step failed: while told now, what it may have changed is read again at once; errno kept.
+// Told at the end, a failed step is not told (the host refused it, and looking at the directory
+// only for it would cost a host call).
 int Change::Failed(int result, const std::string& name) {
   const int error = errno;
-  if (told_ == Told::kNow) {
-    dosdir::Invalidate(id_.dev, id_.ino, name);
-  } else if (told_ == Told::kAtEnd) {
-    Add(&unsettled_, name);
-  }
+  if (told_ == Told::kNow) dosdir::Invalidate(id_.dev, id_.ino, name);
   errno = error;
   return result;
 }

@@ -37,7 +37,8 @@ namespace doschange {
 // Whom a change tells of its steps.
 enum class Told : uint8_t {
   kNow,    // the directory's table and paths, around each step
-  kAtEnd,  // a directory known by its descriptor alone: its memory, when the Change goes
+  kAtEnd,  // a directory known by its descriptor alone: its memory of the names changed, when
+           // the Change goes
   kNever,  // a directory whose table is being built now (it reads the names again itself), a
            // journal's directory at start-up, or the folders made for the user's configuration
            // file (a drive showing them sees them at its next burst)

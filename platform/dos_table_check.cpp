@@ -26,8 +26,8 @@ struct DirCloser {
   void operator()(DIR* dir) const { (void)closedir(dir); }
 };
 
-// The names of the open directory with their inodes and lstat; false when it cannot be read.
-bool ReadFresh(DIR* dir, std::map<std::string, Seen>* names) {
+// The names of the open directory with their inodes and lstat.
+void ReadFresh(DIR* dir, std::map<std::string, Seen>* names) {
   const int fd = dirfd(dir);
   while (const dirent* d = readdir(dir)) {
     if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
@@ -36,7 +36,6 @@ bool ReadFresh(DIR* dir, std::map<std::string, Seen>* names) {
     seen.statted = fstatat(fd, d->d_name, &seen.st, AT_SYMLINK_NOFOLLOW) == 0;
     names->emplace(d->d_name, seen);
   }
-  return true;
 }
 
 // What differs between one entry and what the host holds under its name; "" when nothing.
@@ -71,7 +70,7 @@ std::string TableDifference(const Table& table, const std::string& dirHost, cons
     return std::string();  // not the table's directory now, or changed by another program
   }
   std::map<std::string, Seen> fresh;
-  if (!ReadFresh(dir.get(), &fresh)) return std::string();
+  ReadFresh(dir.get(), &fresh);
   std::unordered_set<std::string> aliases;
   for (const Entry& e : table.entries) {
     if (e.flags & kProgram) continue;
