@@ -10,12 +10,14 @@
 #include <utility>
 
 #include "platform/dos.h"
+#include "platform/dos_change.h"
 #include "platform/dos_sys.h"
+#include "platform/xattr_keys.h"
 
 namespace dosattr {
 namespace {
 
-constexpr char kXattrKey[] = "user.DOSATTRIB";
+constexpr const char* kXattrKey = xattrkeys::kDosAttributes;
 constexpr uint8_t kStoredBits = dos::kAttrHidden | dos::kAttrSystem | dos::kAttrArchive;
 
 // Attributes kept for the run where the file system has no user xattrs.
@@ -107,10 +109,10 @@ int ReadStored(int dirFd, const char* name, const struct stat& st, bool* noXattr
   return ParseDosAttrib(value, static_cast<size_t>(n), &attribute) ? attribute : -1;
 }
 
-int WriteStored(int dirFd, const char* name, const struct stat& st, uint8_t attribute) {
+int WriteStored(doschange::Change* change, const std::string& name, const struct stat& st, uint8_t attribute) {
   char text[16];
   const int n = std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(attribute));
-  if (dossys::Setxattr(dirFd, name, kXattrKey, text, static_cast<size_t>(n), 0) == 0) {
+  if (change->SetStored(name, kXattrKey, text, static_cast<size_t>(n)) == 0) {
     gMemory.erase({st.st_dev, st.st_ino});
     return 0;
   }

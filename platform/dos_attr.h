@@ -8,9 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <string>
 #include <string_view>
 
 #include "platform/entry_reader.h"
+
+namespace doschange {
+class Change;
+}
 
 namespace dosattr {
 
@@ -29,9 +34,10 @@ namespace dosattr {
 // The key of the stored attributes on the device, for entryreader::ReadAll: null where the file
 // system is known to have none.
 [[nodiscard]] const char* StoredKey(dev_t dev);
-// Keeps the attribute bits for name: in user.DOSATTRIB as "0x%x", or in memory when the file
-// system has no user xattrs. Returns 0 or an errno.
-[[nodiscard]] int WriteStored(int dirFd, const char* name, const struct stat& st, uint8_t attribute);
+// Keeps the attribute bits for name in the directory of change: in user.DOSATTRIB as "0x%x", or
+// in memory when the file system has no user xattrs. Returns 0 or an errno.
+[[nodiscard]] int WriteStored(doschange::Change* change, const std::string& name, const struct stat& st,
+                              uint8_t attribute);
 // Forgets the attributes kept in memory (tests).
 void ForgetMemory();
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/dos_change.h"
 #include "platform/dos_copy_journal.h"
 #include "platform/dos_copy_marks.h"
 #include "platform/dos_copy_naming.h"
@@ -100,10 +101,10 @@ int FileError(int error) {
 }
 
 // A fresh temporary name in dirFd for the open file fd; "" when none could be made.
-std::string LinkTemporary(int fd, int dirFd, int* error) {
+std::string LinkTemporary(int fd, doschange::Change* change, int* error) {
   for (int tries = 0; tries < kTemporaryTries; ++tries) {
     std::string name = doscopy::NextTemporaryName();
-    if (dossys::Linkat(fd, dirFd, name.c_str()) == 0) return name;
+    if (change->Link(fd, name) == 0) return name;
     if (errno != EEXIST) break;
   }
   *error = errno;
@@ -112,10 +113,10 @@ std::string LinkTemporary(int fd, int dirFd, int* error) {
 
 // The plain file `name` steps aside to a fresh temporary name by a rename, where the file system
 // has no second names for a file; "" when none could be had.
-std::string RenameTemporary(int dirFd, const std::string& name, int* error) {
+std::string RenameTemporary(doschange::Change* change, const std::string& name, int* error) {
   for (int tries = 0; tries < kTemporaryTries; ++tries) {
     std::string aside = doscopy::NextTemporaryName();
-    if (dossys::Renameat(dirFd, name.c_str(), dirFd, aside.c_str()) == 0) return aside;
+    if (change->Rename(name, aside) == 0) return aside;
     if (errno != EEXIST) break;
   }
   *error = errno;
@@ -131,24 +132,18 @@ bool NoHardLinks(int error) { return error == EPERM || error == EOPNOTSUPP || er
 // first; its name is then empty for a moment, and a run that stops just then leaves both files
 // marked (or in the journal), so the next run gives the old one its name back. The old file is
 // held meanwhile, so that no other run settles it while this one is at work.
-int Exchange(dospath::Resolved& r, const std::string& temp, dossys::Fd copyHold, ino_t copyIno,
-             const std::string& name, dosdir::DirId id) {
+int Exchange(dospath::Resolved& r, doschange::Change* change, const std::string& temp, dossys::Fd copyHold,
+             ino_t copyIno, const std::string& name) {
   const int dirFd = r.dir.Get();
-  dosdir::Changing(id);
-  dosdrive::SpaceFreed(r.drive);  // the old file goes
-  const dev_t dev = id.dev;
-  const ino_t ino = id.ino;
-  const auto done = [&](int result) {
-    dosdir::Invalidate(dev, ino, temp);
-    dosdir::Invalidate(dev, ino, name);
-    return result;
-  };
+  change->FreesSpace();  // the old file goes
+  change->Unknown(temp);  // both names are read again, whatever the way the exchange takes
+  change->Unknown(name);
   const auto dropTemp = [&](int error) {
-    if (dossys::Unlinkat(dirFd, temp.c_str(), 0) != 0) {
+    if (change->Unlink(temp) != 0) {
       Remember(r.drive, r.dirHost, temp, doscopy::Role::kNewCopy, name, false, std::move(copyHold));
     }
     doscopy::Unmark(dirFd, name);
-    return done(FileError(error));
+    return FileError(error);
   };
   dossys::Fd old(dossys::Openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
   struct stat oldStat {};
@@ -160,26 +155,25 @@ int Exchange(dospath::Resolved& r, const std::string& temp, dossys::Fd copyHold,
     return dropTemp(error);
   }
   std::string aside;
-  if (dossys::Exchangeat(dirFd, temp.c_str(), dirFd, name.c_str()) == 0) {
+  if (change->Exchange(temp, name) == 0) {
     aside = temp;
   } else if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
     int error = 0;
-    aside = LinkTemporary(old.Get(), dirFd, &error);
+    aside = LinkTemporary(old.Get(), change, &error);
     const bool linked = !aside.empty();
-    if (!linked && NoHardLinks(error)) aside = RenameTemporary(dirFd, name, &error);
+    if (!linked && NoHardLinks(error)) aside = RenameTemporary(change, name, &error);
     if (aside.empty()) return dropTemp(error);
-    if ((linked && dossys::Unlinkat(dirFd, name.c_str(), 0) != 0) ||
-        dossys::Renameat(dirFd, temp.c_str(), dirFd, name.c_str()) != 0) {
+    if ((linked && change->Unlink(name) != 0) || change->Rename(temp, name) != 0) {
       error = errno;
       // The old file back under its name, if it left it.
-      const bool back = linked ? dossys::Linkat(old.Get(), dirFd, name.c_str()) == 0 || errno == EEXIST
-                               : dossys::Renameat(dirFd, aside.c_str(), dirFd, name.c_str()) == 0;
+      const bool back = linked ? change->Link(old.Get(), name) == 0 || errno == EEXIST
+                               : change->Rename(aside, name) == 0;
       if (!back) {
         Remember(r.drive, r.dirHost, aside, doscopy::Role::kOldTarget, name, false, std::move(old));
-        (void)dossys::Unlinkat(dirFd, temp.c_str(), 0);
-        return done(FileError(error));
+        (void)change->Unlink(temp);
+        return FileError(error);
       }
-      if (linked) (void)dossys::Unlinkat(dirFd, aside.c_str(), 0);
+      if (linked) (void)change->Unlink(aside);
       return dropTemp(error);
     }
   } else {
@@ -188,36 +182,35 @@ int Exchange(dospath::Resolved& r, const std::string& temp, dossys::Fd copyHold,
   // The new file holds the name; the old one goes: to the trash under its own name where that
   // takes one rename, its mark taken off only once it is there (a stop in between leaves it
   // marked here, and the next run settles it as any old file).
-  if (gReplacedToTrash && trashplace::PlaceOld(dirFd, r.dirHost, aside, name) == 0) {
+  if (gReplacedToTrash && trashplace::PlaceOld(change, r.dirHost, aside, name) == 0) {
     doscopy::UnmarkOpen(old.Get());
-  } else if (dossys::Unlinkat(dirFd, aside.c_str(), 0) != 0) {
+  } else if (change->Unlink(aside) != 0) {
     Remember(r.drive, r.dirHost, aside, doscopy::Role::kOldTarget, name, true, std::move(old));
-    return done(kOk);
+    return kOk;
   }
   doscopy::Unmark(dirFd, name);
-  return done(kOk);
+  return kOk;
 }
 
 // The complete copy at the temporary name temp (held by copyHold) replaces the symbolic link
 // `name` in one step: a link holds no data, so nothing of it needs to step aside first.
-int ReplaceLink(dospath::Resolved& r, const std::string& temp, dossys::Fd copyHold, const std::string& name,
-                dosdir::DirId id) {
+int ReplaceLink(dospath::Resolved& r, doschange::Change* change, const std::string& temp, dossys::Fd copyHold,
+                const std::string& name) {
   const int dirFd = r.dir.Get();
-  dosdir::Changing(id);
   struct stat there {};
   int result = kOk;
   if (dossys::Fstatat(dirFd, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(there.st_mode)) {
     result = kErrAccessDenied;  // no longer the link asked about
-  } else if (dossys::Replaceat(dirFd, temp.c_str(), dirFd, name.c_str()) != 0) {
+  } else if (change->Replace(temp, name) != 0) {
     result = FileError(errno);
   } else {
     doscopy::Unmark(dirFd, name);
   }
-  if (result != kOk && dossys::Unlinkat(dirFd, temp.c_str(), 0) != 0) {
+  if (result != kOk && change->Unlink(temp) != 0) {
     Remember(r.drive, r.dirHost, temp, doscopy::Role::kNewCopy, name, false, std::move(copyHold));
   }
-  dosdir::Invalidate(id.dev, id.ino, temp);
-  dosdir::Invalidate(id.dev, id.ino, name);
+  change->Unknown(temp);
+  change->Unknown(name);
   return result;
 }
 
@@ -231,18 +224,20 @@ struct Copy {
 
 // Gives up a copy: its temporary name, if any, goes (or is remembered for later).
 void Drop(Copy& copy, int dirFd) {
-  dosdrive::SpaceFreed(copy.from.drive);
   (void)dossys::Close(copy.fd.Release());
-  if (copy.temp.empty()) return;
   dossys::Fd own;
-  if (dirFd < 0) {
+  if (!copy.temp.empty() && dirFd < 0) {
     own.Reset(dossys::Openat(AT_FDCWD, copy.from.dirHost.c_str(), O_PATH | O_DIRECTORY));
     dirFd = own.Get();
   }
-  if (dirFd < 0 || dossys::Unlinkat(dirFd, copy.temp.c_str(), 0) != 0) {
+  doschange::Change change(copy.from.drive, dirFd, copy.from.dirHost,
+                           dosdir::DirId{copy.from.dirDev, copy.from.dirIno});
+  change.FreesSpace();
+  if (copy.temp.empty()) return;
+  if (dirFd < 0 || change.Unlink(copy.temp) != 0) {
     Remember(copy.from.drive, copy.from.dirHost, copy.temp, doscopy::Role::kNewCopy, std::string(), false);
   }
-  dosdir::Invalidate(copy.from.dirDev, copy.from.dirIno, copy.temp);
+  change.Unknown(copy.temp);
   copy.temp.clear();
 }
 
@@ -259,28 +254,25 @@ int PlaceAs(Copy& copy, dospath::Resolved& r, const Choice& choice, std::pair<de
   // A new name: taken in one step, never over a file that appeared meanwhile. The table is let
   // go of, so that it is changed in place, not copied.
   r.table.reset();
-  dosdir::Changing(dosdir::DirId{dev, ino});
-  const int linked = copy.temp.empty() ? dossys::Linkat(copy.fd.Get(), dirFd, name.c_str())
-                                       : dossys::Renameat(dirFd, copy.temp.c_str(), dirFd, name.c_str());
+  doschange::Change change(r.drive, dirFd, r.dirHost, dosdir::DirId{dev, ino});
+  const int linked = copy.temp.empty() ? change.Link(copy.fd.Get(), name) : change.Rename(copy.temp, name);
   const int error = errno;
   if (linked == 0) {
     if (!copy.temp.empty()) {
-      dosdir::Removed(dirFd, copy.temp);
+      change.Removed(copy.temp);
       copy.temp.clear();
       doscopy::Unmark(dirFd, name);
     }
     if (copy.fd.Valid() && dossys::Close(copy.fd.Release()) != 0) {
       // What the file holds is not known to be whole: it does not keep the name.
-      dosdrive::SpaceFreed(r.drive);
-      (void)dossys::Unlinkat(dirFd, name.c_str(), 0);
-      dosdir::Invalidate(dev, ino, name);
+      change.FreesSpace();
+      (void)change.Unlink(name);
       return kErrWriteFault;
     }
-    dosdir::Added(dirFd, r.dirHost, name, nullptr, &copy.made);
+    change.Added(name, &copy.made);
     Placed(dev, copy.made.st_ino);
     return kOk;
   }
-  dosdir::Invalidate(dev, ino, name);
   if (error != EEXIST) return FileError(error);
   if (!choice.mayReplace) return kErrFileExists;
   struct stat old {};
@@ -296,7 +288,7 @@ int PlaceAs(Copy& copy, dospath::Resolved& r, const Choice& choice, std::pair<de
     // Held before it has a name, so that no other run ever sees it as an ended run's.
     (void)doscopy::Hold(copy.fd.Get());
     int failed = Note(dirFd, r.dirHost, copy.fd.Get(), std::string(), doscopy::Role::kNewCopy, name, true);
-    if (failed == 0) copy.temp = LinkTemporary(copy.fd.Get(), dirFd, &failed);
+    if (failed == 0) copy.temp = LinkTemporary(copy.fd.Get(), &change, &failed);
     if (copy.temp.empty()) return FileError(failed);
   } else if (const int failed = Note(dirFd, r.dirHost, copy.fd.Get(), copy.temp, doscopy::Role::kNewCopy, name, true);
              failed != 0) {
@@ -306,11 +298,45 @@ int PlaceAs(Copy& copy, dospath::Resolved& r, const Choice& choice, std::pair<de
   if (copy.fd.Valid() && dossys::Close(copy.fd.Release()) != 0) return kErrWriteFault;
   const std::string temp = std::move(copy.temp);
   copy.temp.clear();
-  const int result = S_ISLNK(old.st_mode) ? ReplaceLink(r, temp, std::move(hold), name, dosdir::DirId{dev, ino})
-                                          : Exchange(r, temp, std::move(hold), copy.made.st_ino, name,
-                                                     dosdir::DirId{dev, ino});
+  const int result = S_ISLNK(old.st_mode) ? ReplaceLink(r, &change, temp, std::move(hold), name)
+                                          : Exchange(r, &change, temp, std::move(hold), copy.made.st_ino, name);
   if (result == kOk) Placed(dev, copy.made.st_ino);
   return result;
+}
+
+// No nameless files in r's directory: a marked temporary name instead (its name into host, the
+// file open as fd), held from its making and in the journal before it is made, so that a kill can
+// leave no file nobody knows of. A DOS error.
+int NamedTemporary(const dospath::Resolved& r, doschange::Change* change, mode_t made, std::string* host,
+                   dossys::Fd* fd) {
+  const int dirFd = r.dir.Get();
+  int error = 0;
+  for (int tries = 0; tries < kTemporaryTries && !fd->Valid(); ++tries) {
+    *host = doscopy::NextTemporaryName();
+    struct stat there {};
+    if (dossys::Fstatat(dirFd, host->c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+      error = EEXIST;
+      continue;
+    }
+    if (errno != ENOENT) break;
+    error = dosjournal::Record(dirFd, r.dirHost, *host, doscopy::Role::kNewCopy, std::string(), -1, 0, false);
+    if (error != 0) break;
+    fd->Reset(change->Create(*host, O_RDWR | O_NOFOLLOW, made));
+    if (!fd->Valid()) {
+      const int failed = errno;
+      dosjournal::Withdraw(dirFd, r.dirHost, *host);  // the name is not ours
+      if (failed != EEXIST) break;
+    }
+  }
+  if (error == 0 && !fd->Valid()) error = errno;
+  if (!fd->Valid()) return dospath::FromErrno(error, dospath::Doing::kFile);
+  (void)doscopy::Hold(fd->Get());
+  if (const int marked = Note(dirFd, r.dirHost, fd->Get(), *host, doscopy::Role::kNewCopy, std::string(), false);
+      marked != 0) {
+    (void)change->Unlink(*host);
+    return dospath::FromErrno(marked, dospath::Doing::kFile);
+  }
+  return kOk;
 }
 
 }  // namespace
@@ -321,6 +347,7 @@ int CopyBegin(const char* dir, int* handle) noexcept {
   if (const int error = doscopy::ResolveDirectory(dir, &r); error != kOk) return error;
   const int dirFd = r.dir.Get();
   const dosdir::DirId id{r.table->dev, r.table->ino};
+  doschange::Change change(r.drive, dirFd, r.dirHost, id);
   std::string host;
   // Made with every permission the umask lets through, which the copy learns here and then
   // narrows to a plain file's until CopyCarry gives it its source's. Where the bits are known
@@ -332,49 +359,20 @@ int CopyBegin(const char* dir, int* handle) noexcept {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
       return dospath::FromErrno(errno, dospath::Doing::kFile);
     }
-    // No nameless files here: a marked temporary name instead, held from its making and in the
-    // journal before it is made, so that a kill can leave no file nobody knows of.
-    dosdir::Changing(id);
-    int error = 0;
-    for (int tries = 0; tries < kTemporaryTries && !fd.Valid(); ++tries) {
-      host = doscopy::NextTemporaryName();
-      struct stat there {};
-      if (dossys::Fstatat(dirFd, host.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
-        error = EEXIST;
-        continue;
-      }
-      if (errno != ENOENT) break;
-      error = dosjournal::Record(dirFd, r.dirHost, host, doscopy::Role::kNewCopy, std::string(), -1, 0, false);
-      if (error != 0) break;
-      fd.Reset(dossys::Openat(dirFd, host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, made));
-      if (!fd.Valid()) {
-        const int failed = errno;
-        dosjournal::Withdraw(dirFd, r.dirHost, host);  // the name is not ours
-        if (failed != EEXIST) break;
-      }
-    }
-    if (error == 0 && !fd.Valid()) error = errno;
-    dosdir::Invalidate(id.dev, id.ino, host);
-    if (!fd.Valid()) return dospath::FromErrno(error, dospath::Doing::kFile);
-    (void)doscopy::Hold(fd.Get());
-    if (const int marked = Note(dirFd, r.dirHost, fd.Get(), host, doscopy::Role::kNewCopy, std::string(), false);
-        marked != 0) {
-      (void)dossys::Unlinkat(dirFd, host.c_str(), 0);
-      return dospath::FromErrno(marked, dospath::Doing::kFile);
-    }
+    if (const int error = NamedTemporary(r, &change, made, &host, &fd); error != kOk) return error;
   }
   if (!known) {
     struct stat st {};
-    if (dossys::Fstat(fd.Get(), &st) != 0 || dossys::Fchmod(fd.Get(), st.st_mode & kPlainPermission) != 0) {
+    if (dossys::Fstat(fd.Get(), &st) != 0 || doschange::SetFileMode(fd.Get(), st.st_mode & kPlainPermission) != 0) {
       const int error = errno;
-      if (!host.empty()) (void)dossys::Unlinkat(dirFd, host.c_str(), 0);
+      if (!host.empty()) (void)change.Unlink(host);
       return dospath::FromErrno(error, dospath::Doing::kFile);
     }
     gAllowed = Allowed{dosdir::Burst(), id.dev, id.ino, st.st_mode & kEveryPermission};
   }
   const dosstate::CopyHandle copy{fd.Release(), r.drive, r.dirHost, id.dev, id.ino, host, gAllowed.bits};
   const int error = dosstate::AdoptCopy(copy, handle);
-  if (error != kOk && !host.empty()) (void)dossys::Unlinkat(dirFd, host.c_str(), 0);
+  if (error != kOk && !host.empty()) (void)change.Unlink(host);
   return error;
 }
 
@@ -395,12 +393,12 @@ int CopyCarry(int handle, const char* nameOf, bool keepDates) noexcept {
   // keeps the right to write until the copy is placed (marking it needs that); a read-only
   // source's copy is made read-only by its attribute afterwards.
   const mode_t mode = (source.st_mode & copy.allowed) | S_IWUSR;
-  if (mode != (kPlainPermission & copy.allowed) && dossys::Fchmod(copy.fd, mode) != 0) {
+  if (mode != (kPlainPermission & copy.allowed) && doschange::SetFileMode(copy.fd, mode) != 0) {
     return dospath::FromErrno(errno, dospath::Doing::kFile);
   }
   if (keepDates) {
     const struct timespec times[2] = {source.st_atim, source.st_mtim};
-    if (dossys::Futimens(copy.fd, times) != 0) return dospath::FromErrno(errno, dospath::Doing::kFile);
+    if (doschange::SetFileTimes(copy.fd, times) != 0) return dospath::FromErrno(errno, dospath::Doing::kFile);
   }
   return kOk;
 }
@@ -469,19 +467,16 @@ int MakeDirectoryLike(const char* nameOf, const char* dir, bool keepHostName, bo
   if (const int error = doscopy::Choices(n, doscopy::KeepNames(keepHostName), &choices); error != kOk) return error;
   const int dirFd = n.target.dir.Get();
   const dosdir::DirId id{n.target.table->dev, n.target.table->ino};
-  n.target.table.reset();  // changed in place, not copied
+  doschange::Change change(&n.target);
   int result = kErrPathNotFound;
   for (const Choice& choice : choices) {
-    dosdir::Changing(id);
-    const int madeNow = dossys::Mkdirat(dirFd, choice.name.c_str(), 0777);
+    const int madeNow = change.MakeDirectory(choice.name, 0777);
     const int error = errno;
     if (madeNow == 0) {
-      dosdir::Added(dirFd, n.target.dirHost, choice.name);
       *made = true;
       doscopy::AliasOf(n.target, id, choice.name, alias);
       return kOk;
     }
-    dosdir::Invalidate(id.dev, id.ino, choice.name);
     if (error == EEXIST) {
       // A directory of exactly this name is filled as it is; anything else is not touched.
       struct stat st {};
@@ -509,26 +504,17 @@ int MoveKeepingName(const char* from, const char* dir, char* alias) noexcept {
   const dosdir::Entry moved = *n.source.Found();
   if (moved.flags & dosdir::kProgram) return kErrAccessDenied;
   if (const int error = doscopy::Choices(n, true, &choices); error != kOk) return error;
-  const dosdir::DirId sourceId{n.source.table->dev, n.source.table->ino};
   const dosdir::DirId to{n.target.table->dev, n.target.table->ino};
-  // The tables are let go of, so that they are changed in place, not copied.
-  n.source.table.reset();
-  n.target.table.reset();
+  doschange::Change out(&n.source);
+  doschange::Change into(&n.target);
   int result = kErrPathNotFound;
   for (const Choice& choice : choices) {
-    dosdir::Changing(sourceId);
-    dosdir::Changing(to);
-    const int renamed = dossys::Renameat(n.source.dir.Get(), moved.host.c_str(), n.target.dir.Get(),
-                                         choice.name.c_str());
+    const int renamed = out.Move(moved.host, &into, choice.name, moved);
     const int error = errno;
     if (renamed == 0) {
-      dosdir::Removed(n.source.dir.Get(), moved.host);
-      dosdir::Added(n.target.dir.Get(), n.target.dirHost, choice.name, &moved);
       doscopy::AliasOf(n.target, to, choice.name, alias);
       return kOk;
     }
-    dosdir::Invalidate(sourceId.dev, sourceId.ino, moved.host);
-    dosdir::Invalidate(to.dev, to.ino, choice.name);
     result = error == EEXIST ? kErrFileExists : FileError(error);
     if (result != kErrInvalidName) return result;
   }
@@ -539,9 +525,10 @@ int SettleCopies() noexcept {
   std::vector<Leftover> still;
   for (Leftover& l : gLeftovers) {
     dossys::Fd dir(dossys::Openat(AT_FDCWD, l.dirHost.c_str(), O_PATH | O_DIRECTORY));
-    dosdrive::SpaceFreed(l.drive);
-    if (dir.Valid() && doscopy::SettleOwn(dir.Get(), l.name, l.role, l.standsFor, l.replaced)) {
-      dosdir::InvalidateDir(dir.Get(), l.name);
+    doschange::Change change(l.drive, dir.Get(), doschange::Told::kAtEnd);
+    change.FreesSpace();
+    if (dir.Valid() && doscopy::SettleOwn(&change, l.name, l.role, l.standsFor, l.replaced)) {
+      change.Unknown(l.name);
       continue;
     }
     still.push_back(std::move(l));

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_change.h"
 #include "platform/dos_sys.h"
 
 namespace dosjournal {
@@ -308,10 +309,9 @@ Outcome SettleOne(const Entry& e) {
   std::string name;
   bool isLink = false;
   dossys::Fd temp(FindTemporary(dir.Get(), e, &name, &isLink));
-  if (isLink) {
-    return dossys::Unlinkat(dir.Get(), name.c_str(), 0) == 0 || errno == ENOENT ? Outcome::kChanged
-                                                                                 : Outcome::kLater;
-  }
+  // Settled where no table needs telling: the directory being listed, or start-up.
+  doschange::Change change(-1, dir.Get(), doschange::Told::kNever);
+  if (isLink) return change.Unlink(name) == 0 || errno == ENOENT ? Outcome::kChanged : Outcome::kLater;
   if (!temp.Valid() || doscopy::Held(temp.Get())) return Outcome::kDone;
   const doscopy::Role role = static_cast<doscopy::Role>(e.role);
   bool replaced = false;
@@ -321,7 +321,7 @@ Outcome SettleOne(const Entry& e) {
                dossys::Fstatat(dir.Get(), e.standsFor.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
                there.st_ino == e.replacement;
   }
-  return doscopy::SettleOwn(dir.Get(), name, role, e.standsFor, replaced) ? Outcome::kChanged : Outcome::kLater;
+  return doscopy::SettleOwn(&change, name, role, e.standsFor, replaced) ? Outcome::kChanged : Outcome::kLater;
 }
 
 }  // namespace

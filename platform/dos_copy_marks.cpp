@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/dos_change.h"
 #include "platform/dos_sys.h"
+#include "platform/xattr_keys.h"
 
 namespace doscopy {
 namespace {
 
-constexpr char kKey[] = "user.zephanor.copy";
+constexpr const char* kKey = xattrkeys::kCopyMark;
 constexpr size_t kMarkBytes = 512;
 // The byte a run locks to hold a temporary: far past any real file's end, so that a lock a
 // user's program takes on the file's data never meets it.
@@ -119,10 +121,12 @@ bool Exists(int dirFd, const std::string& name) {
 
 // One temporary whose role and name are known: true when it is done with. replaced: the whole
 // replacement of an old file holds its name. standsFor is a plain name of dirFd (or empty).
-bool Settle(int dirFd, const std::string& name, Role role, const std::string& standsFor, bool replaced) {
+bool Settle(doschange::Change* change, const std::string& name, Role role, const std::string& standsFor,
+            bool replaced) {
+  const int dirFd = change->DirFd();
   if (!Exists(dirFd, name)) return errno == ENOENT;
   if (role == Role::kNewCopy || replaced) {
-    if (dossys::Unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT) return false;
+    if (change->Unlink(name) != 0 && errno != ENOENT) return false;
     // The file at the name keeps no mark: an old one that never stepped aside, or the replacement.
     if (!standsFor.empty()) Unmark(dirFd, standsFor);
     return true;
@@ -135,13 +139,13 @@ bool Settle(int dirFd, const std::string& name, Role role, const std::string& st
     // name goes. Another file at the name is someone else's: ours stays.
     if (dossys::Fstatat(dirFd, name.c_str(), &aside, AT_SYMLINK_NOFOLLOW) != 0) return false;
     if (aside.st_dev != there.st_dev || aside.st_ino != there.st_ino) return true;
-    if (dossys::Unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT) return false;
+    if (change->Unlink(name) != 0 && errno != ENOENT) return false;
     Unmark(dirFd, standsFor);
     return true;
   }
   if (errno != ENOENT) return false;
   // The name is empty: the old file goes back (a rename never replaces).
-  if (dossys::Renameat(dirFd, name.c_str(), dirFd, standsFor.c_str()) != 0) return false;
+  if (change->Rename(name, standsFor) != 0) return false;
   Unmark(dirFd, standsFor);
   return true;
 }
@@ -207,25 +211,26 @@ bool Held(int fd) {
 
 int MarkOpen(int fd, Role role, const std::string& standsFor) {
   const std::string text = Text(role, standsFor);
-  if (dossys::Fsetxattr(fd, kKey, text.data(), text.size(), 0) == 0) return 0;
+  if (doschange::SetFileMark(fd, kKey, text.data(), text.size()) == 0) return 0;
   return NoAttributes(errno) ? ENOTSUP : errno;
 }
 
 int MarkNamed(int dirFd, const std::string& name, Role role, const std::string& standsFor) {
   const std::string text = Text(role, standsFor);
-  if (dossys::Setxattr(dirFd, name.c_str(), kKey, text.data(), text.size(), 0) == 0) return 0;
+  if (doschange::SetNamedMark(dirFd, name.c_str(), kKey, text.data(), text.size()) == 0) return 0;
   return NoAttributes(errno) ? ENOTSUP : errno;
 }
 
 void Unmark(int dirFd, const std::string& name) {
   char path[64 + 256];
   if (!PlainName(name)) return;
-  if (dossys::ProcPath(dirFd, name.c_str(), path, sizeof path)) (void)dossys::Removexattr(path, kKey);
+  if (dossys::ProcPath(dirFd, name.c_str(), path, sizeof path)) (void)doschange::RemoveMark(path, kKey);
 }
 
-void UnmarkOpen(int fd) { (void)::fremovexattr(fd, kKey); }
+void UnmarkOpen(int fd) { (void)doschange::RemoveFileMark(fd, kKey); }
 
-bool TidyDirectory(int dirFd, const std::vector<std::string>& names) {
+bool TidyDirectory(doschange::Change* change, const std::vector<std::string>& names) {
+  const int dirFd = change->DirFd();
   struct Found {
     std::string name;
     Mark mark;
@@ -244,13 +249,14 @@ bool TidyDirectory(int dirFd, const std::vector<std::string>& names) {
     Mark there;
     const bool replaced = f.mark.role == Role::kOldTarget && ReadMark(dirFd, f.mark.standsFor, &there) &&
                           there.owner == f.mark.owner && there.role == Role::kNewCopy;
-    if (Settle(dirFd, f.name, f.mark.role, f.mark.standsFor, replaced)) changed = true;
+    if (Settle(change, f.name, f.mark.role, f.mark.standsFor, replaced)) changed = true;
   }
   return changed;
 }
 
-bool SettleOwn(int dirFd, const std::string& name, Role role, const std::string& standsFor, bool replaced) {
-  return Settle(dirFd, name, role, standsFor, replaced);
+bool SettleOwn(doschange::Change* change, const std::string& name, Role role, const std::string& standsFor,
+               bool replaced) {
+  return Settle(change, name, role, standsFor, replaced);
 }
 
 }  // namespace doscopy

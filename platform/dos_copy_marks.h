@@ -23,6 +23,10 @@
 #include <string_view>
 #include <vector>
 
+namespace doschange {
+class Change;
+}
+
 namespace doscopy {
 
 enum class Role : char { kNewCopy = 'N', kOldTarget = 'O' };
@@ -54,12 +58,13 @@ void Unmark(int dirFd, const std::string& name);
 // The same for the open file fd, wherever it is now (an old file gone to the trash).
 void UnmarkOpen(int fd);
 
-// Settles the temporaries among names (the host names of directory dirFd) that runs which have
+// Settles the temporaries among names (the host names of the directory change is of) that runs which have
 // ended left behind; true when anything in the directory changed.
-bool TidyDirectory(int dirFd, const std::vector<std::string>& names);
+bool TidyDirectory(doschange::Change* change, const std::vector<std::string>& names);
 
 // Tries to settle one temporary of this run (the drive may have come back); true when it is
 // done with, or no longer there. replaced: the whole replacement of an old file holds its name.
-bool SettleOwn(int dirFd, const std::string& name, Role role, const std::string& standsFor, bool replaced);
+bool SettleOwn(doschange::Change* change, const std::string& name, Role role, const std::string& standsFor,
+               bool replaced);
 
 }  // namespace doscopy

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <unordered_set>
@@ -15,11 +17,13 @@
 #include "platform/dir_readahead.h"
 #include "platform/dos.h"
 #include "platform/dos_attr.h"
+#include "platform/dos_burst.h"
 #include "platform/dos_dirtable_build.h"
 #include "platform/dos_drive.h"
 #include "platform/dos_helper_thread.h"
 #include "platform/dos_path.h"
 #include "platform/dos_sys.h"
+#include "platform/dos_table_check.h"
 #include "platform/file_time.h"
 #include "platform/temp_ahead.h"
 
@@ -29,13 +33,7 @@ namespace {
 uint64_t gGeneration = 0;
 
 constexpr size_t kCacheSize = 16;
-// A table older than this is read again even when the directory looks unchanged: files can be
-// rewritten in place without touching their directory.
-constexpr auto kMaxAge = std::chrono::seconds(2);
-// Directory times come from a coarse clock: a change made within this long after the last one
-// may leave them as they were, so a table built that soon after a change is not trusted.
-constexpr int64_t kSettleNanoseconds = 100'000'000;
-int64_t gSettle = kSettleNanoseconds;
+int64_t gSettle = dosburst::kSettleNanoseconds;
 
 struct Cached {
   std::shared_ptr<Table> table;
@@ -47,6 +45,12 @@ struct Cached {
   std::vector<std::string> stale;  // entries changed through this layer since the table was built
   std::vector<std::string> touched;  // entries whose data alone was changed through this layer
   uint64_t checked = 0;  // the burst in which the table was last found to match its directory
+  std::string dirHost;   // where it was read (for the test runs' check)
+  bool inPlace = false;  // changed in place since the last wait for the user
+
+  [[nodiscard]] dosburst::TableState State() const {
+    return dosburst::TableState{checked, settled, !stale.empty(), !touched.empty(), built};
+  }
 };
 constexpr size_t kStaleNamesKept = 64;  // beyond this many, the whole directory is read again
 // Never destroyed: at exit, taking apart tables of tens of thousands of names would only cost
@@ -56,9 +60,11 @@ uint64_t gUseClock = 0;
 // Bursts of calls between two waits for the user; a table checked in this one is trusted.
 uint64_t gBurst = 1;
 
-bool TrustedNow(const Cached& c) {
-  return c.checked == gBurst && c.settled && c.stale.empty() && c.touched.empty();
+// The burst's trust predicate and time rule (dos_burst.h) for a cached table.
+bool MayTrust(const Cached& c, dosburst::Use use, std::chrono::steady_clock::time_point now) {
+  return dosburst::MayTrust(c.State(), use, gBurst, now);
 }
+bool MayTrust(const Cached& c, dosburst::Use use) { return MayTrust(c, use, std::chrono::steady_clock::now()); }
 
 // When this layer last changed each directory (realtime nanoseconds). A table built after a
 // change of our own is trusted at once: waiting for the directory's times to settle after every
@@ -216,6 +222,79 @@ void Hold(const Table& table) {
   }
 }
 
+// The test runs' check (dos_table_check.h): every table changed in place since the last wait,
+// and still taken as current, against a fresh read of its directory.
+void CheckInPlace() {
+  for (Cached& c : gCache) {
+    if (!c.inPlace) continue;
+    c.inPlace = false;
+    if (!c.stale.empty() || !c.touched.empty()) continue;  // read again at its next use anyway
+    const std::string difference = TableDifference(*c.table, c.dirHost, c.mtime, c.ctime);
+    if (difference.empty()) continue;
+    std::fprintf(stderr, "zephanor: the table of %s kept in place differs from the directory: %s\n",
+                 c.dirHost.c_str(), difference.c_str());
+    std::abort();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What a table read anew starts from: the table it replaces, what of it may be kept, and when
+// what it keeps was read.
+struct Rebuild {
+  TablePtr previous;  // entries kept unless stale
+  TablePtr before;    // whatever was known of the directory, for its 8.3 names
+  std::vector<std::string> stale;
+  std::chrono::steady_clock::time_point built;
+};
+
+// The cached table of the directory whose stat st was just taken, when it may stand for it as it
+// is (or with the entries the layer touched read again): true with *table. Otherwise the cached
+// table, if any, leaves the cache and what of it may be kept goes into rebuild.
+bool FromCache(int drive, int dirFd, const std::string& dirHost, const struct stat& st,
+               std::chrono::steady_clock::time_point now, TablePtr* table, Rebuild* rebuild) {
+  for (auto c = gCache.begin(); c != gCache.end(); ++c) {
+    if (c->table->dev != st.st_dev || c->table->ino != st.st_ino || c->table->drive != drive) continue;
+    const bool sameTimes = SameTime(c->mtime, st.st_mtim) && SameTime(c->ctime, st.st_ctim);
+    const bool trusted = sameTimes && MayTrust(*c, dosburst::Use::kTimesUnchanged, now);
+    if (!trusted) dospath::ForgetResolved(DirId{st.st_dev, st.st_ino});  // they hold the table changed or replaced now
+    const bool namesKept = sameTimes && MayTrust(*c, dosburst::Use::kNamesKept, now);
+    if (trusted || (namesKept && Refresh(&*c, dirFd, st, dirHost))) {
+      c->lastUse = ++gUseClock;
+      c->checked = gBurst;
+      *table = c->table;
+      return true;
+    }
+    rebuild->before = c->table;
+    // After changes made through this layer, read the names again and the stat data only of
+    // what is new or was changed. Otherwise (a change from outside, or a table older than the
+    // limit: files can be rewritten in place without their directory showing it) read it whole.
+    if (dosburst::Young(c->State(), gBurst, now) && (!c->stale.empty() || (namesKept && !c->touched.empty()))) {
+      rebuild->previous = c->table;
+      rebuild->stale = std::move(c->stale);
+      for (const std::string& name : c->touched) AddName(&rebuild->stale, name);
+      rebuild->built = c->built;
+    }
+    gCache.erase(c);
+    return false;
+  }
+  return false;
+}
+
+// A table built now joins the cache, the least lately used one leaving it when it is full.
+void Keep(const std::shared_ptr<Table>& fresh, const struct stat& st, std::chrono::steady_clock::time_point built,
+          bool settled, const std::string& dirHost) {
+  if (gCache.size() >= kCacheSize) {
+    const auto oldest = std::min_element(gCache.begin(), gCache.end(),
+        [](const Cached& a, const Cached& b) { return a.lastUse < b.lastUse; });
+    Hold(*oldest->table);
+    gCache.erase(oldest);
+  }
+  gCache.push_back(Cached{fresh, st.st_mtim, st.st_ctim, built, settled, ++gUseClock, {}, {}, gBurst, dirHost});
+}
+
 }  // namespace
 
 int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, const struct stat* known) {
@@ -228,63 +307,24 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, cons
   }
   if (!S_ISDIR(st.st_mode)) return ENOTDIR;
   const auto now = std::chrono::steady_clock::now();
-  TablePtr previous;
-  TablePtr before;  // whatever was known of the directory, for its 8.3 names
-  std::vector<std::string> stale;
-  auto built = now;
-  for (auto c = gCache.begin(); c != gCache.end(); ++c) {
-    if (c->table->dev != st.st_dev || c->table->ino != st.st_ino || c->table->drive != drive) continue;
-    // Within a burst a table is not read again for its age: only other programs' changes
-    // would show, and those are looked for when the next burst begins.
-    const bool young = now - c->built < kMaxAge || c->checked == gBurst;
-    const bool unchanged = c->settled && SameTime(c->mtime, st.st_mtim) &&
-                           SameTime(c->ctime, st.st_ctim) && young;
-    if (unchanged && c->stale.empty() && c->touched.empty()) {
-      c->lastUse = ++gUseClock;
-      c->checked = gBurst;
-      *table = c->table;
-      return 0;
-    }
-    dospath::ForgetResolved(DirId{st.st_dev, st.st_ino});  // they hold the table changed or replaced now
-    if (unchanged && c->stale.empty() && Refresh(&*c, dirFd, st, dirHost)) {
-      c->lastUse = ++gUseClock;
-      c->checked = gBurst;
-      *table = c->table;
-      return 0;
-    }
-    before = c->table;
-    // After changes made through this layer, read the names again and the stat data only of
-    // what is new or was changed. Otherwise (a change from outside, or a table older than the
-    // limit: files can be rewritten in place without their directory showing it) read it whole.
-    if (young && (!c->stale.empty() || (unchanged && !c->touched.empty()))) {
-      previous = c->table;
-      stale = std::move(c->stale);
-      for (const std::string& name : c->touched) AddName(&stale, name);
-      built = c->built;
-    }
-    gCache.erase(c);
-    break;
-  }
+  Rebuild rebuild;
+  rebuild.built = now;
+  if (FromCache(drive, dirFd, dirHost, st, now, table, &rebuild)) return 0;
   const auto held = gHeld.find(DirKey{st.st_dev, st.st_ino});
   if (held != gHeld.end()) {
-    if (before == nullptr) before = held->second.names;
+    if (rebuild.before == nullptr) rebuild.before = held->second.names;
     gHeld.erase(held);  // the table built now holds them
   }
   const bool settled = Settled(st);
   dospath::ForgetResolved(DirId{st.st_dev, st.st_ino});  // a table read anew replaces theirs
   std::shared_ptr<Table> fresh;
-  if (const int error = Build(drive, dirFd, st, dirHost, previous.get(), stale, before.get(), &fresh);
+  if (const int error = Build(drive, dirFd, st, dirHost, rebuild.previous.get(), rebuild.stale,
+                              rebuild.before.get(), &fresh);
       error != 0) {
-    if (before != nullptr) Hold(*before);
+    if (rebuild.before != nullptr) Hold(*rebuild.before);
     return error;
   }
-  if (gCache.size() >= kCacheSize) {
-    const auto oldest = std::min_element(gCache.begin(), gCache.end(),
-        [](const Cached& a, const Cached& b) { return a.lastUse < b.lastUse; });
-    Hold(*oldest->table);
-    gCache.erase(oldest);
-  }
-  gCache.push_back(Cached{fresh, st.st_mtim, st.st_ctim, built, settled, ++gUseClock, {}, {}, gBurst});
+  Keep(fresh, st, rebuild.built, settled, dirHost);
   ReadAheadOfWalk(dirFd, dirHost, *fresh);
   *table = std::move(fresh);
   return 0;
@@ -292,13 +332,11 @@ int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table, cons
 
 namespace {
 
-// The cached table of the directory id when it was checked in this burst and nothing the layer
-// did since is waiting to be read; settled: its times must also show any later change.
-bool CheckedNow(int drive, DirId id, bool settled, TablePtr* table) {
+// The cached table of the directory id when it may be trusted for use now.
+bool CheckedNow(int drive, DirId id, dosburst::Use use, TablePtr* table) {
   for (Cached& c : gCache) {
     if (c.table->dev != id.dev || c.table->ino != id.ino || c.table->drive != drive) continue;
-    const bool checked = c.checked == gBurst && c.stale.empty() && c.touched.empty();
-    if (!checked || (settled && !c.settled)) return false;
+    if (!MayTrust(c, use)) return false;
     c.lastUse = ++gUseClock;
     *table = c.table;
     return true;
@@ -308,14 +346,18 @@ bool CheckedNow(int drive, DirId id, bool settled, TablePtr* table) {
 
 }  // namespace
 
-bool Trusted(int drive, DirId id, TablePtr* table) { return CheckedNow(drive, id, true, table); }
+bool Trusted(int drive, DirId id, TablePtr* table) {
+  return CheckedNow(drive, id, dosburst::Use::kWithoutLooking, table);
+}
 
-bool CheckedThisBurst(int drive, DirId id, TablePtr* table) { return CheckedNow(drive, id, false, table); }
+bool CheckedThisBurst(int drive, DirId id, TablePtr* table) {
+  return CheckedNow(drive, id, dosburst::Use::kPassingThrough, table);
+}
 
 bool TrustedTime(int drive, DirId id, struct timespec* mtime) {
   for (const Cached& c : gCache) {
     if (c.table->dev != id.dev || c.table->ino != id.ino || c.table->drive != drive) continue;
-    if (!TrustedNow(c)) return false;
+    if (!MayTrust(c, dosburst::Use::kWithoutLooking)) return false;
     *mtime = c.mtime;
     return true;
   }
@@ -327,6 +369,7 @@ int LoadKnown(int drive, DirId id, int dirFd, const std::string& dirHost, TableP
 }
 
 void NewBurst() {
+  if (TableCheckOn()) CheckInPlace();
   ++gBurst;
   gWalked.clear();
   dirahead::Drop();  // other programs' changes are looked for again
@@ -353,15 +396,6 @@ void Invalidate(dev_t dev, ino_t ino, const std::string& host) {
   gOwnChanges[DirKey{dev, ino}] = OwnChange{RealtimeNow(), true};
 }
 
-void InvalidateDir(int dirFd, const std::string& host) {
-  struct stat st {};
-  if (dossys::Fstat(dirFd, &st) == 0) {
-    Invalidate(st.st_dev, st.st_ino, host);
-  } else {
-    InvalidateAll();
-  }
-}
-
 void Touched(dev_t dev, ino_t ino, const std::string& host) {
   dospath::ForgetResolved(DirId{dev, ino});
   for (Cached& c : gCache) {
@@ -385,15 +419,7 @@ void Restamped(DirId id, const std::string& host, uint8_t attribute) {
     }
     if (c.table.use_count() > 1) c.table = std::make_shared<Table>(*c.table);
     c.table->entries[static_cast<size_t>(i)].attribute = attribute;
-  }
-}
-
-void TouchedDir(int dirFd, const std::string& host) {
-  struct stat st {};
-  if (dossys::Fstat(dirFd, &st) == 0) {
-    Touched(st.st_dev, st.st_ino, host);
-  } else {
-    InvalidateAll();
+    c.inPlace = true;
   }
 }
 
@@ -429,8 +455,7 @@ Cached* CurrentAfterChange(const struct stat& st, const std::string& host) {
   Cached* current = nullptr;
   for (Cached& c : gCache) {
     if (c.table->dev != st.st_dev || c.table->ino != st.st_ino) continue;
-    if (current != nullptr || !c.settled || !c.stale.empty() ||
-        (c.checked != gBurst && std::chrono::steady_clock::now() - c.built >= kMaxAge)) {
+    if (current != nullptr || !MayTrust(c, dosburst::Use::kNamesKept)) {
       MarkStale(&c, host);
       continue;
     }
@@ -442,20 +467,36 @@ Cached* CurrentAfterChange(const struct stat& st, const std::string& host) {
   return current;
 }
 
+// After the layer changed a name (host) in the directory dirFd: its stat into st, the paths
+// through it forgotten, and into current its table when that may be changed in place. False when
+// the directory cannot be looked at: then everything is read again.
+bool AfterChange(int dirFd, const std::string& host, struct stat* st, Cached** current) {
+  if (dossys::Fstat(dirFd, st) != 0) {
+    InvalidateAll();
+    return false;
+  }
+  dospath::ForgetResolved(DirId{st->st_dev, st->st_ino});
+  *current = CurrentAfterChange(*st, host);
+  return true;
+}
+
+// A table was changed in place: it holds the directory as the directory's times st now show.
+void ChangedInPlace(Cached* c, const struct stat& st) {
+  c->inPlace = true;
+  c->mtime = st.st_mtim;
+  c->ctime = st.st_ctim;
+}
+
 }  // namespace
 
 void Added(int dirFd, const std::string& dirHost, const std::string& host, const Entry* was,
            const struct stat* fresh) {
   struct stat st {};
-  if (dossys::Fstat(dirFd, &st) != 0) {
-    InvalidateAll();
-    return;
-  }
-  dospath::ForgetResolved(DirId{st.st_dev, st.st_ino});
+  Cached* c = nullptr;
+  if (!AfterChange(dirFd, host, &st, &c)) return;
   // Only a name that claims its own upper-case form as alias (exactly a valid 8.3 name), free so
   // far, leaves every other alias as it was; any other name makes the aliases be given again
   // from the whole directory.
-  Cached* c = CurrentAfterChange(st, host);
   // A renamed entry keeps what was known of it, unless it is a link (a relative one may lead
   // elsewhere from its new place) or its name now hides it or no longer does.
   const bool keep = was != nullptr && !(was->flags & (kLink | kProgram)) &&
@@ -478,20 +519,15 @@ void Added(int dirFd, const std::string& dirHost, const std::string& host, const
   std::memcpy(entry.alias.data(), alias.c_str(), alias.size() + 1);
   entry.host = host;
   c->table->Insert(std::move(entry));
-  c->mtime = st.st_mtim;
-  c->ctime = st.st_ctim;
+  ChangedInPlace(c, st);
 }
 
 void Removed(int dirFd, const std::string& host) {
   struct stat st {};
-  if (dossys::Fstat(dirFd, &st) != 0) {
-    InvalidateAll();
-    return;
-  }
-  dospath::ForgetResolved(DirId{st.st_dev, st.st_ino});
+  Cached* c = nullptr;
+  if (!AfterChange(dirFd, host, &st, &c)) return;
   // Only an alias that no numeric tail can give and that no other name would claim is freed
   // without changing another alias.
-  Cached* c = CurrentAfterChange(st, host);
   const int i = c == nullptr ? -1 : c->table->FindHost(host);
   if (i < 0) {
     Invalidate(st.st_dev, st.st_ino, host);
@@ -506,8 +542,7 @@ void Removed(int dirFd, const std::string& host) {
   }
   c->table->Erase(static_cast<size_t>(i));
   std::erase(c->touched, host);
-  c->mtime = st.st_mtim;
-  c->ctime = st.st_ctim;
+  ChangedInPlace(c, st);
 }
 
 void Gone(DirId id) {
@@ -534,7 +569,7 @@ void InvalidateAll() {
 uint64_t Generation() { return gGeneration; }
 
 void SetSettleTime(int64_t nanoseconds) {
-  gSettle = nanoseconds < 0 ? kSettleNanoseconds : nanoseconds;
+  gSettle = nanoseconds < 0 ? dosburst::kSettleNanoseconds : nanoseconds;
 }
 
 }  // namespace dosdir

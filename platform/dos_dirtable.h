@@ -104,16 +104,13 @@ struct DirId {
 // now. Returns 0 or an errno.
 [[nodiscard]] int Load(int drive, int dirFd, const std::string& dirHost, TablePtr* table,
                        const struct stat* known = nullptr);
-// The table of the directory id when it was checked against the directory since the machine
-// last waited for the user and nothing is known to have changed it since: no host call at all.
-// Within one burst of calls (a command between two waits) changes made by other programs need
-// not be seen; the layer's own changes are. Otherwise as Load.
+// The table of the directory id when it may be trusted without looking (dos_burst.h): no host
+// call at all. Otherwise as Load.
 [[nodiscard]] int LoadKnown(int drive, DirId id, int dirFd, const std::string& dirHost, TablePtr* table);
-// The same without the fallback: false when the table is not trusted now.
+// The same without the fallback: false when the table may not be trusted now.
 [[nodiscard]] bool Trusted(int drive, DirId id, TablePtr* table);
-// The table of the directory id when it was found to match its directory in this burst, even
-// when the directory changed too lately for its times to show a further change: for a directory
-// a path only passes through, whose table is looked at and never changed in place.
+// The table of the directory id when it may be trusted for a directory a path only passes
+// through (dos_burst.h).
 [[nodiscard]] bool CheckedThisBurst(int drive, DirId id, TablePtr* table);
 // The modification time of the directory id as its trusted table last saw it (see Trusted): the
 // layer's own changes to its names keep it up to date. False when the table is not trusted now.
@@ -126,7 +123,6 @@ void NewBurst();
 // After a change made through this layer: what the table says about the entry with that host
 // name (or, without a name, about every entry) is read again at the next Load.
 void Invalidate(dev_t dev, ino_t ino, const std::string& host = std::string());
-void InvalidateDir(int dirFd, const std::string& host = std::string());
 void InvalidateAll();
 // After a change through this layer to an entry's data only (contents, times, attributes; not
 // its name): only that entry's stat data is read again at the next Load, the names are kept.
@@ -135,12 +131,11 @@ void Touched(dev_t dev, ino_t ino, const std::string& host);
 // attributes; the directory itself does not change): the table holds the new attribute at once.
 // The caller holds no table of the directory.
 void Restamped(DirId id, const std::string& host, uint8_t attribute);
-void TouchedDir(int dirFd, const std::string& host);
-// Changes of names made through this layer, told around the change so that the table is kept
-// up to date in place instead of being read again: Changing before the change is made (its
-// times are then taken as ours; the holder lets go of the table, so it is changed, not copied),
-// then Added or Removed after it succeeded, or Invalidate with the name after it failed. dirFd
-// is the directory, as the table's dev and ino name it.
+// Changes of names made through this layer, told around the change (by the change object,
+// dos_change.h, alone) so that the table is kept up to date in place instead of being read again:
+// Changing before the change is made (its times are then taken as ours), then Added or Removed
+// after it succeeded, or Invalidate with the name after it failed. dirFd is the directory, as the
+// table's dev and ino name it.
 DirId Changing(TablePtr* table);
 void Changing(DirId id);  // the same for a directory whose table the caller does not hold
 // was: what the table knew of an entry renamed to host, when it is one; fresh: the stat of a

@@ -15,6 +15,7 @@
 #include "platform/dir_records.h"
 #include "platform/dos.h"
 #include "platform/dos_attr.h"
+#include "platform/dos_change.h"
 #include "platform/dos_copy_journal.h"
 #include "platform/dos_copy_marks.h"
 #include "platform/dos_drive.h"
@@ -55,9 +56,11 @@ bool TidyTemporaries(int drive, int dirFd, const std::vector<Name>& names) {
   if (candidates.empty()) return false;
   const dosdrive::Drive* d = dosdrive::Get(drive);
   if (d == nullptr || d->readOnly) return false;
+  // The names are read again after this, so no table needs telling.
+  doschange::Change change(drive, dirFd, doschange::Told::kNever);
   const bool settled = dosjournal::SettleEnded(dirFd);
-  if (!doscopy::TidyDirectory(dirFd, candidates) && !settled) return false;
-  dosdrive::SpaceFreed(drive);
+  if (!doscopy::TidyDirectory(&change, candidates) && !settled) return false;
+  change.FreesSpace();
   return true;
 }
 
@@ -188,105 +191,145 @@ int ReadEntry(int drive, int dirFd, const struct stat& dirStat, const std::strin
   return FillEntry(drive, dirFd, dirStat, dirHost, name, st, entry, noXattr);
 }
 
-// Builds the table of a directory. With a previous table, an entry whose name and inode are
-// unchanged and that is not among the stale names keeps what was read about it before, so a
-// directory that changes one file at a time costs one stat a change, not one per entry.
-int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& dirHost,
-          const Table* previous, const std::vector<std::string>& stale, const Table* before,
-          std::shared_ptr<Table>* out) {
-  std::vector<Name> names;
-  if (const int error = ReadNames(dirFd, &dirStat, &names); error != 0) return error;
-  if (TidyTemporaries(drive, dirFd, names)) {
-    names.clear();
-    if (const int error = ReadNames(dirFd, nullptr, &names); error != 0) return error;
+namespace {
+
+// The names of the directory, in host-name order, after the temporaries of ended runs among them
+// were settled. 0 or an errno.
+int ReadSortedNames(int drive, int dirFd, const struct stat& dirStat, std::vector<Name>* names) {
+  if (const int error = ReadNames(dirFd, &dirStat, names); error != 0) return error;
+  if (TidyTemporaries(drive, dirFd, *names)) {
+    names->clear();
+    if (const int error = ReadNames(dirFd, nullptr, names); error != 0) return error;
   }
-  std::sort(names.begin(), names.end());
-  std::unordered_map<std::string_view, const Entry*> known;
-  if (previous != nullptr) {
-    known.reserve(previous->entries.size());
-    for (const Entry& e : previous->entries) {
-      if ((e.flags & kProgram) == 0) known.emplace(e.host, &e);
-    }
-    for (const std::string& name : stale) known.erase(name);
+  std::sort(names->begin(), names->end());
+  return 0;
+}
+
+// The entries of a previous table that may be kept as they were: all but the stale names.
+using Known = std::unordered_map<std::string_view, const Entry*>;
+Known KnownEntries(const Table* previous, const std::vector<std::string>& stale) {
+  Known known;
+  if (previous == nullptr) return known;
+  known.reserve(previous->entries.size());
+  for (const Entry& e : previous->entries) {
+    if ((e.flags & kProgram) == 0) known.emplace(e.host, &e);
+  }
+  for (const std::string& name : stale) known.erase(name);
+  return known;
+}
+
+// What is known from before of a name, when its inode is still the one listed; null when none.
+const Entry* KnownAs(const Known& known, const Name& name) {
+  const auto same = known.find(name.host);
+  return same != known.end() && same->second->ino == name.ino ? same->second : nullptr;
+}
+
+// The entries of a directory read from the host: the names not known from before in batches,
+// each with one host call (a batch too small is read name by name), the DOS names worked out
+// meanwhile on this thread.
+class EntryReading {
+ public:
+  EntryReading(int drive, int dirFd, const struct stat& dirStat, const std::string& dirHost,
+               std::vector<Name>* names, const Known& known)
+      : drive_(drive), dirFd_(dirFd), dirStat_(dirStat), dirHost_(dirHost), names_(*names), known_(known) {
+    work_.names = names;
   }
 
-  auto table = std::make_shared<Table>();
-  table->dev = dirStat.st_dev;
-  table->ino = dirStat.st_ino;
-  table->drive = drive;
-  bool noXattr = false;
-  NameWork work;
-  work.names = &names;
-  // The names not known from before are read in batches, each with one host call.
-  std::vector<const char*> batch;
-  std::vector<entryreader::EntryRead> reads;
-  size_t next = 0;  // the first name not yet in a batch
-  size_t read = 0;  // the next result of the batch
-  for (size_t i = 0; i < names.size(); ++i) {
-    Name& named = names[i];
-    if (const auto same = known.find(named.host); same != known.end() && same->second->ino == named.ino) {
-      table->entries.push_back(*same->second);
-      continue;
-    }
-    if (i >= next) {
-      batch.clear();
-      for (next = i; next < names.size() && batch.size() < kBatchNames; ++next) {
-        const auto same = known.find(names[next].host);
-        if (same == known.end() || same->second->ino != names[next].ino) batch.push_back(names[next].host.c_str());
+  // Every name into table: known entries as they were, the others read. 0 or an errno.
+  int Fill(Table* table) {
+    for (size_t i = 0; i < names_.size(); ++i) {
+      if (const Entry* same = KnownAs(known_, names_[i]); same != nullptr) {
+        table->entries.push_back(*same);
+        continue;
       }
-      reads.resize(batch.size());
-      read = 0;
-      if (batch.size() < kBatchAtLeast) {
-        reads.clear();
-      } else {
-        entryreader::ReadAll(dirFd, batch.data(), batch.size(), dosattr::StoredKey(dirStat.st_dev),
-                             reads.data(), work.done ? nullptr : WorkOutNames, &work);
+      if (i >= next_) ReadBatchFrom(i);
+      Entry entry;
+      if (const int error = Read(i, &entry); error != 0) {
+        if (error == ENOENT) continue;  // gone since getdents
+        return error;
       }
+      table->entries.push_back(std::move(entry));
     }
-    Entry entry;
+    return 0;
+  }
+
+  // The aliases worked out beforehand, when they were.
+  [[nodiscard]] const NameWork& Work() const { return work_; }
+
+ private:
+  void ReadBatchFrom(size_t first) {
+    batch_.clear();
+    for (next_ = first; next_ < names_.size() && batch_.size() < kBatchNames; ++next_) {
+      if (KnownAs(known_, names_[next_]) == nullptr) batch_.push_back(names_[next_].host.c_str());
+    }
+    reads_.resize(batch_.size());
+    read_ = 0;
+    if (batch_.size() < kBatchAtLeast) {
+      reads_.clear();
+    } else {
+      entryreader::ReadAll(dirFd_, batch_.data(), batch_.size(), dosattr::StoredKey(dirStat_.st_dev),
+                           reads_.data(), work_.done ? nullptr : WorkOutNames, &work_);
+    }
+  }
+
+  int Read(size_t i, Entry* entry) {
+    Name& named = names_[i];
     int error = 0;
-    if (read < reads.size()) {
-      const entryreader::EntryRead& r = reads[read++];
+    if (read_ < reads_.size()) {
+      const entryreader::EntryRead& r = reads_[read_++];
       error = r.statError != 0 ? r.statError
-                               : FillEntry(drive, dirFd, dirStat, dirHost, named.host, r.st, &entry, &noXattr, &r);
+                               : FillEntry(drive_, dirFd_, dirStat_, dirHost_, named.host, r.st, entry, &noXattr_, &r);
     } else {
-      error = ReadEntry(drive, dirFd, dirStat, dirHost, named.host, &entry, &noXattr);
+      error = ReadEntry(drive_, dirFd_, dirStat_, dirHost_, named.host, entry, &noXattr_);
     }
-    if (error != 0) {
-      if (error == ENOENT) continue;  // gone since getdents
-      return error;
-    }
-    entry.ino = named.ino;
-    if (work.done) {
-      entry.longName = std::move(work.longNames[i]);
-      entry.exact = work.exact[i] != 0;
+    if (error != 0) return error;
+    entry->ino = named.ino;
+    if (work_.done) {
+      entry->longName = std::move(work_.longNames[i]);
+      entry->exact = work_.exact[i] != 0;
     } else {
-      entry.longName = dosnames::HostToDos(named.host, &entry.exact);
+      entry->longName = dosnames::HostToDos(named.host, &entry->exact);
     }
-    entry.host = std::move(named.host);
-    table->entries.push_back(std::move(entry));
+    entry->host = std::move(named.host);
+    return 0;
   }
 
-  // Aliases worked out beforehand hold while no name went missing since getdents.
-  const bool namesAsRead = work.done && table->entries.size() == names.size();
-  // The program file also answers to its DOS name; a real file of that name comes first.
-  std::string programHost;
+  int drive_;
+  int dirFd_;
+  const struct stat& dirStat_;
+  const std::string& dirHost_;
+  std::vector<Name>& names_;
+  const Known& known_;
+  NameWork work_;
+  bool noXattr_ = false;
+  std::vector<const char*> batch_;
+  std::vector<entryreader::EntryRead> reads_;
+  size_t next_ = 0;  // the first name not yet in a batch
+  size_t read_ = 0;  // the next result of the batch
+};
+
+// The program file also answers to its DOS name: its entry added last (a real file of that name
+// comes first). Its host name in programHost; false when the directory does not hold it.
+bool AddProgramEntry(const struct stat& dirStat, Table* table, std::string* programHost) {
   std::string programDos;
-  if (dosdrive::ProgramIn(dirStat.st_dev, dirStat.st_ino, &programHost, &programDos)) {
-    for (const Entry& e : table->entries) {
-      if (e.host == programHost && !(e.flags & (kLink | kSpecial)) &&
-          !(e.attribute & dos::kAttrDirectory)) {
-        Entry program = e;
-        program.flags |= kProgram;
-        program.longName = programDos;
-        program.exact = true;
-        table->entries.push_back(std::move(program));
-        break;
-      }
+  if (!dosdrive::ProgramIn(dirStat.st_dev, dirStat.st_ino, programHost, &programDos)) return false;
+  for (const Entry& e : table->entries) {
+    if (e.host == *programHost && !(e.flags & (kLink | kSpecial)) && !(e.attribute & dos::kAttrDirectory)) {
+      Entry program = e;
+      program.flags |= kProgram;
+      program.longName = programDos;
+      program.exact = true;
+      table->entries.push_back(std::move(program));
+      break;
     }
   }
+  return true;
+}
 
-  if (namesAsRead && table->entries.size() == names.size()) {  // and no program entry added
+// Every entry's 8.3 alias: those worked out beforehand where the table holds exactly the names
+// they were worked out for, else worked out now; then the aliases shown before kept.
+void GiveAliases(const NameWork& work, size_t namesRead, const Table* before, Table* table) {
+  if (work.done && table->entries.size() == namesRead) {  // no name went missing, no program entry
     for (size_t i = 0; i < work.aliases.size(); ++i) table->entries[i].alias = work.aliases[i];
   } else {
     std::vector<dosnames::AliasName> longNames;
@@ -296,25 +339,50 @@ int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& d
     dosnames::AssignAliases(longNames, &aliases);
     for (size_t i = 0; i < aliases.size(); ++i) table->entries[i].alias = aliases[i];
   }
-  KeepAliases(before, table.get());
-  // A synthetic program entry that lost its name to a real file, or a name no tail was left
-  // for, is not listed.
+  KeepAliases(before, table);
+}
+
+// A synthetic program entry that lost its name to a real file, or a name no tail was left for,
+// is not listed. Where the program entry kept its name, the executable is listed once, under that
+// name, where its host name sorts (so lookups by host find it).
+void DropUnnamed(const std::string& programHost, Table* table) {
   std::erase_if(table->entries, [](const Entry& e) {
-    return e.alias[0] == '\0' ||
-           ((e.flags & kProgram) && dosnames::Upper(e.longName) != e.alias.data());
+    return e.alias[0] == '\0' || ((e.flags & kProgram) && dosnames::Upper(e.longName) != e.alias.data());
   });
-  // Where the program entry kept its name, the executable is listed once, under that name.
   const bool programListed = std::any_of(table->entries.begin(), table->entries.end(),
                                          [](const Entry& e) { return (e.flags & kProgram) != 0; });
-  if (programListed) {
-    std::erase_if(table->entries, [&programHost](const Entry& e) {
-      return (e.flags & kProgram) == 0 && e.host == programHost;
-    });
-    // It was added last; it goes where its host name sorts, so lookups by host find it.
-    auto& all = table->entries;
-    const auto at = std::lower_bound(all.begin(), all.end() - 1, programHost, HostBefore);
-    std::rotate(at, all.end() - 1, all.end());
-  }
+  if (!programListed) return;
+  std::erase_if(table->entries, [&programHost](const Entry& e) {
+    return (e.flags & kProgram) == 0 && e.host == programHost;
+  });
+  auto& all = table->entries;
+  const auto at = std::lower_bound(all.begin(), all.end() - 1, programHost, HostBefore);
+  std::rotate(at, all.end() - 1, all.end());
+}
+
+}  // namespace
+
+// Builds the table of a directory. With a previous table, an entry whose name and inode are
+// unchanged and that is not among the stale names keeps what was read about it before, so a
+// directory that changes one file at a time costs one stat a change, not one per entry.
+int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& dirHost,
+          const Table* previous, const std::vector<std::string>& stale, const Table* before,
+          std::shared_ptr<Table>* out) {
+  std::vector<Name> names;
+  if (const int error = ReadSortedNames(drive, dirFd, dirStat, &names); error != 0) return error;
+  const Known known = KnownEntries(previous, stale);
+  auto table = std::make_shared<Table>();
+  table->dev = dirStat.st_dev;
+  table->ino = dirStat.st_ino;
+  table->drive = drive;
+  EntryReading reading(drive, dirFd, dirStat, dirHost, &names, known);
+  if (const int error = reading.Fill(table.get()); error != 0) return error;
+  // Aliases worked out beforehand hold while no name went missing since getdents.
+  const size_t namesRead = reading.Work().done && table->entries.size() == names.size() ? names.size() : SIZE_MAX;
+  std::string programHost;
+  (void)AddProgramEntry(dirStat, table.get(), &programHost);
+  GiveAliases(reading.Work(), namesRead, before, table.get());
+  DropUnnamed(programHost, table.get());
   *out = std::move(table);
   return 0;
 }

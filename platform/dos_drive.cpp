@@ -27,7 +27,9 @@
 #include "platform/dos_state.h"
 #include "platform/dos_sys.h"
 #include "platform/machine.h"
+#include "platform/path_components.h"
 #include "platform/temp_ahead.h"
+#include "platform/xattr_keys.h"
 
 namespace dosdrive {
 namespace {
@@ -115,19 +117,7 @@ std::string Normalize(std::string_view path) {
     if (getcwd(cwd, sizeof cwd) == nullptr) return std::string();
     full = std::string(cwd).append("/").append(full);
   }
-  std::vector<std::string> parts;
-  size_t at = 0;
-  while (at <= full.size()) {
-    size_t end = full.find('/', at);
-    if (end == std::string::npos) end = full.size();
-    std::string part = full.substr(at, end - at);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(std::move(part));
-    }
-    at = end + 1;
-  }
+  const std::vector<std::string> parts = pathparts::Components(full);
   std::string out;
   for (const std::string& part : parts) out.append("/").append(part);
   return out.empty() ? "/" : out;
@@ -257,7 +247,7 @@ bool VolumeLabel(int drive, std::string* label) {
     *label = d->label;
   } else {
     char value[64];
-    const ssize_t n = dossys::Getxattr(AT_FDCWD, d->realRoot.c_str(), "user.DOSLABEL", value, sizeof value);
+    const ssize_t n = dossys::Getxattr(AT_FDCWD, d->realRoot.c_str(), xattrkeys::kVolumeLabel, value, sizeof value);
     if (n > 0) *label = LabelText(std::string_view(value, strnlen(value, static_cast<size_t>(n))));
   }
   return !label->empty();
@@ -325,17 +315,12 @@ int AddDriveOption(const char* value, char* error, int errorSize) {
   return 0;
 }
 
-int SetUp(const char* programHostPath, const char* homeDir, const char* workDir, char* error,
-          int errorSize) {
-  using namespace dosdrive;
-  for (Drive& d : gDrives) d = Drive();
-  for (FreeSeen& f : gFree) f = FreeSeen();
-  dosdir::InvalidateAll();
-  gProgram = ProgramFile();
-  const std::string program = Normalize(programHostPath);
-  const size_t slash = program.rfind('/');
-  const std::string programDir = slash == 0 ? "/" : program.substr(0, slash);
+namespace {
 
+// The default mapping (C: home, D: /, Z: the program's directory) with the --drive options on
+// top, each root resolved; a root given that is no directory fails (a reason in error). 0 or -1.
+int MapDrives(const char* homeDir, const std::string& programDir, char* error, int errorSize) {
+  using namespace dosdrive;
   const auto map = [](int drive, const std::string& dir) {
     gDrives[drive] = Drive();
     gDrives[drive].mapped = true;
@@ -362,17 +347,12 @@ int SetUp(const char* programHostPath, const char* homeDir, const char* workDir,
       d.notReady = true;
     }
   }
+  return 0;
+}
 
-  // The program file answers to "<NAME>.EXE" in its directory.
-  const std::string base = program.substr(slash + 1);
-  const std::string upper = dosnames::Upper(dosnames::HostToDos(base));
-  struct stat st {};
-  if (upper.find('.') == std::string::npos && dosnames::IsValidShort(upper) &&
-      stat(programDir.c_str(), &st) == 0) {
-    gProgram = ProgramFile{true, st.st_dev, st.st_ino, base, upper + ".EXE"};
-  }
-
-  // The starting drive and directory: the most specific mapping of the working directory.
+// The starting drive and directory: the most specific mapping of the working directory.
+void StartIn(const char* workDir) {
+  using namespace dosdrive;
   gCurrent = kDriveC;
   std::string realWork;
   int best = -1;
@@ -395,6 +375,31 @@ int SetUp(const char* programHostPath, const char* homeDir, const char* workDir,
     gCurrent = best;
     (void)dospath::HostToDos(best, below, &gDrives[best].current);
   }
+}
+
+}  // namespace
+
+int SetUp(const char* programHostPath, const char* homeDir, const char* workDir, char* error,
+          int errorSize) {
+  using namespace dosdrive;
+  for (Drive& d : gDrives) d = Drive();
+  for (FreeSeen& f : gFree) f = FreeSeen();
+  dosdir::InvalidateAll();
+  gProgram = ProgramFile();
+  const std::string program = Normalize(programHostPath);
+  const size_t slash = program.rfind('/');
+  const std::string programDir = slash == 0 ? "/" : program.substr(0, slash);
+  if (MapDrives(homeDir, programDir, error, errorSize) != 0) return -1;
+
+  // The program file answers to "<NAME>.EXE" in its directory.
+  const std::string base = program.substr(slash + 1);
+  const std::string upper = dosnames::Upper(dosnames::HostToDos(base));
+  struct stat st {};
+  if (upper.find('.') == std::string::npos && dosnames::IsValidShort(upper) &&
+      stat(programDir.c_str(), &st) == 0) {
+    gProgram = ProgramFile{true, st.st_dev, st.st_ino, base, upper + ".EXE"};
+  }
+  StartIn(workDir);
   (void)dosjournal::SettleEnded(-1);  // what runs that ended left in the journal
   return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_attr.h"
+#include "platform/dos_change.h"
 #include "platform/dos_dirtable.h"
 #include "platform/dos_drive.h"
 #include "platform/dos_host.h"
@@ -235,6 +236,32 @@ int Open(const char* path, int mode, int* handle) noexcept {
   return kOk;
 }
 
+namespace {
+
+// A new file made at r's last name for Create, its name in host; a DOS error.
+int MakeNew(dospath::Resolved* r, doschange::Change* change, std::string* host, dossys::Fd* fd) {
+  if (!dosnames::ShortCreateName(r->last, host)) return kErrPathNotFound;
+  fd->Reset(change->Create(*host, O_RDWR | O_NOFOLLOW, 0666));
+  return fd->Valid() ? kOk : dospath::FromErrno(errno, dospath::Doing::kFile);
+}
+
+// The attributes Create asks for given to the file open as fd (its stat st); a DOS error.
+int GiveAttributes(doschange::Change* change, const std::string& host, int fd, const struct stat& st,
+                   uint8_t attribute) {
+  const uint8_t stored = attribute & (kAttrHidden | kAttrSystem | kAttrArchive);
+  if (stored != kAttrArchive) {
+    if (const int error = dosattr::WriteStored(change, host, st, stored); error != 0) {
+      return dospath::FromErrno(error, dospath::Doing::kFile);
+    }
+  }
+  if ((attribute & kAttrReadOnly) && doschange::SetFileMode(fd, st.st_mode & 07555) != 0) {
+    return dospath::FromErrno(errno, dospath::Doing::kFile);
+  }
+  return kOk;
+}
+
+}  // namespace
+
 int Create(const char* path, uint8_t attribute, int* handle) noexcept {
   *handle = -1;
   dospath::Resolved r;
@@ -243,56 +270,34 @@ int Create(const char* path, uint8_t attribute, int* handle) noexcept {
   if (const int error = dospath::CheckArrival(r); error != kOk) return error;
   dossys::Fd fd;
   std::string host;
-  bool made = false;
   const dev_t dev = r.table->dev;
   const ino_t ino = r.table->ino;
-  if (const dosdir::Entry* e = r.Found(); e != nullptr) {
-    dosdrive::SpaceFreed(r.drive);
+  const dosdir::Entry* e = r.Found();
+  const bool made = e == nullptr;
+  doschange::Change change(r.drive, r.dir.Get(), r.dirHost, dosdir::DirId{dev, ino});
+  if (!made) {
+    change.FreesSpace();
     if (const int error = OpenExisting(r, *e, O_RDWR | O_TRUNC, &fd); error != kOk) return error;
     host = e->host;
-    dosdir::Invalidate(dev, ino, host);
+    change.Unknown(host);
   } else {
-    if (!dosnames::ShortCreateName(r.last, &host)) return kErrPathNotFound;
-    (void)dosdir::Changing(&r.table);
-    fd.Reset(dossys::Openat(r.dir.Get(), host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666));
-    if (!fd.Valid()) {
-      const int error = errno;
-      dosdir::Invalidate(dev, ino, host);
-      return dospath::FromErrno(error, dospath::Doing::kFile);
-    }
-    made = true;
+    r.table.reset();  // changed in place, not copied
+    if (const int error = MakeNew(&r, &change, &host, &fd); error != kOk) return error;
   }
   // A file this call made is removed again when it fails: the caller never learns its handle.
-  const auto fail = [&](int error) {
-    if (made) {
-      (void)dossys::Unlinkat(r.dir.Get(), host.c_str(), 0);
-      dosdir::Invalidate(dev, ino, host);
-    }
-    return dospath::FromErrno(error, dospath::Doing::kFile);
-  };
   struct stat st {};
-  if (dossys::Fstat(fd.Get(), &st) != 0) return fail(errno);
-  const uint8_t stored = attribute & (kAttrHidden | kAttrSystem | kAttrArchive);
-  if (stored != kAttrArchive) {
-    if (const int error = dosattr::WriteStored(r.dir.Get(), host.c_str(), st, stored); error != 0) {
-      return fail(error);
-    }
-  }
-  if ((attribute & kAttrReadOnly) && dossys::Fchmod(fd.Get(), st.st_mode & 07555) != 0) {
-    return fail(errno);
-  }
-  if (const int error = Install(std::move(fd), r.drive, dev, ino, host, true, false, handle); error != kOk) {
-    if (made) {
-      (void)dossys::Unlinkat(r.dir.Get(), host.c_str(), 0);
-      dosdir::Invalidate(dev, ino, host);
-    }
+  int error = dossys::Fstat(fd.Get(), &st) == 0 ? kOk : dospath::FromErrno(errno, dospath::Doing::kFile);
+  if (error == kOk) error = GiveAttributes(&change, host, fd.Get(), st, attribute);
+  if (error == kOk) error = Install(std::move(fd), r.drive, dev, ino, host, true, false, handle);
+  if (error != kOk) {
+    if (made) (void)change.Unlink(host);
     return error;
   }
   Handle* h = Find(*handle);
   h->wrote = true;
   h->ownFolder = r.place == dospath::Place::kSwapFolder;
   if (made && h->ownFolder) dosswap::Made(host, st);
-  if (made) dosdir::Added(r.dir.Get(), r.dirHost, host);
+  if (made) change.Added(host);
   return kOk;
 }
 
@@ -325,11 +330,9 @@ int Write(int handle, const void* buffer, int count, int* done) noexcept {
   if (WriteProtected(*h)) return kErrWriteProtect;
   if (count <= 0) return kOk;
   h->wrote = true;
-  if (!h->host.empty()) dosdir::Touched(h->dirDev, h->dirIno, h->host);
   // At most this much more of the drive is taken (a line end in text mode becomes two bytes).
-  if (!h->ownFolder) {
-    dosdrive::SpaceUsed(h->drive, static_cast<uint64_t>(count) * (h->text ? 2 : 1));
-  }
+  doschange::Written(dosdir::DirId{h->dirDev, h->dirIno}, h->host, h->ownFolder ? -1 : h->drive,
+                     static_cast<uint64_t>(count) * (h->text ? 2 : 1));
   size_t written = 0;
   const auto* data = static_cast<const char*>(buffer);
   const int error = h->text ? WriteText(h, data, static_cast<size_t>(count), &written)
@@ -355,7 +358,7 @@ int Seek(int handle, int64_t offset, int origin, int64_t* position) noexcept {
 int Close(int handle) noexcept {
   Handle* h = Find(handle);
   if (h == nullptr) return kErrInvalidHandle;
-  if (h->wrote && !h->host.empty()) dosdir::Touched(h->dirDev, h->dirIno, h->host);
+  if (h->wrote) doschange::Written(dosdir::DirId{h->dirDev, h->dirIno}, h->host);
   const int result = dossys::Close(h->fd) == 0 ? kOk : dospath::FromErrno(errno, dospath::Doing::kWrite);
   *h = Handle();
   return result;
@@ -378,8 +381,8 @@ int SetFileTime(int handle, uint16_t time, uint16_t date) noexcept {
   if (WriteProtected(*h)) return kErrWriteProtect;
   const time_t when = dosattr::FromDos(date, time);
   const struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
-  if (dossys::Futimens(h->fd, times) != 0) return dospath::FromErrno(errno, dospath::Doing::kWrite);
-  if (!h->host.empty()) dosdir::Touched(h->dirDev, h->dirIno, h->host);
+  if (doschange::SetFileTimes(h->fd, times) != 0) return dospath::FromErrno(errno, dospath::Doing::kWrite);
+  doschange::Written(dosdir::DirId{h->dirDev, h->dirIno}, h->host);
   return kOk;
 }
 

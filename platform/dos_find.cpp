@@ -194,37 +194,33 @@ bool Next(Search* s, bool longNames, const dosdir::Entry** entry, const char** d
   return NextListed(s, longNames, entry);
 }
 
+// What both kinds of search answer alike: an entry's attribute, time, date and size, or those of
+// "." and ".." (e null).
+template <typename Data>
+void FillCommon(const Search& s, const dosdir::Entry* e, Data* data) {
+  data->attribute = e != nullptr ? e->attribute : static_cast<uint8_t>(kAttrDirectory);
+  data->time = e != nullptr ? e->time : s.dotTime;
+  data->date = e != nullptr ? e->date : s.dotDate;
+  data->size = e != nullptr ? e->size : 0;
+}
+
 void FillShort(const Search& s, const dosdir::Entry* e, const char* dots, FindData* data) {
+  FillCommon(s, e, data);
   if (e != nullptr) {
-    data->attribute = e->attribute;
-    data->time = e->time;
-    data->date = e->date;
-    data->size = e->size;
     std::memcpy(data->name, e->alias.data(), sizeof data->name);
     data->link = (e->flags & (dosdir::kLink | dosdir::kMount)) != 0;
   } else {
-    data->attribute = kAttrDirectory;
-    data->time = s.dotTime;
-    data->date = s.dotDate;
-    data->size = 0;
     std::snprintf(data->name, sizeof data->name, "%s", dots);
     data->link = false;
   }
 }
 
 void FillLong(const Search& s, const dosdir::Entry* e, const char* dots, LfnFindData* data) {
+  FillCommon(s, e, data);
   if (e != nullptr) {
-    data->attribute = e->attribute;
-    data->time = e->time;
-    data->date = e->date;
-    data->size = e->size;
     std::snprintf(data->longName, sizeof data->longName, "%s", e->longName.c_str());
     std::memcpy(data->shortName, e->alias.data(), sizeof e->alias);
   } else {
-    data->attribute = kAttrDirectory;
-    data->time = s.dotTime;
-    data->date = s.dotDate;
-    data->size = 0;
     std::snprintf(data->longName, sizeof data->longName, "%s", dots);
     std::snprintf(data->shortName, sizeof data->shortName, "%s", dots);
   }
@@ -265,6 +261,15 @@ bool FindLabel(const char* pattern, FindData* data) {
   return true;
 }
 
+// The first entry of a search just begun: kOk, or kErrFileNotFound (a name without wildcards)
+// or kErrNoMoreFiles with the search ended.
+int First(Search* s, bool longNames, const dosdir::Entry** entry, const char** dots) {
+  if (Next(s, longNames, entry, dots)) return kOk;
+  const bool exact = s->exact;
+  *s = Search();
+  return exact ? kErrFileNotFound : kErrNoMoreFiles;
+}
+
 }  // namespace
 
 int FindFirst(const char* pattern, uint8_t attributes, FindData* data) noexcept {
@@ -283,11 +288,7 @@ int FindFirst(const char* pattern, uint8_t attributes, FindData* data) noexcept 
   }
   const dosdir::Entry* e = nullptr;
   const char* dots = nullptr;
-  if (!Next(&s, false, &e, &dots)) {
-    const bool exact = s.exact;
-    s = Search();
-    return exact ? kErrFileNotFound : kErrNoMoreFiles;
-  }
+  if (const int error = First(&s, false, &e, &dots); error != kOk) return error;
   FillShort(s, e, dots, data);
   Stamp(slot, s.serial, data);
   return kOk;
@@ -328,11 +329,7 @@ int LfnFindFirst(const char* pattern, uint16_t allowed, uint16_t required, LfnFi
   }
   const dosdir::Entry* e = nullptr;
   const char* dots = nullptr;
-  if (!Next(&s, true, &e, &dots)) {
-    const bool exact = s.exact;
-    s = Search();
-    return exact ? kErrFileNotFound : kErrNoMoreFiles;
-  }
+  if (const int error = First(&s, true, &e, &dots); error != kOk) return error;
   FillLong(s, e, dots, data);
   *handle = slot + 1;
   return kOk;

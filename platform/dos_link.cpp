@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/dos_change.h"
 #include "platform/dos_copy_journal.h"
 #include "platform/dos_copy_marks.h"
 #include "platform/dos_copy_naming.h"
@@ -26,7 +27,8 @@ constexpr int kTemporaryTries = 1000;
 // The link holding text replaces the file or link `name` of dir in one step: made under a
 // temporary name first (in the journal before it is made, as links carry no marks), then renamed
 // over the name. A DOS error.
-int ReplaceWithLink(const dospath::Resolved& r, const char* text, const std::string& name) {
+int ReplaceWithLink(const dospath::Resolved& r, doschange::Change* change, const char* text,
+                    const std::string& name) {
   const int dirFd = r.dir.Get();
   std::string temp;
   int error = EEXIST;
@@ -36,7 +38,7 @@ int ReplaceWithLink(const dospath::Resolved& r, const char* text, const std::str
         recorded != 0) {
       return dospath::FromErrno(recorded, dospath::Doing::kFile);
     }
-    error = dossys::Symlinkat(text, dirFd, temp.c_str()) == 0 ? 0 : errno;
+    error = change->Symlink(text, temp) == 0 ? 0 : errno;
     if (error != 0) dosjournal::Withdraw(dirFd, r.dirHost, temp);
   }
   if (error != 0) return dospath::FromErrno(error, dospath::Doing::kFile);
@@ -46,10 +48,10 @@ int ReplaceWithLink(const dospath::Resolved& r, const char* text, const std::str
   if (dossys::Fstatat(dirFd, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 ||
       !(S_ISREG(there.st_mode) || S_ISLNK(there.st_mode)) || doscopy::WasPlaced(there.st_dev, there.st_ino)) {
     result = kErrFileExists;
-  } else if (dossys::Replaceat(dirFd, temp.c_str(), dirFd, name.c_str()) != 0) {
+  } else if (change->Replace(temp, name) != 0) {
     result = dospath::FromErrno(errno, dospath::Doing::kFile);
   }
-  if (result != kOk) (void)dossys::Unlinkat(dirFd, temp.c_str(), 0);
+  if (result != kOk) (void)change->Unlink(temp);
   return result;
 }
 
@@ -70,11 +72,11 @@ int CopyLink(const char* from, const char* dir, bool keepHostName, bool replace)
     return error;
   }
   const int dirFd = n.target.dir.Get();
+  doschange::Change change(&n.target);
   int result = kErrPathNotFound;
   for (const doscopy::Choice& choice : choices) {
-    dosdir::InvalidateDir(dirFd, choice.name);
     struct stat made {};
-    if (dossys::Symlinkat(text, dirFd, choice.name.c_str()) == 0) {
+    if (change.Symlink(text, choice.name) == 0) {
       if (dossys::Fstatat(dirFd, choice.name.c_str(), &made, AT_SYMLINK_NOFOLLOW) == 0) {
         doscopy::Placed(made.st_dev, made.st_ino);
       }
@@ -90,8 +92,7 @@ int CopyLink(const char* from, const char* dir, bool keepHostName, bool replace)
         return kErrFileExists;
       }
       if (!replace) return kErrNameTaken;
-      result = ReplaceWithLink(n.target, text, choice.name);
-      dosdir::InvalidateDir(dirFd, choice.name);
+      result = ReplaceWithLink(n.target, &change, text, choice.name);
       if (result == kOk && dossys::Fstatat(dirFd, choice.name.c_str(), &made, AT_SYMLINK_NOFOLLOW) == 0) {
         doscopy::Placed(made.st_dev, made.st_ino);
       }

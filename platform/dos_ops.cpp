@@ -9,6 +9,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_attr.h"
+#include "platform/dos_change.h"
 #include "platform/dos_dirtable.h"
 #include "platform/dos_drive.h"
 #include "platform/dos_names.h"
@@ -50,13 +51,8 @@ int MakeDirectoryAs(const char* path, bool longName) {
   if (!(longName ? dosnames::LongCreateName(r.last, &host) : dosnames::ShortCreateName(r.last, &host))) {
     return kErrPathNotFound;
   }
-  const auto [dev, ino] = dosdir::Changing(&r.table);
-  if (dossys::Mkdirat(r.dir.Get(), host.c_str(), 0777) != 0) {
-    const int error = errno;
-    dosdir::Invalidate(dev, ino, host);
-    return dospath::FromErrno(error, dospath::Doing::kPath);
-  }
-  dosdir::Added(r.dir.Get(), r.dirHost, host);
+  doschange::Change change(&r);
+  if (change.MakeDirectory(host, 0777) != 0) return dospath::FromErrno(errno, dospath::Doing::kPath);
   return kOk;
 }
 
@@ -82,16 +78,9 @@ int RenameAs(const char* from, const char* to, bool longName) {
     if (!longName) host = oldHost;  // an 8.3 rename onto its own alias changes nothing
   }
   if (host == oldHost && sameDir) return kOk;
-  const auto [sourceDev, sourceIno] = dosdir::Changing(&source.table);
-  const auto [targetDev, targetIno] = dosdir::Changing(&target.table);
-  if (dossys::Renameat(source.dir.Get(), oldHost.c_str(), target.dir.Get(), host.c_str()) != 0) {
-    const int error = errno;
-    dosdir::Invalidate(sourceDev, sourceIno, oldHost);
-    dosdir::Invalidate(targetDev, targetIno, host);
-    return dospath::FromErrno(error, dospath::Doing::kFile);
-  }
-  dosdir::Removed(source.dir.Get(), oldHost);
-  dosdir::Added(target.dir.Get(), target.dirHost, host, &moved);
+  doschange::Change out(&source);
+  doschange::Change into(&target);
+  if (out.Move(oldHost, &into, host, moved) != 0) return dospath::FromErrno(errno, dospath::Doing::kFile);
   return kOk;
 }
 
@@ -100,15 +89,8 @@ int RenameAs(const char* from, const char* to, bool longName) {
 int RemoveEntry(dospath::Resolved* r, int flags, dospath::Doing doing) {
   const std::string host = r->Found()->host;
   const ino_t entryIno = static_cast<ino_t>(r->Found()->ino);
-  const auto [dev, ino] = dosdir::Changing(&r->table);
-  dosdrive::SpaceFreed(r->drive);
-  if (dossys::Unlinkat(r->dir.Get(), host.c_str(), flags) != 0) {
-    const int error = errno;
-    dosdir::Invalidate(dev, ino, host);
-    return dospath::FromErrno(error, doing);
-  }
-  dosdir::Removed(r->dir.Get(), host);
-  if (flags & AT_REMOVEDIR) dosdir::Gone(dosdir::DirId{dev, entryIno});
+  doschange::Change change(r);
+  if (change.Remove(host, flags, entryIno) != 0) return dospath::FromErrno(errno, doing);
   return kOk;
 }
 
@@ -191,29 +173,23 @@ int SetAttributes(const char* path, uint8_t attribute) noexcept {
   if (dossys::Fstatat(r.dir.Get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return dospath::FromErrno(errno, dospath::Doing::kFile);
   }
-  // The table is let go of, so that the entry is changed in place, not copied; on a failure
-  // half-way the entry is read again.
+  // On a failure half-way the entry is read again.
   const dosdir::Entry entry = e;
-  const dosdir::DirId id{r.table->dev, r.table->ino};
-  r.table.reset();
-  const auto failed = [&](int error) {
-    dosdir::Touched(id.dev, id.ino, entry.host);
-    return dospath::FromErrno(error, dospath::Doing::kFile);
-  };
+  doschange::Change change(&r);
   const bool readOnly = (st.st_mode & 0222) == 0;
   if (readOnly != ((attribute & kAttrReadOnly) != 0)) {
     const mode_t mode = (attribute & kAttrReadOnly) ? (st.st_mode & 07555) : (st.st_mode | S_IWUSR);
-    if (dossys::Fchmodat(r.dir.Get(), entry.host.c_str(), mode & 07777) != 0) return failed(errno);
+    if (change.SetMode(entry.host, mode & 07777) != 0) return dospath::FromErrno(errno, dospath::Doing::kFile);
   }
   const uint8_t stored = attribute & (kAttrHidden | kAttrSystem | kAttrArchive);
   const uint8_t current = entry.attribute & (kAttrHidden | kAttrSystem | kAttrArchive);
   if (stored != current) {
-    if (const int error = dosattr::WriteStored(r.dir.Get(), entry.host.c_str(), st, stored); error != 0) {
-      return failed(error);
+    if (const int error = dosattr::WriteStored(&change, entry.host, st, stored); error != 0) {
+      return dospath::FromErrno(error, dospath::Doing::kFile);
     }
   }
-  dosdir::Restamped(id, entry.host,
-                    static_cast<uint8_t>((entry.attribute & kAttrDirectory) | (attribute & kAttrReadOnly) | stored));
+  change.Restamped(entry.host,
+                   static_cast<uint8_t>((entry.attribute & kAttrDirectory) | (attribute & kAttrReadOnly) | stored));
   return kOk;
 }
 

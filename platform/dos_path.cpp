@@ -19,34 +19,19 @@
 #include "platform/dos_path_memory.h"
 #include "platform/dos_swap.h"
 #include "platform/dos_user_config.h"
+#include "platform/path_components.h"
 
 namespace dospath {
 namespace {
 
 constexpr int kMaxLinkHops = 40;
 
-// Splits a host path into its components, taking "." and ".." lexically.
-std::vector<std::string> HostComponents(const std::string& path) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  while (at <= path.size()) {
-    size_t end = path.find('/', at);
-    if (end == std::string::npos) end = path.size();
-    std::string part = path.substr(at, end - at);
-    if (part == "..") {
-      if (!out.empty()) out.pop_back();
-    } else if (!part.empty() && part != ".") {
-      out.push_back(std::move(part));
-    }
-    at = end + 1;
-  }
-  return out;
-}
+using pathparts::Components;
 
 // The components of target below root, or false when target is not inside root.
 bool Below(const std::vector<std::string>& target, const std::string& root,
            std::vector<std::string>* rest) {
-  const std::vector<std::string> base = HostComponents(root);
+  const std::vector<std::string> base = Components(root);
   if (target.size() < base.size()) return false;
   for (size_t i = 0; i < base.size(); ++i) {
     if (target[i] != base[i]) return false;
@@ -108,7 +93,7 @@ int FollowFrom(int drive, int dirFd, std::string dirHost, std::string name, int*
     if (static_cast<size_t>(n) >= sizeof text) return ENAMETOOLONG;
     const std::string link(text, static_cast<size_t>(n));
     const std::vector<std::string> absolute =
-        HostComponents(link[0] == '/' ? link : Join(dirHost, link));
+        Components(link[0] == '/' ? link : Join(dirHost, link));
     std::vector<std::string> rest;
     if (!Below(absolute, d->realRoot, &rest) && !Below(absolute, d->root, &rest)) return EXDEV;
     if (rest.empty()) {

@@ -147,26 +147,6 @@ bool FromRemembered(const char* path, size_t length, bool wildcards, int drive, 
   return true;
 }
 
-void ForgetAll() {
-  while (gRememberedCount > 0) Forget(gRememberedCount - 1);
-}
-
-void ForgetChanged(dosdir::DirId changed) {
-  for (size_t i = gRememberedCount; i-- > 0;) {
-    Remembered& m = Slot(i);
-    const auto same = [changed](const dosdir::DirId& id) { return id.dev == changed.dev && id.ino == changed.ino; };
-    const auto last = m.levels.begin() + static_cast<std::ptrdiff_t>(m.levelCount) - 1;
-    if (std::any_of(m.levels.begin(), last, same)) {
-      Forget(i);
-    } else if (same(*last)) {
-      // Its directory stays where it was; the table is let go so the change can be made in it.
-      m.resolved.table.reset();
-      m.resolved.index = -1;
-      m.refind = true;
-    }
-  }
-}
-
 void ForgetResolved() {
   while (gRememberedCount > 0) Forget(gRememberedCount - 1);
 }

@@ -1,8 +1,7 @@
 #pragma once
-// The paths resolved lately: a command names one path several times in a row, and within a burst
-// of calls the host's side is not looked at again anyway, so a path (or another name in the same
-// directory) is answered from what was remembered of it while its directory's table is trusted.
-// Only where to look comes from here: every change is still decided by the host (dos_sys.h).
+// The paths resolved lately: a command names one path several times in a row, so a path (or
+// another name in the same directory) is answered from what was remembered of it while its
+// directory's table may be trusted. What a burst remembers and its rule: dos_burst.h.
 // Internal to platform/dos_path*.cpp.
 #include <cstddef>
 #include <string>

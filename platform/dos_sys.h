@@ -1,15 +1,8 @@
 #pragma once
 // Every host system call of the DOS file services goes through this one table, so that tests
 // can replace a call or make the N'th call of a kind fail with a chosen errno (dos_faults.h).
-//
-// The rule of every change made through it: what the layer remembers for a burst of calls
-// (directory tables, paths, listings read ahead, free space) may decide what to show and where
-// to look; it never decides a step that destroys or replaces. Such a step is decided by the
-// host's answer at that moment: a call that refuses an existing name (linkat, renameat with
-// RENAME_NOREPLACE or a fresh look where the file system lacks it, O_EXCL, mkdirat, symlinkat),
-// or a fresh look at that one name (the old file a copy replaces, opened and checked; a move's
-// source deleted only while it is the file copied; a temporary settled only on its own stat and
-// lock). A file found where memory saw none is the caller's to ask about (kErrNameTaken).
+// The calls that change names or attributes are made by the change object alone (dos_change.h),
+// under the rule of dos_burst.h: memory never decides a step that destroys or replaces.
 // Internal to platform/dos*.cpp.
 #include <fcntl.h>
 #include <sys/stat.h>

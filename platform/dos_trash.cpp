@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/dos_change.h"
 #include "platform/dos_dirtable.h"
 #include "platform/dos_drive.h"
 #include "platform/dos_path.h"
@@ -75,18 +76,17 @@ int MoveToTrash(const char* path) noexcept {
   if (here.st_dev != there.st_dev || here.st_ino != there.st_ino) return kErrAccessDenied;
   // A walk never enters another file system; nor does a trash take one along below a directory.
   if (S_ISDIR(here.st_mode) && hosttrash::HoldsMount(host)) return kErrAccessDenied;
-  const auto [dev, ino] = dosdir::Changing(&r.table);
+  const ino_t gone = S_ISDIR(here.st_mode) ? here.st_ino : 0;
+  doschange::Change change(&r);
+  change.Leaving();
   const hosttrash::Result result = hosttrash::Trash(host);
-  if (result != hosttrash::kTrashed) {
-    dosdir::Invalidate(dev, ino, entry.host);
-    switch (result) {
-      case hosttrash::kNoTrash: return kErrNoTrash;
-      case hosttrash::kGone: return kErrFileNotFound;
-      default: return kErrAccessDenied;
-    }
+  change.Left(entry.host, result == hosttrash::kTrashed, gone);
+  switch (result) {
+    case hosttrash::kTrashed: break;
+    case hosttrash::kNoTrash: return kErrNoTrash;
+    case hosttrash::kGone: return kErrFileNotFound;
+    default: return kErrAccessDenied;
   }
-  dosdir::Removed(r.dir.Get(), entry.host);
-  if (S_ISDIR(here.st_mode)) dosdir::Gone(dosdir::DirId{here.st_dev, here.st_ino});
   return kOk;
 }
 

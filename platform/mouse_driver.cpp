@@ -97,20 +97,25 @@ void SetPosition(int x, int y) {
   gDriver.pendingX = gDriver.pendingY = 0;
 }
 
-void SetHorizontalRange(int min, int max) {
+namespace {
+
+// One axis's range set (the bounds in either order): its position and shadow kept inside it.
+void SetRange(int min, int max, int* low, int* high, int* at, int* shadow) {
   std::lock_guard<std::mutex> lock(gMutex);
-  gDriver.xMin = std::min(min, max);
-  gDriver.xMax = std::max(min, max);
-  gDriver.x = std::clamp(gDriver.x, gDriver.xMin, gDriver.xMax);
-  gDriver.shadowX = std::clamp(gDriver.shadowX, gDriver.xMin, gDriver.xMax);
+  *low = std::min(min, max);
+  *high = std::max(min, max);
+  *at = std::clamp(*at, *low, *high);
+  *shadow = std::clamp(*shadow, *low, *high);
+}
+
+}  // namespace
+
+void SetHorizontalRange(int min, int max) {
+  SetRange(min, max, &gDriver.xMin, &gDriver.xMax, &gDriver.x, &gDriver.shadowX);
 }
 
 void SetVerticalRange(int min, int max) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  gDriver.yMin = std::min(min, max);
-  gDriver.yMax = std::max(min, max);
-  gDriver.y = std::clamp(gDriver.y, gDriver.yMin, gDriver.yMax);
-  gDriver.shadowY = std::clamp(gDriver.shadowY, gDriver.yMin, gDriver.yMax);
+  SetRange(min, max, &gDriver.yMin, &gDriver.yMax, &gDriver.y, &gDriver.shadowY);
 }
 
 void ReadMotion(int16_t* cx, int16_t* dx) {

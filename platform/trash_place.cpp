@@ -32,7 +32,8 @@ bool MakeAll(const std::string& path) {
   if (dossys::Fstatat(AT_FDCWD, path.c_str(), &st, 0) == 0) return S_ISDIR(st.st_mode);
   if (errno != ENOENT || path == "/") return false;
   if (!MakeAll(Parent(path))) return false;
-  return dossys::Mkdirat(AT_FDCWD, path.c_str(), kPrivate) == 0 || errno == EEXIST;
+  doschange::Change made(-1, AT_FDCWD, doschange::Told::kNever);
+  return made.MakeDirectory(path, kPrivate) == 0 || errno == EEXIST;
 }
 
 // The directory name in atFd, made now when missing, opened only when it is no link and the
@@ -40,8 +41,9 @@ bool MakeAll(const std::string& path) {
 dossys::Fd OwnDirectory(int atFd, const char* name) {
   constexpr int kFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW;
   dossys::Fd fd(dossys::Openat(atFd, name, kFlags));
-  if (!fd.Valid() && errno == ENOENT && (dossys::Mkdirat(atFd, name, kPrivate) == 0 || errno == EEXIST)) {
-    fd.Reset(dossys::Openat(atFd, name, kFlags));
+  if (!fd.Valid() && errno == ENOENT) {
+    doschange::Change made(-1, atFd, doschange::Told::kNever);
+    if (made.MakeDirectory(name, kPrivate) == 0 || errno == EEXIST) fd.Reset(dossys::Openat(atFd, name, kFlags));
   }
   struct stat st {};
   if (!fd.Valid() || dossys::Fstat(fd.Get(), &st) != 0 || st.st_uid != ::geteuid()) return dossys::Fd();
@@ -104,7 +106,9 @@ bool WriteAll(int fd, const std::string& text) {
 
 }  // namespace
 
-int PlaceOld(int dirFd, const std::string& dirHost, const std::string& temp, const std::string& name) {
+int PlaceOld(doschange::Change* change, const std::string& dirHost, const std::string& temp,
+             const std::string& name) {
+  const int dirFd = change->DirFd();
   struct stat file {};
   struct stat dir {};
   if (dossys::Fstatat(dirFd, temp.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) return errno;
@@ -118,11 +122,12 @@ int PlaceOld(int dirFd, const std::string& dirHost, const std::string& temp, con
   const dossys::Fd filesFd = OwnDirectory(trash.dir.Get(), "files");
   if (!infoFd.Valid() || !filesFd.Valid()) return EXDEV;
   const std::string record = hosttrash::RecordText(trash.original);
+  doschange::Change records(-1, infoFd.Get(), doschange::Told::kNever);
   for (int n = 1; n <= kNameTries; ++n) {
     const std::string trashName = n == 1 ? name : name + "." + std::to_string(n);
     const std::string info = trashName + ".trashinfo";
     // The record's name, taken with O_EXCL, reserves the entry's name in files/ as well.
-    dossys::Fd out(dossys::Openat(infoFd.Get(), info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600));
+    dossys::Fd out(records.Create(info, O_WRONLY | O_NOFOLLOW, 0600));
     if (!out.Valid()) {
       if (errno == EEXIST) continue;
       return errno;
@@ -130,9 +135,9 @@ int PlaceOld(int dirFd, const std::string& dirHost, const std::string& temp, con
     const bool written = WriteAll(out.Get(), record);
     const bool closed = dossys::Close(out.Release()) == 0;
     int error = written && closed ? 0 : EIO;
-    if (error == 0 && dossys::Renameat(dirFd, temp.c_str(), filesFd.Get(), trashName.c_str()) == 0) return 0;
+    if (error == 0 && change->MoveOut(temp, filesFd.Get(), trashName) == 0) return 0;
     if (error == 0) error = errno;
-    (void)dossys::Unlinkat(infoFd.Get(), info.c_str(), 0);
+    (void)records.Remove(info);
     if (error != EEXIST) return error;  // a file under that name without its record: the next name
   }
   return EEXIST;

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "platform/dos_dirtable.h"
+#include "platform/dos_change.h"
 #include "platform/dos_names.h"
 #include "platform/dos_path.h"
 #include "platform/dos_user_config.h"
@@ -34,10 +34,11 @@ bool Absolute(const char* path) { return path != nullptr && path[0] == '/'; }
 // Every missing directory of dir made, private to the user (the XDG rule for a configuration
 // home that is not there yet; the umask may narrow it further). 0 or an errno.
 int MakeDirectories(const std::string& dir) {
+  doschange::Change change(-1, AT_FDCWD, doschange::Told::kNever);
   for (size_t at = 1; at <= dir.size(); ++at) {
     if (at < dir.size() && dir[at] != '/') continue;
     const std::string part = dir.substr(0, at);
-    if (dossys::Mkdirat(AT_FDCWD, part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+    if (change.MakeDirectory(part, 0700) != 0 && errno != EEXIST) return errno;
   }
   return 0;
 }
@@ -60,19 +61,19 @@ int CopyData(int from, int to) {
 
 // The copy takes its name only when it is complete, and never over a file that appeared in the
 // meantime (that one is the user's, and stays). 0 or an errno.
-int PlaceCopy(int source, int dirFd, const char* name) {
-  dossys::Fd target(dossys::Openat(dirFd, ".", O_TMPFILE | O_WRONLY, 0600));
+int PlaceCopy(int source, doschange::Change* change, const char* name) {
+  dossys::Fd target(dossys::Openat(change->DirFd(), ".", O_TMPFILE | O_WRONLY, 0600));
   if (target.Valid()) {
     if (const int error = CopyData(source, target.Get()); error != 0) return error;
-    if (dossys::Linkat(target.Get(), dirFd, name) != 0 && errno != EEXIST) return errno;
+    if (change->Link(target.Get(), name) != 0 && errno != EEXIST) return errno;
     return 0;
   }
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
   // No nameless files on this file system: written under its own name, removed if incomplete.
-  target.Reset(dossys::Openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600));
+  target.Reset(change->Create(name, O_WRONLY | O_NOFOLLOW, 0600));
   if (!target.Valid()) return errno == EEXIST ? 0 : errno;
   if (const int error = CopyData(source, target.Get()); error != 0) {
-    (void)dossys::Unlinkat(dirFd, name, 0);
+    (void)change->Unlink(name);
     return error;
   }
   return 0;
@@ -117,10 +118,12 @@ int MakeOwnCopy() noexcept {
   }
   dossys::Fd dirFd(dossys::Openat(AT_FDCWD, dir.empty() ? "/" : dir.c_str(), O_PATH | O_DIRECTORY));
   if (!dirFd.Valid()) return dospath::FromErrno(errno, dospath::Doing::kPath);
-  if (const int error = PlaceCopy(source.Get(), dirFd.Get(), gFile.c_str() + slash + 1); error != 0) {
+  // The directory may be on a drive: its names are read again at the next look.
+  doschange::Change change(-1, dirFd.Get(), doschange::Told::kAtEnd);
+  if (const int error = PlaceCopy(source.Get(), &change, gFile.c_str() + slash + 1); error != 0) {
     return dospath::FromErrno(error, dospath::Doing::kWrite);
   }
-  dosdir::InvalidateDir(dirFd.Get());
+  change.Unknown(std::string());
   return dos::kOk;
 }
 

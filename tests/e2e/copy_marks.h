@@ -13,9 +13,11 @@
 #include <iterator>
 #include <string>
 
+#include "platform/xattr_keys.h"
+
 namespace e2e {
 
-constexpr char kCopyMarkKey[] = "user.zephanor.copy";
+constexpr const char* kCopyMarkKey = xattrkeys::kCopyMark;
 
 inline std::string BootId() {
   std::string id;

@@ -33,10 +33,11 @@ std::string ScriptCommand(const ScratchDir& dir, const std::string& script, cons
   const std::string executable = given.empty() ? InstallProgram(dir) : given;
   dir.Write("script.txt", script);
   // The scratch dir is the home and holds the configuration home and the data home (with its
-  // trash): a run never sees the real user's files.
+  // trash): a run never sees the real user's files. Every run checks the directory tables it
+  // keeps in place against the host at each wait for the user, and stops at the first difference.
   return "cd " + ShellQuote(dir.path()) + " && HOME=" + ShellQuote(dir.path()) +
          " XDG_CONFIG_HOME=" + ShellQuote(dir.path() + "/.config") +
-         " XDG_DATA_HOME=" + ShellQuote(dir.path() + "/.local/share") + " " + prefix +
+         " XDG_DATA_HOME=" + ShellQuote(dir.path() + "/.local/share") + " ZEPHANOR_TABLE_CHECK=1 " + prefix +
          (prefix.empty() ? "" : " ") + ShellQuote(executable) + " " + args +
          " --headless --script script.txt >" + ShellQuote(dir.path() + "/stdout.txt") +
          " 2>" + ShellQuote(dir.path() + "/stderr.txt") + " </dev/null";

@@ -20,6 +20,7 @@
 #include "file_clicks.h"
 #include "grid_buttons.h"
 #include "harness.h"
+#include "platform/xattr_keys.h"
 
 namespace {
 
@@ -786,7 +787,7 @@ TEST_F(ToolsE2E, FormatEmptiesARemovableDriveAndLabelsIt) {
   EXPECT_TRUE(fs::is_empty(floppy));
   EXPECT_EQ(Slurp(left_ + "/keep.txt"), "keep");
   char label[32] = {};
-  EXPECT_EQ(getxattr(floppy.c_str(), "user.DOSLABEL", label, sizeof label - 1), 5);
+  EXPECT_EQ(getxattr(floppy.c_str(), xattrkeys::kVolumeLabel, label, sizeof label - 1), 5);
   EXPECT_STREQ(label, "DISK1");
 }
 
@@ -835,7 +836,7 @@ TEST_F(ToolsE2E, RelabelSetsTheLabelAndRefusesAnEmptyOne) {
                          "frames 30\nstatus\n");
   ASSERT_EQ(run.status, 0) << run.err;
   char label[32] = {};
-  EXPECT_EQ(getxattr(left_.c_str(), "user.DOSLABEL", label, sizeof label - 1), 9);
+  EXPECT_EQ(getxattr(left_.c_str(), xattrkeys::kVolumeLabel, label, sizeof label - 1), 9);
   EXPECT_STREQ(label, "WORK DISK");
   EXPECT_TRUE(Has(run.out, "WORK DISK_")) << run.out;
 }

@@ -11,6 +11,7 @@
 
 #include "platform/dos_helper_thread.h"
 #include "platform/dos_sys.h"
+#include "platform/xattr_keys.h"
 #include "tests/unit/dos_fixture.h"
 #include "tests/unit/tree_snapshot.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 using treetest::Tree;
 
-constexpr char kMarkKey[] = "user.zephanor.copy";
+constexpr const char* kMarkKey = xattrkeys::kCopyMark;
 
 class DosCopy : public DosFixture {
  protected:

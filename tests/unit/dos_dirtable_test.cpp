@@ -1,11 +1,14 @@
 // The directory tables follow every change: changes made through the DOS services refresh only
 // what they touched, changes from outside make the table be read again.
+#include <fcntl.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -15,6 +18,8 @@
 #include "tests/unit/host_call_budget.h"
 #include "platform/dir_readahead.h"
 #include "platform/dos_faults.h"
+#include "platform/dos_table_check.h"
+#include "platform/xattr_keys.h"
 
 namespace {
 
@@ -418,10 +423,10 @@ TEST_F(DosTables, ALargeDirectoryReadsAsItsNamesOneByOne) {
   // Long names that share their 8.3 basis take numeric tails in name order, sizes telling them apart.
   constexpr int kLong = 12;
   for (int i = 0; i < kLong; ++i) Write("big/Long Name " + std::to_string(i) + ".text", std::string(1000 + i, 'y'));
-  const bool stored = ::lsetxattr(Host("big/f3.txt").c_str(), "user.DOSATTRIB", "0x2", 3, 0) == 0;
+  const bool stored = ::lsetxattr(Host("big/f3.txt").c_str(), xattrkeys::kDosAttributes, "0x2", 3, 0) == 0;
   if (stored) {
     for (int i = 3; i < kFiles; i += 10) {
-      ASSERT_EQ(::lsetxattr(Host("big/f" + std::to_string(i) + ".txt").c_str(), "user.DOSATTRIB", "0x2", 3, 0), 0);
+      ASSERT_EQ(::lsetxattr(Host("big/f" + std::to_string(i) + ".txt").c_str(), xattrkeys::kDosAttributes, "0x2", 3, 0), 0);
     }
   }
   Mount();
@@ -462,6 +467,45 @@ TEST_F(DosTables, ALargeDirectoryReadsAsItsNamesOneByOne) {
   dosfaults::FailNth(dossys::Call::kFstatat, kFiles / 2, EIO);
   EXPECT_NE(listing(), together);
   EXPECT_EQ(listing(), together);
+}
+
+// The test runs' check of tables kept in place: a table as read matches; one that misses a name,
+// invents one or holds an old size is named; a directory changed since (by another program) is
+// passed over.
+TEST_F(DosTables, TheTableCheckNamesWhatATableGotWrong) {
+  Write("a.txt", "aaa");
+  Write("b.txt", "bb");
+  Mount();
+  const int fd = ::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  dosdir::TablePtr table;
+  ASSERT_EQ(dosdir::Load(2, fd, root_, &table), 0);
+  struct stat st {};
+  ASSERT_EQ(::fstat(fd, &st), 0);
+  ::close(fd);
+  const auto difference = [&](const dosdir::Table& t) {
+    return dosdir::TableDifference(t, root_, st.st_mtim, st.st_ctim);
+  };
+  EXPECT_EQ(difference(*table), "");
+  const int a = table->FindHost("a.txt");
+  ASSERT_GE(a, 0);
+
+  dosdir::Table missing = *table;
+  missing.Erase(static_cast<size_t>(a));
+  EXPECT_EQ(difference(missing), "\"a.txt\" on the host, not listed");
+  dosdir::Table invented = *table;
+  dosdir::Entry ghost = table->entries[static_cast<size_t>(a)];
+  ghost.host = "ghost.txt";
+  std::strcpy(ghost.alias.data(), "GHOST.TXT");
+  invented.Insert(ghost);
+  EXPECT_EQ(difference(invented), "\"ghost.txt\" listed, not on the host");
+  dosdir::Table sized = *table;
+  sized.entries[static_cast<size_t>(a)].size = 7;
+  EXPECT_EQ(difference(sized), "\"a.txt\": size");
+
+  struct timespec later = st.st_mtim;
+  ++later.tv_sec;
+  EXPECT_EQ(dosdir::TableDifference(missing, root_, later, st.st_ctim), "");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/dos_attr.h"
+#include "platform/xattr_keys.h"
 #include "tests/unit/dos_fixture.h"
 
 namespace {
@@ -221,7 +222,7 @@ TEST_F(DosOps, SambaAttributeForms) {
   // Read from the file system.
   Write("s.txt", "s");
   const char text[] = "0x4";
-  if (setxattr(Host("s.txt").c_str(), "user.DOSATTRIB", text, 3, 0) != 0) GTEST_SKIP() << "no xattrs";
+  if (setxattr(Host("s.txt").c_str(), xattrkeys::kDosAttributes, text, 3, 0) != 0) GTEST_SKIP() << "no xattrs";
   Mount();
   ASSERT_EQ(dos::GetAttributes("C:\\S.TXT", &attribute), dos::kOk);
   EXPECT_EQ(attribute, dos::kAttrSystem);

@@ -69,7 +69,8 @@ class TrashPlace : public ::testing::Test {
   // An old file under a temporary name in dir, placed in the trash as name.
   int Place(const std::string& temp, const std::string& content, const std::string& name) {
     Write(root_ + "/dir/" + temp, content);
-    return trashplace::PlaceOld(dir_.Get(), root_ + "/dir", temp, name);
+    doschange::Change change(-1, dir_.Get(), doschange::Told::kAtEnd);
+    return trashplace::PlaceOld(&change, root_ + "/dir", temp, name);
   }
 
   std::string Record(const std::string& trashName) const {
