@@ -20,7 +20,6 @@
 namespace fileops {
 namespace {
 
-constexpr int32_t kX = statusline::kMessageX;
 constexpr nameeditor::Title kRenameTitle{skin::kMain, atlas::kRenameText, 330, 140, 144};
 constexpr nameeditor::Title kNewDirTitle{skin::kMain, atlas::kNewDirText, 313, 141, 144};
 

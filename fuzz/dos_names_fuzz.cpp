@@ -11,6 +11,7 @@
 
 #include "fuzz/bodies.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/code_page.h"
 #include "platform/dos_names.h"
 
 namespace fuzzbody {
@@ -54,8 +55,14 @@ bool ReferenceMatch(std::string_view pattern, std::string_view name) {
 
 void CheckName(const std::string& host, std::string_view pattern) {
   const std::string dos = dosnames::HostToDos(host);
-  FUZZ_CHECK(dos.size() <= host.size());
-  for (const char ch : dos) FUZZ_CHECK(!PathSpecial(static_cast<uint8_t>(ch)));
+  // A character the code page lacks travels as a three-byte sequence, which stands for at least
+  // two bytes of UTF-8; its lead byte is a control code no other character of the text uses.
+  FUZZ_CHECK(dos.size() <= host.size() / 2 * 3 + host.size() % 2);
+  for (size_t at = 0; at < dos.size();) {
+    const codepage::TextChar c = codepage::NextChar(std::string_view(dos).substr(at));
+    if (!c.foreign) FUZZ_CHECK(!PathSpecial(static_cast<uint8_t>(dos[at])));
+    at += c.length;
+  }
   // The DOS text survives the way to the host and back.
   FUZZ_CHECK(dosnames::HostToDos(dosnames::DosToHost(dos)) == dos);
 
