@@ -160,31 +160,16 @@ uint8_t OtherColour(const uint8_t* image, int x, int y, uint8_t first) {
 
 // A cell of the screen font's glyph, or a fallback glyph of one cell, or (wideFits) of two; the
 // cells it takes.
+int GlyphAt(const uint8_t* image, int x, int y, int end, uint8_t paper, Piece* piece);
+
 int ReadPlainCell(const uint8_t* image, int x, int y, bool wideFits, Piece* piece) {
   const uint8_t first = image[y * kWidth + x];
   const uint8_t second = OtherColour(image, x, y, first);
   *piece = Piece{-1, nullptr, second == first ? ' ' : '?'};
   if (second == first) return 1;
   for (const uint8_t paper : {first, second}) {  // the top-left pixel may be ink
-    Ink ink;
-    if (!InkAt(image, x, y, paper, false, &ink)) continue;
-    uint8_t mask[kCellH];
-    for (int row = 0; row < kCellH; ++row) mask[row] = static_cast<uint8_t>(ink.rows[static_cast<size_t>(row)] >> 8);
-    const int code = CodeOfInk(mask);
-    if (code >= 0) {
-      *piece = Piece{code, nullptr, '?'};
-      return 1;
-    }
-    if (const auto* fallback = FallbackOfInk(ink)) {
-      *piece = Piece{-1, fallback, '?'};
-      return 1;
-    }
-    if (wideFits && InkAt(image, x, y, paper, true, &ink)) {
-      if (const auto* fallback = FallbackOfInk(ink)) {
-        *piece = Piece{-1, fallback, '?'};
-        return 2;
-      }
-    }
+    const int end = x + (wideFits ? 2 : 1) * kCellW;
+    if (const int cells = GlyphAt(image, x, y, end, paper, piece); cells > 0) return cells;
   }
   return 1;
 }
