@@ -33,24 +33,38 @@ bool ReferenceMatch(std::string_view pattern, std::string_view name) {
       ReferenceMatch(pattern.substr(0, pattern.size() - 2), name)) {
     return true;
   }
+  // Characters, a sequence of one the code page lacks as one.
+  const auto chars = [](std::string_view text) {
+    std::vector<std::string_view> out;
+    for (size_t at = 0; at < text.size();) {
+      const size_t length = codepage::NextChar(text.substr(at)).length;
+      out.push_back(text.substr(at, length));
+      at += length;
+    }
+    return out;
+  };
+  const std::vector<std::string_view> pat = chars(pattern);
+  const std::vector<std::string_view> nam = chars(name);
+  const auto same = [](std::string_view p, std::string_view n) {
+    if (p.size() != 1 || n.size() != 1) return p == n;
+    return dosnames::Upper(static_cast<uint8_t>(p[0])) == dosnames::Upper(static_cast<uint8_t>(n[0]));
+  };
   // fits[j]: name[0, i) fits pattern[0, j).
-  std::vector<char> fits(pattern.size() + 1, 0);
+  std::vector<char> fits(pat.size() + 1, 0);
   fits[0] = 1;
-  for (size_t j = 1; j <= pattern.size() && pattern[j - 1] == '*'; ++j) fits[j] = 1;
-  for (size_t i = 1; i <= name.size(); ++i) {
-    std::vector<char> next(pattern.size() + 1, 0);
-    for (size_t j = 1; j <= pattern.size(); ++j) {
-      const char p = pattern[j - 1];
-      if (p == '*') {
+  for (size_t j = 1; j <= pat.size() && pat[j - 1] == "*"; ++j) fits[j] = 1;
+  for (size_t i = 1; i <= nam.size(); ++i) {
+    std::vector<char> next(pat.size() + 1, 0);
+    for (size_t j = 1; j <= pat.size(); ++j) {
+      if (pat[j - 1] == "*") {
         next[j] = static_cast<char>(next[j - 1] || fits[j]);
-      } else if (p == '?' || dosnames::Upper(static_cast<uint8_t>(p)) ==
-                                 dosnames::Upper(static_cast<uint8_t>(name[i - 1]))) {
+      } else if (pat[j - 1] == "?" || same(pat[j - 1], nam[i - 1])) {
         next[j] = fits[j - 1];
       }
     }
     fits.swap(next);
   }
-  return fits[pattern.size()] != 0;
+  return fits[pat.size()] != 0;
 }
 
 void CheckName(const std::string& host, std::string_view pattern) {
