@@ -8,16 +8,16 @@
 #include <string>
 
 #include "app/program.h"
-#include "platform/console_font.h"
-#include "platform/crash_point.h"
-#include "platform/dos_host.h"
-#include "platform/frontend.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/mouse_driver.h"
-#include "platform/options.h"
-#include "platform/user_config.h"
-#include "platform/video.h"
+#include "platform/dos/dos_host.h"
+#include "platform/dos/user_config.h"
+#include "platform/frontends/frontend.h"
+#include "platform/frontends/options.h"
+#include "platform/host/crash_point.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/mouse_driver.h"
+#include "platform/machine/video.h"
+#include "platform/text/console_font.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "base/ascii.h"
 #include "base/config_lines.h"
 #include "base/text.h"
-#include "platform/dos.h"
-#include "platform/keyboard.h"
+#include "platform/dos/dos.h"
+#include "platform/machine/keyboard.h"
 #include "screen/keyboard.h"
 
 namespace config {

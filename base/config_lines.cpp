@@ -5,7 +5,7 @@
 #include <new>
 
 #include "base/config.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace config::linefile {
 namespace {

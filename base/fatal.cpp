@@ -1,8 +1,8 @@
 // The fatal start-up errors and their messages.
 #include "base/fatal.h"
 
-#include "platform/keyboard.h"
-#include "platform/video.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/video.h"
 
 namespace fatal {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "base/status_line.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "screen/colours.h"
 #include "screen/mouse.h"
 #include "screen/vesa.h"

@@ -2,7 +2,7 @@
 // loop; and the host's own flag, read through HostClosing.
 #include "base/quit.h"
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace quit {
 namespace {

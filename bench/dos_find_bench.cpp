@@ -8,8 +8,8 @@
 #include <string>
 
 #include "bench/bench_common.h"
-#include "platform/dos.h"
-#include "platform/dos_host.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_host.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "panels/display.h"
 #include "panels/drives.h"
 #include "panels/panel.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "screen/atlas.h"
 #include "screen/colours.h"
 #include "screen/keyboard.h"

@@ -12,7 +12,7 @@
 #include "fileops/progress.h"
 #include "panels/drives.h"
 #include "panels/long_names.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "screen/colours.h"
 #include "screen/vesa.h"
 

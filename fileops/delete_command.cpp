@@ -22,7 +22,7 @@
 #include "panels/display.h"
 #include "panels/drives.h"
 #include "panels/panel.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace fileops {
 namespace {

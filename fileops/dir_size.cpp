@@ -12,7 +12,7 @@
 #include "panels/display.h"
 #include "panels/drives.h"
 #include "panels/panel.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "screen/mouse.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"

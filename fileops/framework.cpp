@@ -8,7 +8,7 @@
 #include "base/quit.h"
 #include "base/status_line.h"
 #include "panels/long_names.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/vesa.h"

@@ -1,7 +1,7 @@
 // Temporaries still to be cleaned up.
 #include "fileops/leftovers.h"
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace fileops {
 

@@ -9,7 +9,7 @@
 #include "base/quit.h"
 #include "fileops/framework.h"
 #include "panels/listing.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "screen/atlas.h"
 #include "screen/colours.h"
 #include "screen/font.h"

@@ -12,7 +12,7 @@
 #include "panels/display.h"
 #include "panels/long_names.h"
 #include "panels/panel.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "screen/atlas.h"
 #include "screen/mouse.h"
 #include "ui/small_dialog.h"

@@ -17,7 +17,7 @@
 #include "panels/line_edit.h"
 #include "panels/mask.h"
 #include "panels/panel.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "screen/atlas.h"
 #include "screen/colours.h"
 #include "screen/font.h"

@@ -23,7 +23,7 @@
 #include "panels/drives.h"
 #include "panels/long_names.h"
 #include "panels/panel.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace fileops {
 namespace {

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "fileops/framework.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace fileops {
 

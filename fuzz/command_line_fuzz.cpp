@@ -10,8 +10,8 @@
 
 #include "fuzz/bodies.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/dos.h"
-#include "platform/programs.h"
+#include "platform/console/programs.h"
+#include "platform/dos/dos.h"
 
 namespace fuzzbody {
 namespace {

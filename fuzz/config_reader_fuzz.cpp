@@ -9,7 +9,7 @@
 #include "base/config.h"
 #include "fuzz/bodies.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/keyboard.h"
+#include "platform/machine/keyboard.h"
 #include "tools/open_by_type.h"
 
 namespace fuzzbody {

@@ -11,8 +11,8 @@
 
 #include "fuzz/bodies.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/code_page.h"
-#include "platform/dos_names.h"
+#include "platform/dos/tables/dos_names.h"
+#include "platform/text/code_page.h"
 
 namespace fuzzbody {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "fuzz/bodies.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace fuzzbody {
 namespace {

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "base/config.h"
-#include "platform/dos.h"
-#include "platform/dos_faults.h"
-#include "platform/dos_host.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/mouse_driver.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_host.h"
+#include "platform/host/dos_faults.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/mouse_driver.h"
 #include "screen/font.h"
 #include "screen/mouse.h"
 #include "screen/skin.h"

@@ -9,7 +9,7 @@
 #include "panels/listing.h"
 #include "panels/panel.h"
 #include "panels/scroll_bar.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "screen/atlas.h"
 #include "screen/colours.h"
 #include "screen/font.h"

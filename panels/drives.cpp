@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "panels/panel.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace drives {
 namespace {

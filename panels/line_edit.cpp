@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/field_refusal.h"
-#include "platform/code_page.h"
+#include "platform/text/code_page.h"
 #include "screen/colours.h"
 #include "screen/font.h"
 #include "screen/keyboard.h"

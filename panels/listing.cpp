@@ -7,7 +7,7 @@
 #include "base/ascii.h"
 #include "base/config.h"
 #include "base/status_line.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace listing {
 namespace {

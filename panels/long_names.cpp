@@ -8,8 +8,8 @@
 #include "base/status_line.h"
 #include "panels/panel.h"
 #include "panels/selection.h"
-#include "platform/code_page.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
+#include "platform/text/code_page.h"
 #include "screen/mouse.h"
 #include "screen/vesa.h"
 

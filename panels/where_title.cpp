@@ -5,8 +5,8 @@
 
 #include "base/text.h"
 #include "panels/panel.h"
-#include "platform/dos.h"
-#include "platform/window_title.h"
+#include "platform/dos/dos.h"
+#include "platform/text/window_title.h"
 
 namespace wheretitle {
 namespace {

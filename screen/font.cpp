@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "font/font_source.h"
-#include "platform/code_page.h"
-#include "platform/fallback_font.h"
+#include "platform/text/code_page.h"
+#include "platform/text/fallback_font.h"
 #include "screen/colours.h"
 #include "screen/vesa.h"
 

@@ -1,8 +1,8 @@
 // The program's keyboard calls, over the DOS console input of the host layer.
 #include "screen/keyboard.h"
 
-#include "platform/key_codes.h"
-#include "platform/keyboard.h"
+#include "platform/machine/key_codes.h"
+#include "platform/machine/keyboard.h"
 
 namespace keyboard {
 

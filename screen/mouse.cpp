@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "platform/mouse_driver.h"
+#include "platform/machine/mouse_driver.h"
 #include "screen/atlas.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
-#include "platform/dos.h"
-#include "platform/video.h"
+#include "platform/dos/dos.h"
+#include "platform/machine/video.h"
 #include "screen/vesa.h"
 #include "skin_layout.h"
 

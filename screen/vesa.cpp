@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/video.h"
+#include "platform/machine/video.h"
 
 namespace vesa {
 namespace {

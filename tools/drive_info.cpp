@@ -9,7 +9,7 @@
 #include "base/status_line.h"
 #include "base/swap_file.h"
 #include "panels/drives.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "screen/atlas.h"
 #include "screen/mouse.h"
 #include "screen/skin.h"

@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/field_refusal.h"
 #include "base/config.h"
+#include "base/field_refusal.h"
 #include "base/hit_table.h"
 #include "panels/display.h"
-#include "platform/keyboard.h"
-#include "platform/programs.h"
+#include "platform/console/programs.h"
+#include "platform/machine/keyboard.h"
 #include "screen/atlas.h"
 #include "screen/colours.h"
 #include "screen/font.h"

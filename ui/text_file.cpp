@@ -1,7 +1,7 @@
 // Text-mode reading over the DOS file handles.
 #include "ui/text_file.h"
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace textfile {
 namespace {

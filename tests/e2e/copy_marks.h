@@ -13,7 +13,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/xattr_keys.h"
+#include "platform/host/xattr_keys.h"
 
 namespace e2e {
 

@@ -20,7 +20,7 @@
 #include "file_clicks.h"
 #include "grid_buttons.h"
 #include "harness.h"
-#include "platform/xattr_keys.h"
+#include "platform/host/xattr_keys.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The code page 437 table, the nearest glyph of a Unicode character, UTF-8 text turned into
 // cells, and the check that tells a UTF-8 file from a file of bytes.
-#include "platform/code_page.h"
+#include "platform/text/code_page.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace {
 

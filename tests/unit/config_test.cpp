@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "base/config.h"
-#include "platform/dos_host.h"
-#include "platform/keyboard.h"
-#include "platform/text_screen.h"
+#include "platform/dos/dos_host.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/text_screen.h"
 
 namespace {
 

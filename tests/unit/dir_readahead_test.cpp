@@ -7,9 +7,9 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/dir_readahead.h"
-#include "platform/dos_helper_thread.h"
-#include "platform/dos_sys.h"
+#include "platform/dos/helper/dir_readahead.h"
+#include "platform/dos/helper/dos_helper_thread.h"
+#include "platform/host/dos_sys.h"
 #include "tests/unit/dos_fixture.h"
 #include "tests/unit/host_call_budget.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_attr.h"
-#include "platform/dos_sys.h"
+#include "platform/dos/tables/dos_attr.h"
+#include "platform/host/dos_sys.h"
 #include "tests/unit/dos_fixture.h"
 #include "tests/unit/host_call_budget.h"
 

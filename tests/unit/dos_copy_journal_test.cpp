@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/dos_copy_journal.h"
+#include "platform/dos/tables/dos_copy_journal.h"
 #include "tests/unit/dos_fixture.h"
 #include "tests/unit/tree_snapshot.h"
 

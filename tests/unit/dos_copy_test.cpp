@@ -9,9 +9,9 @@
 #include <fstream>
 #include <map>
 
-#include "platform/dos_helper_thread.h"
-#include "platform/dos_sys.h"
-#include "platform/xattr_keys.h"
+#include "platform/dos/helper/dos_helper_thread.h"
+#include "platform/host/dos_sys.h"
+#include "platform/host/xattr_keys.h"
 #include "tests/unit/dos_fixture.h"
 #include "tests/unit/tree_snapshot.h"
 

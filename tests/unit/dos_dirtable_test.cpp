@@ -15,11 +15,11 @@
 #include <thread>
 
 #include "dos_fixture.h"
+#include "platform/dos/helper/dir_readahead.h"
+#include "platform/dos/tables/dos_table_check.h"
+#include "platform/host/dos_faults.h"
+#include "platform/host/xattr_keys.h"
 #include "tests/unit/host_call_budget.h"
-#include "platform/dir_readahead.h"
-#include "platform/dos_faults.h"
-#include "platform/dos_table_check.h"
-#include "platform/xattr_keys.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The drive table: --drive values, the start directory, current directories, free space,
 // version and the long-name support test.
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "tests/unit/dos_fixture.h"
 
 namespace {

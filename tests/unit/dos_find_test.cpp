@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/dos_dirtable.h"
+#include "platform/dos/tables/dos_dirtable.h"
 #include "tests/unit/dos_fixture.h"
 #include "tests/unit/host_call_budget.h"
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/dos_dirtable.h"
-#include "platform/dos_faults.h"
-#include "platform/dos_helper_thread.h"
-#include "platform/dos_host.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_host.h"
+#include "platform/dos/helper/dos_helper_thread.h"
+#include "platform/dos/tables/dos_dirtable.h"
+#include "platform/host/dos_faults.h"
 
 class DosFixture : public ::testing::Test {
  protected:

@@ -1,6 +1,6 @@
 // The helper thread's queue: jobs are served in their order, a job posted while its last piece
 // runs is asked again, and the helper then sleeps.
-#include "platform/dos_helper_thread.h"
+#include "platform/dos/helper/dos_helper_thread.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_names.h"
+#include "platform/dos/tables/dos_names.h"
 
-#include "platform/code_page.h"
+#include "platform/text/code_page.h"
 
 namespace {
 

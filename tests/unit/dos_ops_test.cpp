@@ -7,8 +7,8 @@
 #include <ctime>
 #include <utility>
 
-#include "platform/dos_attr.h"
-#include "platform/xattr_keys.h"
+#include "platform/dos/tables/dos_attr.h"
+#include "platform/host/xattr_keys.h"
 #include "tests/unit/dos_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The entry reader: every name's stat and stored attribute, whichever thread reads it; links are
 // not asked for attributes, a file system without them is asked once a thread, and a fault
 // injected into the stats lands on its own name.
-#include "platform/entry_reader.h"
+#include "platform/dos/helper/entry_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos_faults.h"
-#include "platform/dos_sys.h"
+#include "platform/host/dos_faults.h"
+#include "platform/host/dos_sys.h"
 
 #include <atomic>
 #include <cerrno>

@@ -20,7 +20,7 @@
 #include "fileops/leftovers.h"
 #include "panels/display.h"
 #include "panels/drives.h"
-#include "platform/dos_sys.h"
+#include "platform/host/dos_sys.h"
 #include "screen/keyboard.h"
 #include "tests/unit/panel_fixture.h"
 #include "tests/unit/tree_snapshot.h"

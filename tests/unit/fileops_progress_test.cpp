@@ -10,7 +10,7 @@
 #include "fileops/progress.h"
 #include "panels/display.h"
 #include "panels/drives.h"
-#include "platform/dos_sys.h"
+#include "platform/host/dos_sys.h"
 #include "tests/unit/panel_fixture.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "font/font_source.h"
-#include "platform/display.h"
-#include "platform/glyph_reader.h"
-#include "platform/machine.h"
+#include "platform/machine/display.h"
+#include "platform/machine/machine.h"
+#include "platform/text/glyph_reader.h"
 #include "screen/colours.h"
 #include "screen/skin.h"
 #include "screen/vesa.h"

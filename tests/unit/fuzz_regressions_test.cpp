@@ -13,9 +13,9 @@
 #include "base/config.h"
 #include "fuzz/bodies.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/dos_host.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "platform/dos/dos_host.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Reading text back from pixels: every glyph in any two colours, and what is not text.
-#include "platform/glyph_reader.h"
+#include "platform/text/glyph_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_faults.h"
-#include "platform/dos_sys.h"
+#include "platform/host/dos_faults.h"
+#include "platform/host/dos_sys.h"
 
 namespace budget {
 

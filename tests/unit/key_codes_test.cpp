@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/key_codes.h"
-#include "platform/keyboard.h"
-#include "platform/utf8.h"
+#include "platform/machine/key_codes.h"
+#include "platform/machine/keyboard.h"
+#include "platform/text/utf8.h"
 
 namespace {
 

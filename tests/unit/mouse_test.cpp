@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/machine.h"
-#include "platform/mouse_driver.h"
-#include "platform/video.h"
+#include "platform/machine/display.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/mouse_driver.h"
+#include "platform/machine/video.h"
 #include "screen/atlas.h"
 #include "screen/mouse.h"
 #include "screen/skin.h"

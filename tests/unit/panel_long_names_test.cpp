@@ -8,7 +8,7 @@
 #include "base/status_line.h"
 #include "panels/display.h"
 #include "panels/drives.h"
-#include "platform/code_page.h"
+#include "platform/text/code_page.h"
 #include "tests/unit/panel_fixture.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "panels/display.h"
 #include "panels/line_edit.h"
 #include "panels/mask.h"
-#include "platform/key_codes.h"
-#include "platform/keyboard.h"
+#include "platform/machine/key_codes.h"
+#include "platform/machine/keyboard.h"
 #include "tests/unit/panel_fixture.h"
 
 namespace {

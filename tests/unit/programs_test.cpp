@@ -1,17 +1,18 @@
 // Program execution through the drives: the command line taken apart, file arguments as host
 // paths (hostile names included), the search for the program file, redirection, and the text
 // console that shows a child's screen and forwards the keyboard.
+#include "platform/console/programs.h"
 #include "swap_host.h"
-#include "platform/programs.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/text_screen.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/text_screen.h"
+#include "platform/text/utf8.h"
 #include "tests/unit/dos_fixture.h"
 
 namespace {
@@ -99,7 +100,7 @@ class ProgramsTest : public DosFixture {
   static std::string Row(int row) {
     std::string text;
     for (int column = 0; column < textscreen::kColumns; ++column) {
-      textscreen::AppendUtf8(textscreen::At(column, row).codepoint, &text);
+      utf8::Append(textscreen::At(column, row).codepoint, &text);
     }
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;

@@ -1,6 +1,6 @@
 // Liveness locks: which locks stand beside which, that any other open of the file sees a lock
 // held, and that a process killed outright holds nothing any more.
-#include "platform/run_lock.h"
+#include "platform/host/run_lock.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 namespace swaphost {
 

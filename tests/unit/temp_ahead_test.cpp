@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/dos_helper_thread.h"
-#include "platform/temp_ahead.h"
+#include "platform/dos/helper/dos_helper_thread.h"
+#include "platform/dos/helper/temp_ahead.h"
 #include "tests/unit/dos_fixture.h"
 
 namespace {

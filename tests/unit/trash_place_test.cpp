@@ -1,7 +1,7 @@
 // An old file a copy replaced, placed in the trash under its own name: the record written with
 // it, a name the trash holds already (with or without its record) never replaced, and a trash
 // whose folders were swapped for links refused, with nothing written through them.
-#include "platform/trash_place.h"
+#include "platform/dos/trash_place.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos_sys.h"
-#include "platform/host_trash.h"
+#include "platform/host/dos_sys.h"
+#include "platform/host/host_trash.h"
 
 namespace {
 

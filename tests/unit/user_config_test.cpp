@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dos_fixture.h"
-#include "platform/user_config.h"
+#include "platform/dos/user_config.h"
 
 namespace {
 

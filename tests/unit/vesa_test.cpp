@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/machine.h"
-#include "platform/video.h"
+#include "platform/machine/display.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/video.h"
 #include "screen/vesa.h"
 
 namespace {

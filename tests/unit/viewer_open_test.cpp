@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "swap_host.h"
 #include "base/config.h"
 #include "base/status_line.h"
 #include "panels/cursor.h"
-#include "platform/text_screen.h"
+#include "platform/machine/text_screen.h"
+#include "platform/text/utf8.h"
+#include "swap_host.h"
 #include "tests/stored_zip.h"
 #include "tests/unit/panel_fixture.h"
 #include "tools/open_by_type.h"
@@ -99,7 +100,7 @@ class OpenByTypeTest : public paneltest::PanelFixture {
     std::string text;
     for (int row = 0; row < textscreen::kRows; ++row) {
       for (int column = 0; column < textscreen::kColumns; ++column) {
-        textscreen::AppendUtf8(textscreen::At(column, row).codepoint, &text);
+        utf8::Append(textscreen::At(column, row).codepoint, &text);
       }
       while (!text.empty() && text.back() == ' ') text.pop_back();
       text += '\n';

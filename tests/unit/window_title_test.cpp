@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/window_title.h"
+#include "platform/text/window_title.h"
 #include "tests/unit/dos_fixture.h"
 
 namespace {
