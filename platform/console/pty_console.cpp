@@ -407,21 +407,15 @@ int ExitCode(int status) {
   return 255;
 }
 
-}  // namespace
-
-int Run(const Launch& launch) {
-  if (launch.argv.empty()) return -1;
-  ArgvBlock block;
-  BuildBlock(launch, &block);
-  PrimeFromTextScreen();
-
+// Starts the program on a new pseudo-terminal: its pid and the terminal's master side, or -1
+// when it could not be started (the child reports a failed exec through the report pipe).
+pid_t Start(const Launch& launch, const ArgvBlock& block, int* master) {
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return -1;
   winsize size{};
   size.ws_row = kRows;
   size.ws_col = kColumns;
-  int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  const pid_t pid = forkpty(master, nullptr, nullptr, &size);
   if (pid < 0) {
     close(report[0]);
     close(report[1]);
@@ -439,17 +433,40 @@ int Run(const Launch& launch) {
     int ignored = 0;
     while (waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
     }
-    close(master);
+    close(*master);
     return -1;
   }
-  (void)fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  (void)fcntl(*master, F_SETFL, fcntl(*master, F_GETFL) | O_NONBLOCK);
+  return pid;
+}
 
+// Closing the window ends the child as closing a terminal does: a hang-up first, a kill when it
+// is still there after the grace.
+struct Hangup {
+  bool sent = false;
+  bool killed = false;
+  Clock::time_point at{};
+};
+void EndIfQuit(pid_t pid, Hangup* h) {
+  const Clock::time_point now = Clock::now();
+  if (machine::QuitRequested() && !h->sent) {
+    kill(-pid, SIGHUP);
+    kill(pid, SIGHUP);
+    h->sent = true;
+    h->at = now;
+  } else if (h->sent && !h->killed && now - h->at > kHangupGrace) {
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    h->killed = true;
+  }
+}
+
+// Carries output to the screen and keys to the program until it ends; its wait status.
+int Serve(pid_t pid, int master) {
   const Clock::time_point start = Clock::now();
   Clock::time_point lastOutput = start;
   bool seenOutput = false;
-  bool hangupSent = false;
-  bool killed = false;
-  Clock::time_point hangupAt{};
+  Hangup hangup;
   int status = 0;
   for (;;) {
     bool closed = false;
@@ -474,18 +491,7 @@ int Run(const Launch& launch) {
       }
       break;
     }
-    // Closing the window ends the child as closing a terminal does.
-    const Clock::time_point now = Clock::now();
-    if (machine::QuitRequested() && !hangupSent) {
-      kill(-pid, SIGHUP);
-      kill(pid, SIGHUP);
-      hangupSent = true;
-      hangupAt = now;
-    } else if (hangupSent && !killed && now - hangupAt > kHangupGrace) {
-      kill(-pid, SIGKILL);
-      kill(pid, SIGKILL);
-      killed = true;
-    }
+    EndIfQuit(pid, &hangup);
 
     pollfd p{master, POLLIN, 0};
     const bool dataWaiting = poll(&p, 1, kPollMs) > 0;
@@ -493,6 +499,20 @@ int Run(const Launch& launch) {
                        (seenOutput || Clock::now() - start >= kFirstOutputGrace);
     if (!dataWaiting && quiet) machine::WaitRetrace();
   }
+  return status;
+}
+
+}  // namespace
+
+int Run(const Launch& launch) {
+  if (launch.argv.empty()) return -1;
+  ArgvBlock block;
+  BuildBlock(launch, &block);
+  PrimeFromTextScreen();
+  int master = -1;
+  const pid_t pid = Start(launch, block, &master);
+  if (pid < 0) return -1;
+  const int status = Serve(pid, master);
   CopyOut();
   close(master);
   return ExitCode(status);

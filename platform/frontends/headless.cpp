@@ -355,6 +355,36 @@ void FeedKeys() {
   }
 }
 
+// The picture shown, scaled by the runner's scale, written as a PNG file.
+void Screenshot(const Command& c) {
+  std::vector<uint32_t> rgb(static_cast<size_t>(hostdisplay::kWidth) * hostdisplay::kHeight);
+  hostdisplay::Snapshot(rgb.data());
+  const int n = gRunner.scale;
+  std::vector<uint32_t> big(rgb.size() * static_cast<size_t>(n * n));
+  for (int y = 0; y < hostdisplay::kHeight * n; ++y) {
+    for (int x = 0; x < hostdisplay::kWidth * n; ++x) {
+      big[static_cast<size_t>(y) * hostdisplay::kWidth * n + x] =
+          rgb[static_cast<size_t>(y / n) * hostdisplay::kWidth + x / n];
+    }
+  }
+  if (pngout::Write(c.text.c_str(), big.data(), hostdisplay::kWidth * n, hostdisplay::kHeight * n) != 0) {
+    std::fprintf(stderr, "zephanor: script line %d: cannot write %s\n", c.line, c.text.c_str());
+    EndRun(1);
+  }
+}
+
+// The text screen, a line a row without trailing blanks.
+void PrintConsole() {
+  for (int row = 0; row < textscreen::kRows; ++row) {
+    std::string text;
+    for (int column = 0; column < textscreen::kColumns; ++column) {
+      utf8::Append(textscreen::At(column, row).codepoint, &text);
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    std::printf("%s\n", text.c_str());
+  }
+}
+
 // Runs one command that needs no frame to pass; frame-taking commands set the counters.
 void Execute(const Command& c) {
   switch (c.op) {
@@ -383,23 +413,9 @@ void Execute(const Command& c) {
       gRunner.peekKey = static_cast<uint16_t>(c.b);
       gRunner.peekShift = static_cast<uint8_t>(c.c);
       break;
-    case Op::kScreenshot: {
-      std::vector<uint32_t> rgb(static_cast<size_t>(hostdisplay::kWidth) * hostdisplay::kHeight);
-      hostdisplay::Snapshot(rgb.data());
-      const int n = gRunner.scale;
-      std::vector<uint32_t> big(rgb.size() * static_cast<size_t>(n * n));
-      for (int y = 0; y < hostdisplay::kHeight * n; ++y) {
-        for (int x = 0; x < hostdisplay::kWidth * n; ++x) {
-          big[static_cast<size_t>(y) * hostdisplay::kWidth * n + x] =
-              rgb[static_cast<size_t>(y / n) * hostdisplay::kWidth + x / n];
-        }
-      }
-      if (pngout::Write(c.text.c_str(), big.data(), hostdisplay::kWidth * n, hostdisplay::kHeight * n) != 0) {
-        std::fprintf(stderr, "zephanor: script line %d: cannot write %s\n", c.line, c.text.c_str());
-        EndRun(1);
-      }
+    case Op::kScreenshot:
+      Screenshot(c);
       break;
-    }
     case Op::kStatus:
       std::printf("status: %s\n", StatusText().c_str());
       break;
@@ -407,14 +423,7 @@ void Execute(const Command& c) {
       std::printf("%s\n", ReadCells(c.a, c.b, c.c).c_str());
       break;
     case Op::kConsole:
-      for (int row = 0; row < textscreen::kRows; ++row) {
-        std::string text;
-        for (int column = 0; column < textscreen::kColumns; ++column) {
-          utf8::Append(textscreen::At(column, row).codepoint, &text);
-        }
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        std::printf("%s\n", text.c_str());
-      }
+      PrintConsole();
       break;
     case Op::kExpectStatus: {
       const std::string seen = StatusText();

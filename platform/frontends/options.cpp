@@ -67,6 +67,58 @@ int MachineOption(const std::string& value, machine::Settings* settings, std::st
   return -1;
 }
 
+// Takes one option with its value (empty when it takes none) into out. 0, or -1 with a reason.
+int TakeOption(const std::string& arg, const std::string& value, const char* given, HostOptions* out,
+               std::string* error) {
+  if (arg == "--drive") {
+    out->drives.push_back(value);
+  } else if (arg == "--scale") {
+    if (!ParseInt(value, &out->scale) || out->scale < 1 || out->scale > 8) {
+      *error = "--scale takes a number from 1 to 8";
+      return -1;
+    }
+  } else if (arg == "--fullscreen") {
+    out->fullscreen = true;
+  } else if (arg == "--mouse") {
+    if (value != "seamless" && value != "capture") {
+      *error = "--mouse takes seamless or capture";
+      return -1;
+    }
+    out->captureMouse = value == "capture";
+  } else if (arg == "--headless") {
+    out->headless = true;
+  } else if (arg == "--script") {
+    out->script = value;
+  } else if (arg == "--machine") {
+    if (MachineOption(value, &out->machine, error) != 0) return -1;
+  } else if (arg == "--help" || arg == "-h") {
+    out->help = true;
+  } else if (arg == "--version") {
+    out->version = true;
+  } else {
+    *error = "unknown option '" + std::string(given) + "' (see --help)";
+    return -1;
+  }
+  return 0;
+}
+
+// The options that only make sense together. 0, or -1 with a reason.
+int CheckTogether(const HostOptions& out, std::string* error) {
+  if (!out.script.empty() && !out.headless) {
+    *error = "--script goes with --headless";
+    return -1;
+  }
+  if (out.headless && out.script.empty()) {
+    *error = "--headless needs --script FILE";
+    return -1;
+  }
+  if ((out.machine.hookAt > 0) != !out.machine.hook.empty()) {
+    *error = "--machine hook_at=N and hook=PATH go together";
+    return -1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int Parse(int argc, char** argv, HostOptions* out, std::string* error) {
@@ -94,49 +146,10 @@ int Parse(int argc, char** argv, HostOptions* out, std::string* error) {
       *error = arg + " takes no value";
       return -1;
     }
-    if (arg == "--drive") {
-      out->drives.push_back(value);
-    } else if (arg == "--scale") {
-      if (!ParseInt(value, &out->scale) || out->scale < 1 || out->scale > 8) {
-        *error = "--scale takes a number from 1 to 8";
-        return -1;
-      }
-    } else if (arg == "--fullscreen") {
-      out->fullscreen = true;
-    } else if (arg == "--mouse") {
-      if (value != "seamless" && value != "capture") {
-        *error = "--mouse takes seamless or capture";
-        return -1;
-      }
-      out->captureMouse = value == "capture";
-    } else if (arg == "--headless") {
-      out->headless = true;
-    } else if (arg == "--script") {
-      out->script = value;
-    } else if (arg == "--machine") {
-      if (MachineOption(value, &out->machine, error) != 0) return -1;
-    } else if (arg == "--help" || arg == "-h") {
-      out->help = true;
-    } else if (arg == "--version") {
-      out->version = true;
-    } else {
-      *error = "unknown option '" + std::string(argv[i]) + "' (see --help)";
-      return -1;
-    }
+    const char* given = argv[takesValue && !hasValue ? i - 1 : i];
+    if (TakeOption(arg, value, given, out, error) != 0) return -1;
   }
-  if (!out->script.empty() && !out->headless) {
-    *error = "--script goes with --headless";
-    return -1;
-  }
-  if (out->headless && out->script.empty()) {
-    *error = "--headless needs --script FILE";
-    return -1;
-  }
-  if ((out->machine.hookAt > 0) != !out->machine.hook.empty()) {
-    *error = "--machine hook_at=N and hook=PATH go together";
-    return -1;
-  }
-  return 0;
+  return CheckTogether(*out, error);
 }
 
 const char* HelpText() {

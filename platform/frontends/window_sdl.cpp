@@ -388,6 +388,36 @@ void Close(Window* w) {
   SDL_Quit();
 }
 
+// What came between two ticks.
+struct Input {
+  bool activity = false;  // input or a presented change since the last tick
+  int64_t at = -1;        // when the first input since the last tick came
+  bool whileIdle = false;
+};
+
+// Events until the next wake-up; input brings it forward to the next refresh, so an idle window
+// answers at once.
+void HandleEventsUntilWake(Window* w, machine::Pacer* pacer, Input* input) {
+  for (;;) {
+    const int64_t now = Microseconds();
+    const int64_t wake = machine::PacerWakeAt(*pacer);
+    if (now >= wake) break;
+    // Rounded up, so a wake-up is one wait, not a wait and a short one after it.
+    const int wait = static_cast<int>((wake - now + 999) / 1000);
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, wait) != 0 && e.type != gProgramDoneEvent) {
+      Handle(w, e);
+      input->activity = true;
+      if (input->at < 0) {
+        input->at = Microseconds();
+        input->whileIdle = machine::PacerIdle(*pacer);
+      }
+      machine::PacerInput(pacer);
+    }
+    if (gProgramDone || gDisplayLost) break;
+  }
+}
+
 }  // namespace
 
 int RunWindow(const hostoptions::HostOptions& options, Program program) {
@@ -408,9 +438,7 @@ int RunWindow(const hostoptions::HostOptions& options, Program program) {
   });
   machine::Pacer pacer;
   machine::PacerStart(&pacer, Microseconds());
-  bool activity = false;  // input or a presented change since the last tick
-  int64_t inputAt = -1;   // when the first input since the last tick came
-  bool inputWhileIdle = false;
+  Input input;
   while (!gProgramDone) {
     if (gDisplayLost) {
       // Without a display the program's frames still pass, on the clock alone, until it ends.
@@ -418,26 +446,7 @@ int RunWindow(const hostoptions::HostOptions& options, Program program) {
       Tick(1);
       continue;
     }
-    // Events until the next wake-up; input brings it forward to the next refresh, so an idle
-    // window answers at once.
-    for (;;) {
-      const int64_t now = Microseconds();
-      const int64_t wake = machine::PacerWakeAt(pacer);
-      if (now >= wake) break;
-      // Rounded up, so a wake-up is one wait, not a wait and a short one after it.
-      const int wait = static_cast<int>((wake - now + 999) / 1000);
-      SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, wait) != 0 && e.type != gProgramDoneEvent) {
-        Handle(&w, e);
-        activity = true;
-        if (inputAt < 0) {
-          inputAt = Microseconds();
-          inputWhileIdle = machine::PacerIdle(pacer);
-        }
-        machine::PacerInput(&pacer);
-      }
-      if (gProgramDone || gDisplayLost) break;
-    }
+    HandleEventsUntilWake(&w, &pacer, &input);
     if (gProgramDone) break;
     if (gDisplayLost) continue;
     // The refreshes that have begun go to the program; then the picture, if it changed.
@@ -445,14 +454,14 @@ int RunWindow(const hostoptions::HostOptions& options, Program program) {
     if (due == 0) continue;
     Tick(due);
     windowstats::WokeUp(due);
-    if (inputAt >= 0 && windowstats::On()) {
-      windowstats::InputWaited(Microseconds() - inputAt, inputWhileIdle);
+    if (input.at >= 0 && windowstats::On()) {
+      windowstats::InputWaited(Microseconds() - input.at, input.whileIdle);
     }
-    inputAt = -1;
+    input.at = -1;
     if (windowtitle::Generation() != w.titleShown) ShowTitle(&w);
-    if (Present(&w)) activity = true;
-    machine::PacerAfter(&pacer, due, activity);
-    activity = false;
+    if (Present(&w)) input.activity = true;
+    machine::PacerAfter(&pacer, due, input.activity);
+    input.activity = false;
   }
   // The program thread may wait for one more tick on its way out.
   Tick(1);
