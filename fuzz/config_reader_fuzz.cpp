@@ -15,7 +15,6 @@
 namespace fuzzbody {
 namespace {
 
-constexpr uint16_t kEnterKey = 0x1C0D;
 constexpr int kTableGuard = 1 << 20;
 
 // The texts of a type table up to its end byte, as the program walks it.
@@ -102,7 +101,7 @@ int ConfigReader(const uint8_t* data, size_t size) {
   const int length = static_cast<int>(size);
 
   kbd::Clear();
-  kbd::HostPush(kEnterKey);  // for the wait after a missing helper
+  kbd::HostPush(kbd::kEnterKey);  // for the wait after a missing helper
   config::ResetSettings();
   FUZZ_CHECK(config::ReadConfigText(text, length) == config::kRead);
   CheckSettings();
@@ -110,7 +109,7 @@ int ConfigReader(const uint8_t* data, size_t size) {
 
   FUZZ_CHECK(fuzzsupport::WriteDriveFile("zephanor.cfg", data, size));
   kbd::Clear();
-  kbd::HostPush(kEnterKey);
+  kbd::HostPush(kbd::kEnterKey);
   config::ResetSettings();
   FUZZ_CHECK(config::ReadConfig("Y:\\") == config::kRead);
   CheckSettings();
@@ -118,7 +117,7 @@ int ConfigReader(const uint8_t* data, size_t size) {
 
   // A second reading over the first replaces it whole.
   kbd::Clear();
-  kbd::HostPush(kEnterKey);
+  kbd::HostPush(kbd::kEnterKey);
   FUZZ_CHECK(config::ReadConfigText(text, length) == config::kRead);
   FUZZ_CHECK(Snapshot() == fromMemory);
 

@@ -22,7 +22,6 @@
 namespace fuzzbody {
 namespace {
 
-constexpr uint16_t kEsc = 0x011B;
 constexpr uint16_t kKeys[] = {
     0x48E0, 0x50E0, 0x49E0, 0x51E0, 0x47E0, 0x4FE0,  // the cursor block's arrows and pages
     0x4800, 0x5000, 0x1E61, 0x1C0D, 0x3920,          // keypad arrows, letters: ignored
@@ -44,7 +43,7 @@ void Tick() {
   if (gScript.next < gScript.keys.size() && gScript.frame < kMaxFrames) {
     kbd::HostPush(gScript.keys[gScript.next++]);
   } else {
-    kbd::HostPush(kEsc);
+    kbd::HostPush(kbd::kEscapeKey);
   }
 }
 

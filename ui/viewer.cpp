@@ -60,7 +60,6 @@ static_assert(kCountAt + kCountBytes <= kIndexAt && kLineAt + kLineBytes <= kCou
 constexpr int32_t kEndMarker = 999999;
 constexpr int32_t kTextTestChars = 999;
 constexpr int32_t kShownChars = 79;
-constexpr uint16_t kEscape = 0x011B;
 
 enum class Redraw { kNone, kLine, kPage };
 
@@ -434,7 +433,7 @@ bool ReadKeyInto(PassInput* in, Redraw* redraw) {
   uint16_t code = 0;
   if (!kbd::BiosPeek(&code)) return false;
   code = kbd::BiosRead();
-  if (code == kEscape) return true;
+  if (code == kbd::kEscapeKey) return true;
   for (const KeyAction& action : kKeyActions) {
     const uint16_t seen = action.characterOnly ? (code & 0xFF) : code;
     if (seen != action.code) continue;

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint16_t kEscape = 0x011B;
 
 struct Key {
   uint16_t code;
@@ -49,7 +48,7 @@ uint16_t BiosRead() {
   uint16_t code = 0;
   while (!Take(&code)) {
     // A closed window answers every wait for a key with Esc, so no prompt can hold it open.
-    if (machine::QuitRequested()) return kEscape;
+    if (machine::QuitRequested()) return kEscapeKey;
     machine::WaitRetrace();
   }
   return code;

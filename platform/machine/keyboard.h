@@ -6,6 +6,8 @@ namespace kbd {
 
 // Code of a key in the buffer: scan code << 8 | character. The separate cursor block gives E0h
 // as the character (Up = 48E0h), the keypad 00h (Up = 4800h).
+constexpr uint16_t kEscapeKey = 0x011B;
+constexpr uint16_t kEnterKey = 0x1C0D;
 // INT 16h AH = 10h: waits for a key and takes it from the buffer.
 uint16_t BiosRead();
 // The shift keys held with a key, as the BIOS keeps them (its flags byte at 0040:0017), but

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint16_t kEnterKey = 0x1C0D;
 
 // Every helper found on drive Y:, each as a file under \HELPERS.
 const char* const kAllHelpers =
@@ -114,7 +113,7 @@ class ConfigTest : public ::testing::Test {
   // printed. keyTaken tells whether the reading waited for the key.
   std::string Read(const std::string& text, int expected = config::kRead) {
     WriteConfig(text);
-    kbd::HostPush(kEnterKey);
+    kbd::HostPush(kbd::kEnterKey);
     testing::internal::CaptureStdout();
     const int result = config::ReadConfig("Y:\\");
     std::string out = testing::internal::GetCapturedStdout();

@@ -25,7 +25,6 @@ namespace {
 using paneltest::PanelFixture;
 using treetest::Tree;
 
-constexpr uint16_t kEscKey = 0x011B;
 
 
 std::string Bytes(size_t n, char seed) {
@@ -42,7 +41,7 @@ std::vector<std::string> gPercents;
 int gPercentX = 0;
 
 int OpenatWithEsc(int dir, const char* name, int flags, mode_t mode) {
-  if (++gHookCalls == gEscAt) kbd::HostPush(kEscKey);
+  if (++gHookCalls == gEscAt) kbd::HostPush(kbd::kEscapeKey);
   return ::openat(dir, name, flags, mode);
 }
 
@@ -190,7 +189,7 @@ TEST_F(FileopsCopy, EscBetweenChunksLeavesTheOldTargetAndNoPartialFile) {
   Write("e/data.bin", Bytes(3000000, 'x'));
   Write("f/data.bin", "old");
   MountEF();
-  kbd::HostPush(kEscKey);
+  kbd::HostPush(kbd::kEscapeKey);
   EXPECT_EQ(fileops::CopyFile("DATA.BIN", "E:\\", "F:\\", 3000000, true), fileops::kCopyAborted);
   EXPECT_EQ(treetest::Snapshot(root_ + "/f"), (Tree{{"data.bin", "old"}}));
 }

@@ -13,6 +13,7 @@
 #include "panels/display.h"
 #include "panels/drives.h"
 #include "platform/host/dos_sys.h"
+#include "platform/machine/keyboard.h"
 #include "tests/unit/panel_fixture.h"
 #include "tests/unit/tree_snapshot.h"
 
@@ -21,7 +22,6 @@ namespace {
 using paneltest::PanelFixture;
 using treetest::Tree;
 
-constexpr uint16_t kEscKey = 0x011B;
 constexpr int kFiles = 12;
 constexpr int kDone = 6;  // Esc comes with the sixth file
 
@@ -45,7 +45,7 @@ std::string gEscName;
 dossys::Table gReal;
 void EscIfChosen(const char* name) {
   if (!gEscName.empty() && gEscName == name) {
-    kbd::HostPush(kEscKey);
+    kbd::HostPush(kbd::kEscapeKey);
     gEscName.clear();
   }
 }
@@ -70,7 +70,7 @@ int gEscAtPeek = 0;
 std::string (*gStatus)() = nullptr;
 void EscAtPeek() {
   if (gMarker != nullptr && gPeeks == 0 && gStatus().rfind(gMarker, 0) != 0) return;
-  if (++gPeeks == gEscAtPeek) kbd::HostPush(kEscKey);
+  if (++gPeeks == gEscAtPeek) kbd::HostPush(kbd::kEscapeKey);
 }
 
 // What find writes into its result file: the closing line counts the files it met.

@@ -21,6 +21,7 @@
 #include "panels/display.h"
 #include "panels/drives.h"
 #include "platform/host/dos_sys.h"
+#include "platform/machine/keyboard.h"
 #include "screen/keyboard.h"
 #include "tests/unit/panel_fixture.h"
 #include "tests/unit/tree_snapshot.h"
@@ -30,8 +31,6 @@ namespace {
 using paneltest::PanelFixture;
 using treetest::Tree;
 
-constexpr uint16_t kEscKey = 0x011B;
-constexpr uint16_t kEnterKey = 0x1C0D;
 
 
 // The tree with its names in lower case: without long names the copies take names made from the
@@ -89,7 +88,7 @@ int ReportedFiles(const std::string& status) {
 
 void Fire() {
   if (gHook.event == kQuit) machine::RequestQuit();
-  if (gHook.event == kEsc) kbd::HostPush(kEscKey);
+  if (gHook.event == kEsc) kbd::HostPush(kbd::kEscapeKey);
 }
 
 // Counts the openat calls and fires the event at the n'th; a vanishing source is removed just
@@ -156,7 +155,7 @@ class FileopsFaults : public PanelFixture {
                                 "Read error: ", "Write error: "}) {
         if (shown.rfind(asked, 0) == 0) gAskedToGoOn = true;
       }
-      if (!keyboard::KeyWaiting()) kbd::HostPush(kEnterKey);
+      if (!keyboard::KeyWaiting()) kbd::HostPush(kbd::kEnterKey);
     };
   }
 
@@ -390,7 +389,7 @@ TEST_F(FileopsFaults, EscOrWindowClosedAtEveryPrompt) {
       Prepare(kCopy);
       // A prompt that let the first Esc pass would get more of them, never a yes.
       paneltest::CurrentScript().watch = [](int64_t) {
-        if (!keyboard::KeyWaiting()) kbd::HostPush(kEscKey);
+        if (!keyboard::KeyWaiting()) kbd::HostPush(kbd::kEscapeKey);
       };
       config::settings.ask_delete = k.askDelete;
       const Tree before = treetest::Snapshot(root_);
@@ -398,7 +397,7 @@ TEST_F(FileopsFaults, EscOrWindowClosedAtEveryPrompt) {
       if (quit) {
         machine::RequestQuit();
       } else {
-        kbd::HostPush(kEscKey);
+        kbd::HostPush(kbd::kEscapeKey);
       }
       k.command();
       ++runs_;

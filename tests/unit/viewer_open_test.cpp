@@ -8,6 +8,7 @@
 #include "base/config.h"
 #include "base/status_line.h"
 #include "panels/cursor.h"
+#include "platform/machine/keyboard.h"
 #include "platform/machine/text_screen.h"
 #include "platform/text/utf8.h"
 #include "swap_host.h"
@@ -19,7 +20,6 @@ namespace {
 
 using paneltest::CurrentScript;
 
-constexpr uint16_t kEsc = 0x011B;
 
 const char kConfig[] =
     "PKUNZIP=\"C:\\TOOLS\\PKUNZIP\"\nPKZIP=\"C:\\TOOLS\\ARGS\"\nP_ARJ=\"C:\\TOOLS\\ARGS\"\n"
@@ -53,7 +53,7 @@ class OpenByTypeTest : public paneltest::PanelFixture {
         escSent_ = true;
         viewerStatus_ = Status();
         for (int row = 0; row < 34; ++row) viewerRows_.push_back(Cells(5, 23 + 12 * row, 79));
-        kbd::HostPush(kEsc);
+        kbd::HostPush(kbd::kEscapeKey);
       }
       if (!hostdisplay::GraphicsMode() && ConsoleText().find("Press any key...") != std::string::npos &&
           !keySent_) {
