@@ -33,6 +33,11 @@ const Settings& Config();
 using RetraceWait = void (*)();
 void InstallRetraceWait(RetraceWait wait);
 
+// Called by WaitRetrace before it waits: drawing the program keeps for the next frame is done
+// before any frame shows the screen or any input is taken.
+using BeforeWait = void (*)();
+void InstallBeforeWait(BeforeWait before);
+
 // Blocks until the next vertical retrace (one display refresh) has begun and ended.
 // Every wait for input inside the machine is made of these, so time always passes in frames.
 void WaitRetrace();
