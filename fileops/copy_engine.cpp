@@ -45,6 +45,7 @@ Entry Look(const char* path) {
 void Select(char drive) { (void)drives::SelectDrive(drive); }
 
 void ShowPercent(int32_t x, int64_t done, int64_t size) {
+  statusline::DrawKept();  // the file's name first: the percentage stands after it
   char text[16] = "";
   AppendNumber(text, sizeof text, done * 100 / size);
   AppendTextCut(text, sizeof text, "%  ");

@@ -71,7 +71,12 @@ void DirSizeCommand() {
     statusline::PutStatusText(kX, "Scanning directory: ");
     WalkEnd end = kWalkDone;
     gScan.walk.dirTotal = 0;
-    if (!IsLinkEntry(p.path, name)) end = DirectoryWalk(gScan.walk, name, kSteps);
+    if (!IsLinkEntry(p.path, name)) {
+      // The walk adds up sizes alone: its listings need not read the hidden and system bits.
+      dos::ListSizesAndNames(true);
+      end = DirectoryWalk(gScan.walk, name, kSteps);
+      dos::ListSizesAndNames(false);
+    }
     if (end == kWalkStopped || end == kWalkAborted) break;  // reported like a finished scan
     if (end == kWalkNoListing) failure = kEndOfDirSize;
     if (end == kWalkTooDeep) failure = kTooDeep;

@@ -7,6 +7,7 @@
 #include "base/hit_table.h"
 #include "base/modal.h"
 #include "base/quit.h"
+#include "base/status_line.h"
 #include "fileops/framework.h"
 #include "panels/listing.h"
 #include "platform/dos/dos.h"
@@ -123,6 +124,7 @@ OverwriteAnswer AskOverwrite(const char* name, const char* sourceDir, const char
 OverwriteAnswer AskOverwriteOf(const char* name, const FileFacts& newer, const FileFacts& older) {
   if (config::settings.ask_overwrite != 1 || gAll == kOverwriteAll) return OverwriteAnswer::kReplace;
   if (gAll == kSkipAll) return OverwriteAnswer::kSkip;
+  statusline::DrawKept();  // the status line as it stands behind the question
   const Choice choice = Ask(name, newer, older);
   if (choice == kOverwriteAll || choice == kSkipAll) gAll = choice;
   if (choice == kStop) return OverwriteAnswer::kStop;

@@ -25,6 +25,24 @@ struct Progress {
 
 Progress gProgress;
 
+// The name ShowFileSoon asked for, until it is drawn.
+struct WaitingName {
+  bool waiting;
+  int32_t x;
+  char name[64];
+};
+WaitingName gName;
+
+// The drawing ShowFileSoon and ProgressFileDone ask for: the name waiting, then the figures (its
+// blanks reach into their field).
+void DrawFile() {
+  if (gName.waiting) {
+    gName.waiting = false;
+    ShowName(gName.x, gName.name);
+  }
+  ShowProgress();
+}
+
 // A directory row's size field reads "<DIR>" until a command writes the tree's total into it.
 bool HasTotal(const panel::DirEntry& row) { return row.text[panel::kEndAt - 1] != '>'; }
 
@@ -104,9 +122,13 @@ void StartProgress() {
   gProgress.figures.byteTotal = bytesKnown ? bytes : -1;
 }
 
-void EndProgress() { gProgress.on = false; }
+void EndProgress() {
+  statusline::DrawKept();
+  gProgress.on = false;
+}
 
 void ShowProgress() {
+  statusline::DrawKept();  // a name waiting goes first: its blanks reach into the field
   if (!gProgress.on) return;
   ProgressFigures shown = gProgress.figures;
   shown.bytes += gProgress.partial;
@@ -122,7 +144,15 @@ void ProgressFileDone(int64_t bytes) {
   ++gProgress.figures.files;
   gProgress.figures.bytes += bytes;
   gProgress.partial = 0;
-  ShowProgress();
+  statusline::DrawSoon(DrawFile);
+}
+
+void ShowFileSoon(int32_t x, const char* name) {
+  gName.waiting = true;
+  gName.x = x;
+  gName.name[0] = '\0';
+  AppendTextCut(gName.name, sizeof gName.name, name);
+  statusline::DrawSoon(DrawFile);
 }
 
 void ProgressPartial(int64_t bytes) {

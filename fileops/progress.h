@@ -33,6 +33,10 @@ void ShowProgress();
 // A file is through (done, skipped, or passed over after a failure): counted with its bytes,
 // and the figures drawn.
 void ProgressFileDone(int64_t bytes);
+// The name of the next file at x, with the figures after it: drawn at most once a frame
+// (statusline::DrawSoon), as a command through thousands of small files would otherwise spend
+// more time drawing names too fast to read than handling the files.
+void ShowFileSoon(int32_t x, const char* name);
 // Bytes of the file under way so far (a large file's chunks), drawn with the figures.
 void ProgressPartial(int64_t bytes);
 

@@ -129,7 +129,11 @@ void Rows(const panel::Panel& p) {
     panel::RowName(p.entries[row], name);
     if ((kind == panel::kDirectory || kind == panel::kSelectedDirectory) && !IsLinkEntry(p.path, name)) {
       statusline::ClearStatusLine();
-      if (!WalkDirectory(gSearch.walk, name, kSteps, &gSearch.state)) return;
+      // The walk matches names alone: its listings need not read the hidden and system bits.
+      dos::ListSizesAndNames(true);
+      const bool walked = WalkDirectory(gSearch.walk, name, kSteps, &gSearch.state);
+      dos::ListSizesAndNames(false);
+      if (!walked) return;
     } else if (kind == panel::kFile || kind == panel::kSelectedFile) {
       if (!Examine(p.path, name)) return;
       statusline::PutStatusText(kX, "Searching...");

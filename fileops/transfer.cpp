@@ -340,8 +340,7 @@ void Count(bool counted, int64_t size) {
 }
 
 int WalkFile(WalkState& w, const dos::FindData& entry, bool* gone, void*) {
-  ShowName(NameX(), entry.name);
-  ShowProgress();
+  ShowFileSoon(NameX(), entry.name);
   const int64_t size = entry.link ? 0 : static_cast<int64_t>(entry.size);  // a link holds no data
   w.dirTotal += size;
   const int64_t stayedBefore = gTransfer.stayed;

@@ -79,6 +79,11 @@ int Close(int handle) noexcept;
 [[nodiscard]] int FindFirst(const char* pattern, uint8_t attributes, FindData* data) noexcept;
 [[nodiscard]] int FindNext(FindData* data) noexcept;
 void FindClose(FindData* data) noexcept;
+// While on, a FindFirst whose attributes admit hidden and system files may leave unread the
+// hidden, system and archive bits the host keeps apart from a file's own data: its entries then
+// show read-only and directory alone. For a walk that adds up sizes or matches names, which
+// shows and decides nothing by those bits; every other listing reads them as ever.
+void ListSizesAndNames(bool on) noexcept;
 
 // Disks: 0Eh, 19h, 36h (with the FAT32 7303h figures), 30h.
 // SelectDisk: drive 0 = A:; returns the number of logical drives (LASTDRIVE, 26).

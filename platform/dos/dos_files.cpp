@@ -2,9 +2,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_host.h"
@@ -39,6 +41,10 @@ struct Handle {
   uint32_t allowed = 0;  // a copy's: the permission bits the umask allows
   std::string dirHost;
   bool ownFolder = false;  // the swap file, in the run's own folder: never write-protected
+  // A file opened for reading and not read yet: its size when it was opened, so that finding its
+  // length by seeking to its end and back costs no host call. -1 once the host's position moved.
+  int64_t size = -1;
+  int64_t at = -1;  // the position such a seek gave, which the host's descriptor takes when used
 };
 std::array<Handle, kHandles> gHandles;
 
@@ -105,6 +111,17 @@ int ReadSome(int fd, char* buffer, size_t count, size_t* got) {
     }
     if (errno != EINTR) return dospath::FromErrno(errno, dospath::Doing::kRead);
   }
+}
+
+// The host's descriptor at the position the handle's seeks gave it, before it is used.
+int TakePosition(Handle* h) {
+  h->size = -1;
+  if (h->at < 0) return kOk;
+  if (dossys::Lseek(h->fd, static_cast<off_t>(h->at), SEEK_SET) < 0) {
+    return dospath::FromErrno(errno, dospath::Doing::kRead);
+  }
+  h->at = -1;
+  return kOk;
 }
 
 // Puts back bytes read ahead that did not fit the caller's buffer.
@@ -232,7 +249,10 @@ int Open(const char* path, int mode, int* handle) noexcept {
       error != kOk) {
     return error;
   }
-  Find(*handle)->ownFolder = r.place == dospath::Place::kSwapFolder;
+  Handle* h = Find(*handle);
+  h->ownFolder = r.place == dospath::Place::kSwapFolder;
+  // Its stat, just taken on this descriptor, gives the length a seek to its end would.
+  if (access == kOpenRead) h->size = static_cast<int64_t>(gLastRead.st.st_size);
   return kOk;
 }
 
@@ -314,6 +334,7 @@ int Read(int handle, void* buffer, int count, int* done) noexcept {
   Handle* h = Find(handle);
   if (h == nullptr) return kErrInvalidHandle;
   if (count <= 0) return kOk;
+  if (const int error = TakePosition(h); error != kOk) return error;
   size_t got = 0;
   const int error = h->text ? ReadText(h, static_cast<char*>(buffer), static_cast<size_t>(count), &got)
                             : ReadSome(h->fd, static_cast<char*>(buffer), static_cast<size_t>(count), &got);
@@ -329,6 +350,7 @@ int Write(int handle, const void* buffer, int count, int* done) noexcept {
   if (!h->canWrite) return kErrAccessDenied;
   if (WriteProtected(*h)) return kErrWriteProtect;
   if (count <= 0) return kOk;
+  if (const int error = TakePosition(h); error != kOk) return error;
   h->wrote = true;
   // At most this much more of the drive is taken (a line end in text mode becomes two bytes).
   doschange::Written(dosdir::DirId{h->dirDev, h->dirIno}, h->host, h->ownFolder ? -1 : h->drive,
@@ -348,6 +370,18 @@ int Seek(int handle, int64_t offset, int origin, int64_t* position) noexcept {
   const int whence = origin == kSeekSet ? SEEK_SET : origin == kSeekCurrent ? SEEK_CUR
                      : origin == kSeekEnd ? SEEK_END : -1;
   if (whence < 0) return kErrInvalidFunction;
+  if (h->size >= 0) {
+    // Not read yet: the position is worked out here and taken by the host at the next read.
+    const int64_t from = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? std::max<int64_t>(h->at, 0) : h->size;
+    int64_t to = 0;
+    if (__builtin_add_overflow(from, offset, &to) || to < 0 || to > std::numeric_limits<off_t>::max()) {
+      return kErrAccessDenied;  // as the host refuses a position before the start
+    }
+    h->at = to == 0 ? -1 : to;
+    h->pendingCR = false;
+    *position = to;
+    return kOk;
+  }
   const off_t at = dossys::Lseek(h->fd, static_cast<off_t>(offset), whence);
   if (at < 0) return errno == EINVAL ? kErrAccessDenied : dospath::FromErrno(errno, dospath::Doing::kRead);
   h->pendingCR = false;
@@ -437,8 +471,9 @@ void CloseAllHandles() {
 namespace doshost {
 
 int HostDescriptor(int handle) {
-  const dos::Handle* h = dos::Find(handle);
-  return h == nullptr ? -1 : fcntl(h->fd, F_DUPFD_CLOEXEC, 0);
+  dos::Handle* h = dos::Find(handle);
+  if (h == nullptr || dos::TakePosition(h) != dos::kOk) return -1;
+  return fcntl(h->fd, F_DUPFD_CLOEXEC, 0);
 }
 
 }  // namespace doshost

@@ -25,6 +25,8 @@ namespace {
 constexpr int kShortSearches = 64;
 constexpr int kLongSearches = 16;
 constexpr uint8_t kShownOnlyIfAsked = kAttrHidden | kAttrSystem | kAttrDirectory;
+constexpr uint8_t kStoredShown = kAttrHidden | kAttrSystem;  // the stored bits that hide an entry
+bool gSizesAndNames = false;  // ListSizesAndNames
 
 struct Search {
   bool used = false;
@@ -278,6 +280,8 @@ int FindFirst(const char* pattern, uint8_t attributes, FindData* data) noexcept 
   Search& s = gShort[static_cast<size_t>(slot)];
   s.attributes = attributes;
   bool root = false;
+  // Which entries are listed then depends on no stored bit: hidden and system ones are asked for.
+  const dosdir::StoredUnread unread(gSizesAndNames && (attributes & kStoredShown) == kStoredShown);
   if (const int error = Begin(pattern, &s, &root); error != kOk) {
     s = Search();
     return error;
@@ -306,6 +310,8 @@ int FindNext(FindData* data) noexcept {
   FillShort(*s, e, dots, data);
   return kOk;
 }
+
+void ListSizesAndNames(bool on) noexcept { gSizesAndNames = on; }
 
 void FindClose(FindData* data) noexcept {
   if (Search* s = FromStamp(data); s != nullptr) *s = Search();

@@ -9,6 +9,7 @@ namespace {
 
 Settings gSettings;
 RetraceWait gRetraceWait = nullptr;
+BeforeWait gBeforeWait = nullptr;
 IdleWork gIdle = nullptr;
 std::atomic<uint64_t> gFrames{0};
 std::atomic<bool> gQuit{false};
@@ -25,7 +26,10 @@ const Settings& Config() { return gSettings; }
 void InstallRetraceWait(RetraceWait wait) { gRetraceWait = wait; }
 void InstallIdle(IdleWork work) { gIdle = work; }
 
+void InstallBeforeWait(BeforeWait before) { gBeforeWait = before; }
+
 void WaitRetrace() {
+  if (gBeforeWait != nullptr) gBeforeWait();
   if (gIdle != nullptr) gIdle();
   if (gRetraceWait != nullptr) {
     gRetraceWait();

@@ -37,8 +37,13 @@ void InstallRetraceWait(RetraceWait wait);
 using IdleWork = void (*)();
 void InstallIdle(IdleWork work);
 
-// Does the idle work, then blocks until the next vertical retrace (one display refresh) has
-// begun and ended.
+// Called by WaitRetrace before it waits: drawing the program keeps for the next frame is done
+// before any frame shows the screen or any input is taken.
+using BeforeWait = void (*)();
+void InstallBeforeWait(BeforeWait before);
+
+// Does the drawing kept and the idle work, then blocks until the next vertical retrace (one
+// display refresh) has begun and ended.
 // Every wait for input inside the machine is made of these, so time always passes in frames.
 void WaitRetrace();
 // Frames that have passed since the start; the front end counts them.

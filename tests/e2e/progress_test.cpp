@@ -90,4 +90,16 @@ TEST_F(ProgressE2E, TheStatusLineCountsFilesAndBytesOfTheWholeCommand) {
   EXPECT_EQ(fs::file_size(f_ + "/c.txt"), 3u);
 }
 
+// A question about a file deep in a tree, after files copied too fast for a frame to show their
+// names: the status line behind it names that file, with the figures of the files before it.
+TEST_F(ProgressE2E, AQuestionInsideATreeShowsItsFileAndTheFiguresBeforeIt) {
+  for (int i = 0; i < 40; ++i) Write(e_ + "/MANY/f" + std::to_string(10 + i) + ".txt", 10);
+  Write(f_ + "/MANY/f40.txt", 3);
+  const auto lines = Run(Row(0) + kCopy + "status\nkey n\nframes 20\nstatus\n");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("status: Copying file: F40.TXT ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(" 30 300B Press <ECS> to abort"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], "status: Status: Copied 0 dirs and 39 files = 390 bytes.");
+}
+
 }  // namespace

@@ -410,6 +410,54 @@ TEST_F(DosTables, NamesAreFoundByAliasThenLongName) {
   }
 }
 
+// A walk that adds up sizes or matches names lists a directory without reading its stored
+// attributes, hidden and system files and their sizes included; any other listing of it after
+// that, in the same burst or a later one, shows those attributes. Name by name and in batches.
+TEST_F(DosTables, AListingOfSizesAndNamesReadsNoStoredAttributeAndLendsItsTableToNoOther) {
+  for (const int files : {3, 100}) {
+    const std::string dir = "w" + std::to_string(files);
+    for (int i = 0; i < files; ++i) Write(dir + "/f" + std::to_string(i) + ".txt", std::string(static_cast<size_t>(i), 'x'));
+    if (::lsetxattr(Host(dir + "/f1.txt").c_str(), xattrkeys::kDosAttributes, "0x6", 3, 0) != 0) {
+      GTEST_SKIP() << "no extended attributes here";
+    }
+  }
+  Mount();
+  dosdir::SetSettleTime(0);  // tables trusted as soon as they are read, the walk's own included
+  constexpr uint8_t kHiddenSystem = dos::kAttrHidden | dos::kAttrSystem;
+  for (const int files : {3, 100}) {
+    SCOPED_TRACE(files);
+    const std::string pattern = "C:\\W" + std::to_string(files) + "\\*.*";
+    const auto list = [&pattern](uint8_t mask) {
+      std::map<std::string, dos::FindData> out;
+      dos::FindData data;
+      for (int r = dos::FindFirst(pattern.c_str(), mask, &data); r == dos::kOk; r = dos::FindNext(&data)) {
+        out[data.name] = data;
+      }
+      dos::FindClose(&data);
+      return out;
+    };
+    dos::ListSizesAndNames(true);
+    const budget::Spend stats("a listing of sizes and names", {dossys::Call::kGetxattr});
+    const auto sizes = list(0x37);
+    EXPECT_TRUE(stats.WithinBudget());
+    dos::ListSizesAndNames(false);
+    ASSERT_EQ(sizes.size(), static_cast<size_t>(files) + 2u);  // with "." and ".."
+    EXPECT_EQ(sizes.at("F1.TXT").size, 1u);
+    EXPECT_EQ(sizes.at("F2.TXT").size, 2u);
+    EXPECT_EQ(list(0x37).at("F1.TXT").attribute & kHiddenSystem, kHiddenSystem);
+    dosdir::NewBurst();
+    EXPECT_EQ(list(0x37).at("F1.TXT").attribute & kHiddenSystem, kHiddenSystem);
+    // A listing that leaves hidden and system files out needs their bits, also during the walk.
+    dosdir::InvalidateAll();
+    dos::ListSizesAndNames(true);
+    EXPECT_EQ(list(0x37).size(), static_cast<size_t>(files) + 2u);
+    const auto plain = list(0x10);
+    dos::ListSizesAndNames(false);
+    EXPECT_EQ(plain.count("F1.TXT"), 0u);
+    EXPECT_EQ(plain.count("F2.TXT"), 1u);
+  }
+}
+
 // A large directory's entries are read in batches shared between two threads; what it lists is
 // what the host holds: sizes, dates, stored attributes, links and subdirectories. A stat that
 // fails within a batch fails the listing, and leaves nothing behind that a later one would use.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/status_line.h"
 #include "fileops/commands.h"
 #include "fileops/progress.h"
 #include "panels/display.h"
@@ -65,7 +66,10 @@ std::string gChosen;
 std::string gSeen;
 dossys::Table gReal;
 
+// The status line as the next frame shows it: a command draws the name of the file under way
+// at most once a frame, the last one asked for before any frame.
 std::string StatusLine() {
+  statusline::DrawKept();
   char text[80];
   glyphread::ReadLine(hostdisplay::VideoMemory(), 23, 3, 570, text, sizeof text);
   return text;

@@ -43,6 +43,8 @@ inline const Budget kBudgets[] = {
     // 300 files, 5 directories, 12 long names, 2 links: one stat each, and one for each link's
     // target; the directory and its parents besides.
     {"a large directory listed", {C::kFstatat}, 319 + 2 + 10},
+    // Sizes and names alone: no stored attribute is read.
+    {"a listing of sizes and names", {C::kGetxattr}, 0},
 };
 
 // The budget of scenario for its kinds of call.

@@ -60,9 +60,12 @@ uint64_t gUseClock = 0;
 // Bursts of calls between two waits for the user; a table checked in this one is trusted.
 uint64_t gBurst = 1;
 
-// The burst's trust predicate and time rule (dos_burst.h) for a cached table.
+bool gStoredUnread = false;
+
+// The burst's trust predicate and time rule (dos_burst.h) for a cached table; a table whose
+// stored attributes were not read serves only a listing that needs none.
 bool MayTrust(const Cached& c, dosburst::Use use, std::chrono::steady_clock::time_point now) {
-  return dosburst::MayTrust(c.State(), use, gBurst, now);
+  return (c.table->storedRead || gStoredUnread) && dosburst::MayTrust(c.State(), use, gBurst, now);
 }
 bool MayTrust(const Cached& c, dosburst::Use use) { return MayTrust(c, use, std::chrono::steady_clock::now()); }
 
@@ -229,6 +232,7 @@ void CheckInPlace() {
     if (!c.inPlace) continue;
     c.inPlace = false;
     if (!c.stale.empty() || !c.touched.empty()) continue;  // read again at its next use anyway
+    if (!c.table->storedRead) continue;  // read again before any use but a listing of sizes and names
     const std::string difference = TableDifference(*c.table, c.dirHost, c.mtime, c.ctime);
     if (difference.empty()) continue;
     std::fprintf(stderr, "zephanor: the table of %s kept in place differs from the directory: %s\n",
@@ -271,7 +275,9 @@ bool FromCache(int drive, int dirFd, const std::string& dirHost, const struct st
     // After changes made through this layer, read the names again and the stat data only of
     // what is new or was changed. Otherwise (a change from outside, or a table older than the
     // limit: files can be rewritten in place without their directory showing it) read it whole.
-    if (dosburst::Young(c->State(), gBurst, now) && (!c->stale.empty() || (namesKept && !c->touched.empty()))) {
+    // A table without its stored attributes lends none of its entries to one that needs them.
+    if ((c->table->storedRead || gStoredUnread) && dosburst::Young(c->State(), gBurst, now) &&
+        (!c->stale.empty() || (namesKept && !c->touched.empty()))) {
       rebuild->previous = c->table;
       rebuild->stale = std::move(c->stale);
       for (const std::string& name : c->touched) AddName(&rebuild->stale, name);
@@ -385,6 +391,10 @@ void NewBurst() {
 }
 
 uint64_t Burst() { return gBurst; }
+
+StoredUnread::StoredUnread(bool on) : was_(gStoredUnread) { gStoredUnread = gStoredUnread || on; }
+StoredUnread::~StoredUnread() { gStoredUnread = was_; }
+bool StoredUnreadNow() { return gStoredUnread; }
 
 void Invalidate(dev_t dev, ino_t ino, const std::string& host) {
   ++gGeneration;

@@ -57,6 +57,9 @@ struct Table {
   dev_t dev = 0;
   ino_t ino = 0;
   int drive = 0;
+  // False for a table built for sizes and names alone (StoredUnread): its entries' hidden,
+  // system and archive bits were not read, and it serves only while such a listing goes on.
+  bool storedRead = true;
   // In host-name order: stable whatever order getdents gives. A deque, so that entries leaving
   // from the front (a move or a delete walking the listing in order) cost no shifting of the rest.
   std::deque<Entry> entries;
@@ -151,6 +154,21 @@ void Gone(DirId id);
 // A count of the changes of names told to the tables (Changing, Invalidate): a search that
 // holds a table sees from it that names may have moved since.
 [[nodiscard]] uint64_t Generation();
+// While one lives, tables built leave the stored attributes (hidden, system, archive) unread, and
+// tables built so may be handed out; at any other time such a table is read again first. For a
+// listing that shows and decides nothing by those bits.
+class StoredUnread {
+ public:
+  explicit StoredUnread(bool on);
+  ~StoredUnread();
+  StoredUnread(const StoredUnread&) = delete;
+  StoredUnread& operator=(const StoredUnread&) = delete;
+
+ private:
+  bool was_;
+};
+// Whether a StoredUnread is on.
+[[nodiscard]] bool StoredUnreadNow();
 // How long after a directory's last change its table is trusted (tests: 0); -1 the default.
 void SetSettleTime(int64_t nanoseconds);
 

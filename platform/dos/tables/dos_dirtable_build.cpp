@@ -231,7 +231,8 @@ class EntryReading {
  public:
   EntryReading(int drive, int dirFd, const struct stat& dirStat, const std::string& dirHost,
                std::vector<Name>* names, const Known& known)
-      : drive_(drive), dirFd_(dirFd), dirStat_(dirStat), dirHost_(dirHost), names_(*names), known_(known) {
+      : drive_(drive), dirFd_(dirFd), dirStat_(dirStat), dirHost_(dirHost), names_(*names), known_(known),
+        noXattr_(StoredUnreadNow()) {
     work_.names = names;
   }
 
@@ -267,7 +268,8 @@ class EntryReading {
     if (batch_.size() < kBatchAtLeast) {
       reads_.clear();
     } else {
-      entryreader::ReadAll(dirFd_, batch_.data(), batch_.size(), dosattr::StoredKey(dirStat_.st_dev),
+      entryreader::ReadAll(dirFd_, batch_.data(), batch_.size(),
+                           noXattr_ ? nullptr : dosattr::StoredKey(dirStat_.st_dev),
                            reads_.data(), work_.done ? nullptr : WorkOutNames, &work_);
     }
   }
@@ -301,7 +303,7 @@ class EntryReading {
   std::vector<Name>& names_;
   const Known& known_;
   NameWork work_;
-  bool noXattr_ = false;
+  bool noXattr_;  // no stored attribute is read (none kept here, or none asked for)
   std::vector<const char*> batch_;
   std::vector<entryreader::EntryRead> reads_;
   size_t next_ = 0;  // the first name not yet in a batch
@@ -375,6 +377,7 @@ int Build(int drive, int dirFd, const struct stat& dirStat, const std::string& d
   table->dev = dirStat.st_dev;
   table->ino = dirStat.st_ino;
   table->drive = drive;
+  table->storedRead = !StoredUnreadNow();
   EntryReading reading(drive, dirFd, dirStat, dirHost, &names, known);
   if (const int error = reading.Fill(table.get()); error != 0) return error;
   // Aliases worked out beforehand hold while no name went missing since getdents.
