@@ -4,12 +4,14 @@
 // pixels.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "font/font_source.h"
 #include "platform/frontends/frontend.h"
 #include "platform/frontends/png_write.h"
 #include "platform/machine/display.h"
@@ -104,13 +106,34 @@ std::string ReadCells(int x, int y, int n) {
   return ReadBackToUtf8(cells.data());
 }
 
+// The status line as last read, with the pixels of its strip and the code page then:
+// "wait-status" asks every frame, and reading glyphs costs far more than a frame of most
+// commands, so the line is read again only when a pixel of its strip or the code page changed.
+struct StatusRead {
+  bool valid = false;
+  int codePage = 0;
+  std::vector<uint8_t> strip;
+  std::string text;
+};
+StatusRead gStatusRead;
+
 // Pieces of a message may be drawn at any x, so the status line is read at every pixel offset.
 std::string StatusText() {
   if (!hostdisplay::GraphicsMode()) return std::string();
+  const uint8_t* strip = hostdisplay::VideoMemory() + static_cast<size_t>(kStatusY) * hostdisplay::kWidth;
+  const size_t stripBytes = static_cast<size_t>(fontsource::kGlyphHeight) * hostdisplay::kWidth;
+  if (gStatusRead.valid && gStatusRead.codePage == codepage::Current() &&
+      std::memcmp(gStatusRead.strip.data(), strip, stripBytes) == 0) {
+    return gStatusRead.text;
+  }
   char text[kStatusWidth * codepage::kForeignBytes + 1];
   glyphread::ReadLine(hostdisplay::VideoMemory(), kStatusX, kStatusY, kStatusWidth, text,
                       static_cast<int>(sizeof text));
-  return ReadBackToUtf8(text);
+  gStatusRead.strip.assign(strip, strip + stripBytes);
+  gStatusRead.text = ReadBackToUtf8(text);
+  gStatusRead.codePage = codepage::Current();
+  gStatusRead.valid = true;
+  return gStatusRead.text;
 }
 
 bool ParseInts(std::istringstream& in, int count, int* values) {
